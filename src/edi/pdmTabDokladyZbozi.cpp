@@ -1,0 +1,8 @@
+#include "edi/pdmTabDokladyZbozi.h"
+
+namespace plg {
+
+const TplgTridaAkcePrehledu TdmPlgEATabDokladyZboziVydClass{"TdmPlgEATabDokladyZboziVyd", nullptr,
+                                                            false};
+
+} // namespace plg
