@@ -46,8 +46,7 @@ std::string decimalText(std::uint64_t mant, int scale, bool negative) {
   std::string digits = std::to_string(mant);
   if (scale > 0) {
     if (static_cast<int>(digits.size()) <= scale) {
-      digits.insert(0, static_cast<std::size_t>(scale - static_cast<int>(digits.size()) + 1),
-                    '0');
+      digits.insert(0, static_cast<std::size_t>(scale - static_cast<int>(digits.size()) + 1), '0');
     }
     digits.insert(digits.size() - static_cast<std::size_t>(scale), ".");
     while (digits.back() == '0') {
@@ -163,8 +162,7 @@ Variant Variant::FromVARIANT(const VARIANT& value) {
     const DECIMAL& d = value.decVal;
     if (d.Hi32 != 0) {
       // Beyond 64 bits of mantissa: keep the magnitude as a double.
-      double m = static_cast<double>(d.Hi32) * 18446744073709551616.0 +
-                 static_cast<double>(d.Lo64);
+      double m = static_cast<double>(d.Hi32) * 18446744073709551616.0 + static_cast<double>(d.Lo64);
       m /= pow10(d.scale);
       return Variant((d.sign & DECIMAL_NEG) ? -m : m);
     }
@@ -458,8 +456,8 @@ TDateTime Variant::AsDateTime() const {
     break;
   }
   if (kind_ == Kind::Text) {
-    throw EConvertError("Could not convert variant of type (String) into type (Date): '" +
-                        text_ + "'");
+    throw EConvertError("Could not convert variant of type (String) into type (Date): '" + text_ +
+                        "'");
   }
   cannotConvert("Date");
 }

@@ -270,8 +270,7 @@ std::string Zalmor::GetConfigDatabase() const {
 
 std::string Zalmor::GetTableName(const std::string& table) const {
   Bstr b(table);
-  return bstrOut([&](BSTR* o) { return host()->GetTableName(b.Get(), o); },
-                 "IZalmor.GetTableName");
+  return bstrOut([&](BSTR* o) { return host()->GetTableName(b.Get(), o); }, "IZalmor.GetTableName");
 }
 
 void Zalmor::NotifyTablesChanged(const std::string& tables) const {

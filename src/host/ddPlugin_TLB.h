@@ -23,9 +23,9 @@ inline constexpr GUID IID_IZaPlugin3 = {
 
 // Host application: one per calling host window and request.
 struct IZalmor : public IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE GetCurrentID(VARIANT* Value) = 0;                 // 3
-  virtual HRESULT STDMETHODCALLTYPE GetMarkedIDs(BSTR* Value) = 0;                    // 4
-  virtual HRESULT STDMETHODCALLTYPE GetBrowseID(LONG* Value) = 0;                     // 5
+  virtual HRESULT STDMETHODCALLTYPE GetCurrentID(VARIANT* Value) = 0; // 3
+  virtual HRESULT STDMETHODCALLTYPE GetMarkedIDs(BSTR* Value) = 0;    // 4
+  virtual HRESULT STDMETHODCALLTYPE GetBrowseID(LONG* Value) = 0;     // 5
   PLG_RESERVED_SLOT(6);
   PLG_RESERVED_SLOT(7);
   PLG_RESERVED_SLOT(8);
@@ -35,21 +35,21 @@ struct IZalmor : public IUnknown {
   PLG_RESERVED_SLOT(12);
   PLG_RESERVED_SLOT(13);
   PLG_RESERVED_SLOT(14);
-  virtual HRESULT STDMETHODCALLTYPE GetFontName(BSTR* Value) = 0;                     // 15
-  virtual HRESULT STDMETHODCALLTYPE GetFontHeight(LONG* Value) = 0;                   // 16
-  virtual HRESULT STDMETHODCALLTYPE GetFontCharset(LONG* Value) = 0;                  // 17
-  virtual HRESULT STDMETHODCALLTYPE ExecSQL(BSTR SQL) = 0;                            // 18
-  virtual HRESULT STDMETHODCALLTYPE OpenSQL(BSTR SQL, IZaQuery** Query) = 0;          // 19
-  virtual HRESULT STDMETHODCALLTYPE RefreshBrowse(VARIANT_BOOL Value) = 0;            // 20
-  virtual HRESULT STDMETHODCALLTYPE LocateRecord(BSTR Column, VARIANT Value) = 0;     // 21
+  virtual HRESULT STDMETHODCALLTYPE GetFontName(BSTR* Value) = 0;                 // 15
+  virtual HRESULT STDMETHODCALLTYPE GetFontHeight(LONG* Value) = 0;               // 16
+  virtual HRESULT STDMETHODCALLTYPE GetFontCharset(LONG* Value) = 0;              // 17
+  virtual HRESULT STDMETHODCALLTYPE ExecSQL(BSTR SQL) = 0;                        // 18
+  virtual HRESULT STDMETHODCALLTYPE OpenSQL(BSTR SQL, IZaQuery** Query) = 0;      // 19
+  virtual HRESULT STDMETHODCALLTYPE RefreshBrowse(VARIANT_BOOL Value) = 0;        // 20
+  virtual HRESULT STDMETHODCALLTYPE LocateRecord(BSTR Column, VARIANT Value) = 0; // 21
   PLG_RESERVED_SLOT(22);
-  virtual HRESULT STDMETHODCALLTYPE GetMainWindowHandle(LONG* Value) = 0;             // 23
-  virtual HRESULT STDMETHODCALLTYPE GetIconHandle(LONG* Value) = 0;                   // 24
-  virtual HRESULT STDMETHODCALLTYPE ShowInfo(BSTR Text) = 0;                          // 25
-  virtual HRESULT STDMETHODCALLTYPE ShowError(BSTR Text) = 0;                         // 26
+  virtual HRESULT STDMETHODCALLTYPE GetMainWindowHandle(LONG* Value) = 0; // 23
+  virtual HRESULT STDMETHODCALLTYPE GetIconHandle(LONG* Value) = 0;       // 24
+  virtual HRESULT STDMETHODCALLTYPE ShowInfo(BSTR Text) = 0;              // 25
+  virtual HRESULT STDMETHODCALLTYPE ShowError(BSTR Text) = 0;             // 26
   virtual HRESULT STDMETHODCALLTYPE AskYesNo(BSTR Text, VARIANT_BOOL Default,
-                                             VARIANT_BOOL* Value) = 0;                // 27
-  virtual HRESULT STDMETHODCALLTYPE RunFunction(LONG Function, BSTR Params) = 0;      // 28
+                                             VARIANT_BOOL* Value) = 0;           // 27
+  virtual HRESULT STDMETHODCALLTYPE RunFunction(LONG Function, BSTR Params) = 0; // 28
   PLG_RESERVED_SLOT(29);
   PLG_RESERVED_SLOT(30);
   PLG_RESERVED_SLOT(31);
@@ -57,22 +57,22 @@ struct IZalmor : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE GetUserNumber(LONG* Value) = 0;                   // 33
   virtual HRESULT STDMETHODCALLTYPE GetColumnName(BSTR TableColumn, BSTR* Value) = 0; // 34
   virtual HRESULT STDMETHODCALLTYPE GetColumnConversion(BSTR TableColumn,
-                                                        BSTR* Value) = 0;             // 35
+                                                        BSTR* Value) = 0; // 35
   PLG_RESERVED_SLOT(36);
-  virtual HRESULT STDMETHODCALLTYPE GetHostVersion(LONGLONG* Value) = 0;              // 37
-  virtual HRESULT STDMETHODCALLTYPE GetSQLServerVersion(LONG* Value) = 0;             // 38
-  virtual HRESULT STDMETHODCALLTYPE GetExtKomID(LONG* Value) = 0;                     // 39
+  virtual HRESULT STDMETHODCALLTYPE GetHostVersion(LONGLONG* Value) = 0;  // 37
+  virtual HRESULT STDMETHODCALLTYPE GetSQLServerVersion(LONG* Value) = 0; // 38
+  virtual HRESULT STDMETHODCALLTYPE GetExtKomID(LONG* Value) = 0;         // 39
   virtual HRESULT STDMETHODCALLTYPE AskYesNoCancel(BSTR Text, LONG Default,
-                                                   LONG* Value) = 0;                  // 40
-  virtual HRESULT STDMETHODCALLTYPE GetBrowseData(IUnknown** Value) = 0;              // 41
-  virtual HRESULT STDMETHODCALLTYPE GetBrowseTable(BSTR* Value) = 0;                  // 42
+                                                   LONG* Value) = 0;     // 40
+  virtual HRESULT STDMETHODCALLTYPE GetBrowseData(IUnknown** Value) = 0; // 41
+  virtual HRESULT STDMETHODCALLTYPE GetBrowseTable(BSTR* Value) = 0;     // 42
   PLG_RESERVED_SLOT(43);
   PLG_RESERVED_SLOT(44);
-  virtual HRESULT STDMETHODCALLTYPE GetOwner(IZalmor** Value) = 0;                    // 45
-  virtual HRESULT STDMETHODCALLTYPE GetInstanceKey(LONG* Value) = 0;                  // 46
+  virtual HRESULT STDMETHODCALLTYPE GetOwner(IZalmor** Value) = 0;   // 45
+  virtual HRESULT STDMETHODCALLTYPE GetInstanceKey(LONG* Value) = 0; // 46
   PLG_RESERVED_SLOT(47);
   virtual HRESULT STDMETHODCALLTYPE ImportFile(LONG Kind, BSTR FileName,
-                                               LONG* Result) = 0;                     // 48
+                                               LONG* Result) = 0; // 48
   PLG_RESERVED_SLOT(49);
   PLG_RESERVED_SLOT(50);
   PLG_RESERVED_SLOT(51);
@@ -80,7 +80,7 @@ struct IZalmor : public IUnknown {
   PLG_RESERVED_SLOT(53);
   PLG_RESERVED_SLOT(54);
   PLG_RESERVED_SLOT(55);
-  virtual HRESULT STDMETHODCALLTYPE GetConfigDatabase(BSTR* Value) = 0;               // 56
+  virtual HRESULT STDMETHODCALLTYPE GetConfigDatabase(BSTR* Value) = 0; // 56
   PLG_RESERVED_SLOT(57);
   PLG_RESERVED_SLOT(58);
   PLG_RESERVED_SLOT(59);
@@ -97,38 +97,38 @@ struct IZalmor : public IUnknown {
   PLG_RESERVED_SLOT(70);
   PLG_RESERVED_SLOT(71);
   PLG_RESERVED_SLOT(72);
-  virtual HRESULT STDMETHODCALLTYPE GetTableName(BSTR Table, BSTR* Value) = 0;        // 73
-  virtual HRESULT STDMETHODCALLTYPE NotifyTablesChanged(BSTR Tables) = 0;             // 74
+  virtual HRESULT STDMETHODCALLTYPE GetTableName(BSTR Table, BSTR* Value) = 0; // 73
+  virtual HRESULT STDMETHODCALLTYPE NotifyTablesChanged(BSTR Tables) = 0;      // 74
   PLG_RESERVED_SLOT(75);
   PLG_RESERVED_SLOT(76);
   PLG_RESERVED_SLOT(77);
   PLG_RESERVED_SLOT(78);
-  virtual HRESULT STDMETHODCALLTYPE GetHostText(LONG Number, BSTR* Value) = 0;        // 79
+  virtual HRESULT STDMETHODCALLTYPE GetHostText(LONG Number, BSTR* Value) = 0; // 79
   PLG_RESERVED_SLOT(80);
   PLG_RESERVED_SLOT(81);
   PLG_RESERVED_SLOT(82);
-  virtual HRESULT STDMETHODCALLTYPE RegisterController(IUnknown* Controller) = 0;     // 83
-  virtual HRESULT STDMETHODCALLTYPE GetControllerIdent(BSTR* Value) = 0;              // 84
+  virtual HRESULT STDMETHODCALLTYPE RegisterController(IUnknown* Controller) = 0; // 83
+  virtual HRESULT STDMETHODCALLTYPE GetControllerIdent(BSTR* Value) = 0;          // 84
 };
 
 // Rows of a query; the first row is current after OpenSQL.
 struct IZaQuery : public IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE FieldByIndex(LONG Index, VARIANT* Value) = 0;     // 3
-  virtual HRESULT STDMETHODCALLTYPE FieldByName(BSTR Name, VARIANT* Value) = 0;       // 4
-  virtual HRESULT STDMETHODCALLTYPE Eof(VARIANT_BOOL* Value) = 0;                     // 5
-  virtual HRESULT STDMETHODCALLTYPE Next() = 0;                                       // 6
+  virtual HRESULT STDMETHODCALLTYPE FieldByIndex(LONG Index, VARIANT* Value) = 0; // 3
+  virtual HRESULT STDMETHODCALLTYPE FieldByName(BSTR Name, VARIANT* Value) = 0;   // 4
+  virtual HRESULT STDMETHODCALLTYPE Eof(VARIANT_BOOL* Value) = 0;                 // 5
+  virtual HRESULT STDMETHODCALLTYPE Next() = 0;                                   // 6
   PLG_RESERVED_SLOT(7);
-  virtual HRESULT STDMETHODCALLTYPE RecordCount(LONG* Value) = 0;                     // 8
+  virtual HRESULT STDMETHODCALLTYPE RecordCount(LONG* Value) = 0; // 8
 };
 
 // Implemented by the plugin object.
 struct IZaPlugin2 : public IUnknown {
-  virtual HRESULT STDMETHODCALLTYPE Execute(IZalmor* Zalmor) = 0;                     // 3
-  virtual HRESULT STDMETHODCALLTYPE GetPartnerIdentification(BSTR* Value) = 0;        // 4
+  virtual HRESULT STDMETHODCALLTYPE Execute(IZalmor* Zalmor) = 0;              // 3
+  virtual HRESULT STDMETHODCALLTYPE GetPartnerIdentification(BSTR* Value) = 0; // 4
 };
 
 struct IZaPlugin3 : public IZaPlugin2 {
-  virtual HRESULT STDMETHODCALLTYPE GetVersionNumber(FLOAT* Value) = 0;               // 5
+  virtual HRESULT STDMETHODCALLTYPE GetVersionNumber(FLOAT* Value) = 0; // 5
 };
 
 #undef PLG_RESERVED_SLOT

@@ -17,4 +17,7 @@ std::string CodePageToUtf8(std::string_view bytes, int codePage);
 // UTF-8 to the given code page, unmappable characters as "?" (same code pages as above).
 std::string Utf8ToCodePage(std::string_view utf8, int codePage);
 
+// The code page Utf8ToAnsi writes: GetACP() on Windows, 1250 on Linux.
+int SystemAnsiCodePage();
+
 } // namespace plg

@@ -34,7 +34,9 @@ void civilFromDays(long long z, int& y, int& m, int& d) {
 
 constexpr long long kEpochOffset = 25569; // 1970-01-01 as an OLE date
 
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeap(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 int daysInMonth(int y, int m) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return m == 2 && isLeap(y) ? 29 : kDays[m - 1];
@@ -46,14 +48,13 @@ TDateTime EncodeDate(int year, int month, int day) {
       day > daysInMonth(year, month)) {
     throw EConvertError("Invalid argument to date encode");
   }
-  return static_cast<double>(daysFromCivil(year, static_cast<unsigned>(month),
-                                           static_cast<unsigned>(day)) +
-                             kEpochOffset);
+  return static_cast<double>(
+      daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kEpochOffset);
 }
 
 TDateTime EncodeDateTime(const DateParts& p) {
-  if (p.hour < 0 || p.hour > 23 || p.minute < 0 || p.minute > 59 || p.second < 0 ||
-      p.second > 59 || p.millisecond < 0 || p.millisecond > 999) {
+  if (p.hour < 0 || p.hour > 23 || p.minute < 0 || p.minute > 59 || p.second < 0 || p.second > 59 ||
+      p.millisecond < 0 || p.millisecond > 999) {
     throw EConvertError("Invalid argument to time encode");
   }
   const double days = EncodeDate(p.year, p.month, p.day);

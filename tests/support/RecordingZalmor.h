@@ -156,9 +156,11 @@ public:
     *v = plg::Utf8ToBstr(markedIDs);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetBrowseID(LONG* v) override { return out("GetBrowseID", v, browseID); }
+  HRESULT STDMETHODCALLTYPE GetBrowseID(LONG* v) override {
+    return out("GetBrowseID", v, browseID);
+  }
 
-#define PLG_FAKE_RESERVED(n)                                                                        \
+#define PLG_FAKE_RESERVED(n)                                                                       \
   HRESULT STDMETHODCALLTYPE Reserved##n() override {                                               \
     calls.push_back("Reserved" #n);                                                                \
     return E_NOTIMPL;                                                                              \
@@ -266,7 +268,9 @@ public:
   HRESULT STDMETHODCALLTYPE GetMainWindowHandle(LONG* v) override {
     return out("GetMainWindowHandle", v, mainWindow);
   }
-  HRESULT STDMETHODCALLTYPE GetIconHandle(LONG* v) override { return out("GetIconHandle", v, icon); }
+  HRESULT STDMETHODCALLTYPE GetIconHandle(LONG* v) override {
+    return out("GetIconHandle", v, icon);
+  }
   HRESULT STDMETHODCALLTYPE ShowInfo(BSTR text) override {
     calls.push_back("ShowInfo");
     infos.push_back(plg::BstrToUtf8(text));
@@ -308,7 +312,9 @@ public:
   HRESULT STDMETHODCALLTYPE GetSQLServerVersion(LONG* v) override {
     return out("GetSQLServerVersion", v, sqlServerVersion);
   }
-  HRESULT STDMETHODCALLTYPE GetExtKomID(LONG* v) override { return out("GetExtKomID", v, extKomID); }
+  HRESULT STDMETHODCALLTYPE GetExtKomID(LONG* v) override {
+    return out("GetExtKomID", v, extKomID);
+  }
   HRESULT STDMETHODCALLTYPE AskYesNoCancel(BSTR text, LONG, LONG* v) override {
     calls.push_back("AskYesNoCancel");
     questions.push_back(plg::BstrToUtf8(text));

@@ -15,7 +15,9 @@ const IID IID_ISupportErrorInfo = {
     0xDF0B3D60, 0x548F, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
 const IID IID_IClassFactory = {0x00000001, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
-bool operator==(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
+bool operator==(const GUID& a, const GUID& b) {
+  return std::memcmp(&a, &b, sizeof(GUID)) == 0;
+}
 
 // ---- BSTR -------------------------------------------------------------------------------
 // Layout: [uint32 byte length][characters][zero character]; the BSTR points at the first
@@ -63,9 +65,13 @@ void SysFreeString(BSTR bstrString) {
   }
 }
 
-UINT SysStringByteLen(BSTR bstr) { return bstr == nullptr ? 0 : *lengthSlot(bstr); }
+UINT SysStringByteLen(BSTR bstr) {
+  return bstr == nullptr ? 0 : *lengthSlot(bstr);
+}
 
-UINT SysStringLen(BSTR pbstr) { return SysStringByteLen(pbstr) / sizeof(OLECHAR); }
+UINT SysStringLen(BSTR pbstr) {
+  return SysStringByteLen(pbstr) / sizeof(OLECHAR);
+}
 
 // ---- SAFEARRAY (one dimension of bytes) ---------------------------------------------------
 
@@ -134,7 +140,9 @@ HRESULT SafeArrayGetUBound(SAFEARRAY* psa, UINT nDim, LONG* plUbound) {
   return S_OK;
 }
 
-UINT SafeArrayGetDim(SAFEARRAY* psa) { return psa == nullptr ? 0 : psa->cDims; }
+UINT SafeArrayGetDim(SAFEARRAY* psa) {
+  return psa == nullptr ? 0 : psa->cDims;
+}
 
 // ---- VARIANT ------------------------------------------------------------------------------
 
@@ -185,8 +193,8 @@ HRESULT VariantCopy(VARIANT* pvargDest, const VARIANT* pvargSrc) {
     if (pvargSrc->vt & VT_ARRAY) {
       SAFEARRAY* src = pvargSrc->parray;
       if (src != nullptr) {
-        SAFEARRAY* dst = SafeArrayCreateVector(VT_UI1, src->rgsabound[0].lLbound,
-                                               src->rgsabound[0].cElements);
+        SAFEARRAY* dst =
+            SafeArrayCreateVector(VT_UI1, src->rgsabound[0].lLbound, src->rgsabound[0].cElements);
         if (dst == nullptr) {
           return E_OUTOFMEMORY;
         }
@@ -270,9 +278,7 @@ public:
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE SetSource(LPOLESTR s) override { return replace(source_, s); }
-  HRESULT STDMETHODCALLTYPE SetDescription(LPOLESTR s) override {
-    return replace(description_, s);
-  }
+  HRESULT STDMETHODCALLTYPE SetDescription(LPOLESTR s) override { return replace(description_, s); }
   HRESULT STDMETHODCALLTYPE SetHelpFile(LPOLESTR s) override { return replace(helpFile_, s); }
   HRESULT STDMETHODCALLTYPE SetHelpContext(DWORD c) override {
     helpContext_ = c;

@@ -40,14 +40,26 @@ const SlotCase kZalmorSlots[] = {
        plg::Bstr b;
        reinterpret_cast<Op<BSTR*>>(f)(z, b.Out());
      }},
-    {5, "GetBrowseID", [](IZalmor* z, void* f) { LONG v; reinterpret_cast<Op<LONG*>>(f)(z, &v); }},
+    {5, "GetBrowseID",
+     [](IZalmor* z, void* f) {
+       LONG v;
+       reinterpret_cast<Op<LONG*>>(f)(z, &v);
+     }},
     {15, "GetFontName",
      [](IZalmor* z, void* f) {
        plg::Bstr b;
        reinterpret_cast<Op<BSTR*>>(f)(z, b.Out());
      }},
-    {16, "GetFontHeight", [](IZalmor* z, void* f) { LONG v; reinterpret_cast<Op<LONG*>>(f)(z, &v); }},
-    {17, "GetFontCharset", [](IZalmor* z, void* f) { LONG v; reinterpret_cast<Op<LONG*>>(f)(z, &v); }},
+    {16, "GetFontHeight",
+     [](IZalmor* z, void* f) {
+       LONG v;
+       reinterpret_cast<Op<LONG*>>(f)(z, &v);
+     }},
+    {17, "GetFontCharset",
+     [](IZalmor* z, void* f) {
+       LONG v;
+       reinterpret_cast<Op<LONG*>>(f)(z, &v);
+     }},
     {18, "ExecSQL",
      [](IZalmor* z, void* f) {
        plg::Bstr b("SELECT 1");
@@ -72,8 +84,15 @@ const SlotCase kZalmorSlots[] = {
        reinterpret_cast<Op<BSTR, VARIANT>>(f)(z, b.Get(), v);
      }},
     {23, "GetMainWindowHandle",
-     [](IZalmor* z, void* f) { LONG v; reinterpret_cast<Op<LONG*>>(f)(z, &v); }},
-    {24, "GetIconHandle", [](IZalmor* z, void* f) { LONG v; reinterpret_cast<Op<LONG*>>(f)(z, &v); }},
+     [](IZalmor* z, void* f) {
+       LONG v;
+       reinterpret_cast<Op<LONG*>>(f)(z, &v);
+     }},
+    {24, "GetIconHandle",
+     [](IZalmor* z, void* f) {
+       LONG v;
+       reinterpret_cast<Op<LONG*>>(f)(z, &v);
+     }},
     {25, "ShowInfo",
      [](IZalmor* z, void* f) {
        plg::Bstr b("x");
@@ -95,7 +114,11 @@ const SlotCase kZalmorSlots[] = {
        plg::Bstr b("");
        reinterpret_cast<Op<LONG, BSTR>>(f)(z, 138, b.Get());
      }},
-    {33, "GetUserNumber", [](IZalmor* z, void* f) { LONG v; reinterpret_cast<Op<LONG*>>(f)(z, &v); }},
+    {33, "GetUserNumber",
+     [](IZalmor* z, void* f) {
+       LONG v;
+       reinterpret_cast<Op<LONG*>>(f)(z, &v);
+     }},
     {34, "GetColumnName",
      [](IZalmor* z, void* f) {
        plg::Bstr in("T.C"), outv;
@@ -107,10 +130,20 @@ const SlotCase kZalmorSlots[] = {
        reinterpret_cast<Op<BSTR, BSTR*>>(f)(z, in.Get(), outv.Out());
      }},
     {37, "GetHostVersion",
-     [](IZalmor* z, void* f) { LONGLONG v; reinterpret_cast<Op<LONGLONG*>>(f)(z, &v); }},
+     [](IZalmor* z, void* f) {
+       LONGLONG v;
+       reinterpret_cast<Op<LONGLONG*>>(f)(z, &v);
+     }},
     {38, "GetSQLServerVersion",
-     [](IZalmor* z, void* f) { LONG v; reinterpret_cast<Op<LONG*>>(f)(z, &v); }},
-    {39, "GetExtKomID", [](IZalmor* z, void* f) { LONG v; reinterpret_cast<Op<LONG*>>(f)(z, &v); }},
+     [](IZalmor* z, void* f) {
+       LONG v;
+       reinterpret_cast<Op<LONG*>>(f)(z, &v);
+     }},
+    {39, "GetExtKomID",
+     [](IZalmor* z, void* f) {
+       LONG v;
+       reinterpret_cast<Op<LONG*>>(f)(z, &v);
+     }},
     {40, "AskYesNoCancel",
      [](IZalmor* z, void* f) {
        plg::Bstr b("?");
@@ -132,7 +165,11 @@ const SlotCase kZalmorSlots[] = {
        IZalmor* v = nullptr;
        reinterpret_cast<Op<IZalmor**>>(f)(z, &v);
      }},
-    {46, "GetInstanceKey", [](IZalmor* z, void* f) { LONG v; reinterpret_cast<Op<LONG*>>(f)(z, &v); }},
+    {46, "GetInstanceKey",
+     [](IZalmor* z, void* f) {
+       LONG v;
+       reinterpret_cast<Op<LONG*>>(f)(z, &v);
+     }},
     {48, "ImportFile",
      [](IZalmor* z, void* f) {
        plg::Bstr b("a.HFMX");

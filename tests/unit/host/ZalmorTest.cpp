@@ -45,7 +45,8 @@ TEST(ZalmorWrapper, FailureWithoutErrorObjectNamesTheOperation) {
 
 TEST(ZalmorWrapper, QueryWalksRowsAndReleasesTheHostObject) {
   RecordingZalmor host;
-  host.results.push_back({{"ID", "Nazev"}, {{Variant(1), Variant("A")}, {Variant(2), Variant::Null()}}});
+  host.results.push_back(
+      {{"ID", "Nazev"}, {{Variant(1), Variant("A")}, {Variant(2), Variant::Null()}}});
   plg::Zalmor z(&host);
   std::vector<std::string> seen;
   {

@@ -1,7 +1,7 @@
+#include "platform/ole.h"
 #include "platform/bstr.h"
 #include "platform/datetime.h"
 #include "platform/guid.h"
-#include "platform/ole.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,99 @@
+// Module-wide state of the loaded plugin library and the per-request preparation every host
+// request goes through: the one-time checks and completions, the user's languages, the icon
+// set and the legislation of the database, and the query for a silent installation.
+#pragma once
+
+#include "host/Zalmor.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace plg {
+
+// A font of the application as the host describes it.
+struct TplgFont {
+  std::string Name;
+  int Height = 0;
+  int Charset = 0;
+  friend bool operator==(const TplgFont&, const TplgFont&) = default;
+};
+
+// What the plugin adopts from the host window of a request: owner window, icon and fonts.
+// The window renderer takes them from here.
+struct TplgAplikace {
+  std::int64_t Handle = 0;
+  std::int64_t Icon = 0;
+  TplgFont DefaultFont;
+  TplgFont MenuFont;
+};
+
+// State that lives as long as the library.
+class TplgModul {
+public:
+  TplgAplikace Aplikace;
+
+  // TabHGlob.Legislativa of the database; -1 until read.
+  int Legislativa = -1;
+  // TabUserCfg.SadaIkonek of the user; read once together with the global data module.
+  int SadaIkonek = 0;
+  // The global data module has been set up (at the first request).
+  bool DataModulGlob = false;
+  // The definition self-check and the completion of the table definitions have run.
+  bool KontrolaDefinicProvedena = false;
+  bool TabulkyDoplneny = false;
+  // The installation request being served is silent.
+  bool TichaInstalace = false;
+  // Command-line arguments of the host process (without the program itself). The DLL fills
+  // them when it loads; tests set them.
+  std::vector<std::string> ArgumentyProcesu;
+
+  // Releases the window-update lock of the thread (the DLL installs the Win32 call).
+  std::function<void()> UvolniZamekOken;
+  // Application-wide exception handler, installed by a request and left in place: the window
+  // renderer calls it for an exception that escapes an event handler.
+  std::function<void(const std::string& message)> ObsluhaVyjimek;
+  // Fallback display of an exception when the host cannot show it.
+  std::function<void(const std::string& message)> StandardniZobrazeniVyjimky;
+
+  // Plugin objects alive and server locks taken; the library may unload when both are 0.
+  std::atomic<long> PocetObjektu{0};
+  std::atomic<long> PocetZamku{0};
+};
+
+// The single module state of the library.
+TplgModul& plgModul();
+
+// Shows an exception that escaped a window's event handler through the application-wide
+// handler (or the standard display when none is installed).
+void plgZobrazVyjimkuAplikace(const std::string& message);
+
+// Per-request initialisation: self-check and table completion once per library, the user's
+// languages at every request, the global data module with the icon set and the legislation
+// once.
+void plgInicializace(const Zalmor& zalmor);
+
+// True when the current installation is silent: the flag of the request, or a host process
+// argument of at least three characters starting with "-" or "/" whose second and third
+// characters are "XX" in any case.
+bool plgTichaInstalace();
+
+// The installed version of the plugin as TabPluginInfo keeps it ("000000000000" when there is
+// no row) and whether the last installation completed all its changes.
+struct TplgVerzeVDB {
+  std::string Verze;
+  bool ZmenyOK = false;
+};
+TplgVerzeVDB plgCtiVerziVDB(const Zalmor& zalmor);
+
+// Compares the installed version text with the plugin's (mode-6 text): 0 equal ignoring case,
+// 1 installed text greater, 2 otherwise.
+int plgPorovnejVerze(const std::string& verzeVDB, const std::string& verzePluginu);
+
+// The database name for a three-part name: as it is when it is a valid identifier, otherwise
+// in square brackets with "]" doubled.
+std::string plgNazevDatabazeSQL(const std::string& name);
+
+} // namespace plg

@@ -1,0 +1,67 @@
+// Files on disk. Paths are UTF-8 in their Windows form ("C:\EDI\x.txt"); the posix layer maps
+// "\" to "/" when it touches the file system. Every failure throws EInOutError with the
+// system's text.
+#pragma once
+
+#include "platform/datetime.h"
+#include "platform/exceptions.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plg {
+
+// An input/output failure: the message names the operation, the path and the system's reason.
+class EInOutError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// Longest full path the file system takes (the Windows limit without the long-path prefix);
+// the posix layer enforces it too, so that both targets refuse the same names.
+inline constexpr int MaxDelkaCesty = 259;
+
+// One file opened for writing. Closing happens on destruction when `Close` was not called;
+// errors of that late close are swallowed, so call `Close` to see them.
+class OutputFile {
+public:
+  // Creates the file, replacing an existing one, or with `exclusive` failing when it exists.
+  static OutputFile Create(const std::string& path, bool exclusive = false);
+
+  OutputFile(OutputFile&&) noexcept;
+  OutputFile& operator=(OutputFile&&) noexcept;
+  ~OutputFile();
+
+  void Write(std::string_view bytes);
+  // Hands the written bytes to the storage (not only to the system's cache).
+  void Flush();
+  void Close();
+  const std::string& Path() const { return path_; }
+
+  struct Impl;
+
+private:
+  OutputFile(std::string path, std::unique_ptr<Impl> impl);
+  std::string path_;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Writes the bytes under the path so that the path holds either its previous content or the
+// complete new content, never a part: a temporary file in the same folder is written, flushed
+// and renamed over the path. On failure the temporary file is removed and EInOutError thrown.
+void ZapisSouborAtomicky(const std::string& path, std::string_view bytes);
+
+// Renames a file, replacing an existing target.
+void PrejmenujSoubor(const std::string& from, const std::string& to);
+// Removes a file; returns false when there was none or it could not be removed.
+bool SmazSoubor(const std::string& path) noexcept;
+bool SouborExistuje(const std::string& path);
+// Last write time of the file in local time, empty when there is no such file.
+std::optional<TDateTime> DatumSouboru(const std::string& path);
+// The folder part of a path including its closing backslash ("C:\EDI\" of "C:\EDI\a.txt");
+// empty when the path has no folder.
+std::string SlozkaSouboru(std::string_view path);
+
+} // namespace plg
