@@ -27,7 +27,20 @@ std::string CodePageToUtf8(std::string_view bytes, int codePage) {
 }
 
 std::string Utf8ToCodePage(std::string_view utf8, int codePage) {
-  const std::u16string wide = Utf8ToUtf16(utf8);
+  std::u16string wide = Utf8ToUtf16(utf8);
+  if (codePage != CP_UTF8) {
+    // A character outside the BMP is one unmappable character, not two.
+    std::u16string bmp;
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+      if (wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size()) {
+        ++i;
+        bmp += u'?';
+      } else {
+        bmp += wide[i];
+      }
+    }
+    wide = bmp;
+  }
   if (wide.empty()) {
     return {};
   }
