@@ -26,15 +26,9 @@ void plgUvolniKnihovnu(TKnihovna library);
 // The system's text for the last failed load or lookup of this thread.
 std::string plgChybaKnihovny();
 
-// Whether the path names an existing file (not a folder).
-bool plgSouborExistuje(const std::string& path);
-
 // Full file name of the plugin library itself (not of the host program).
 std::string plgCestaModulu();
 // Test seam: plgCestaModulu() returns this path instead; an empty path restores the real one.
 void NastavCestuModulu(const std::string& path);
-
-// The folder part of a path including its final separator ("\" or "/"); empty when none.
-std::string plgAdresarSouboru(const std::string& path);
 
 } // namespace plg
