@@ -1,0 +1,38 @@
+// User-interface helpers the plugin's windows share: the message dialog with the host's
+// caption, the immediate progress bar step, centring and repainting.
+#pragma once
+
+#include "ui/uiControls.h"
+
+#include <string>
+
+namespace plg {
+
+// Buttons of ZobrazDotaz (a bit set).
+enum TlacitkaDotazu : unsigned { tdOK = 1, tdAno = 2, tdNe = 4, tdStorno = 8 };
+
+// Kinds of ZobrazDotaz.
+inline constexpr int kdUpozorneni = 0;
+inline constexpr int kdChyba = 1;
+inline constexpr int kdInformace = 2;
+inline constexpr int kdPotvrzeni = 3;
+
+// Modal message dialog: caption = application title (trimmed) + " - " when not empty, then
+// "Upozornění", "Chyba", "Informace" or "Potvrzení" by the kind; Yes, No and Cancel are
+// captioned "&Ano", "&Ne" and "&Storno". Returns the modal result of the chosen button.
+int ZobrazDotaz(const std::string& text, int kind, unsigned buttons);
+// The caption ZobrazDotaz gives a dialog of that kind.
+std::string TitulekDotazu(int kind);
+
+// Moves the bar to the value (clamped to its range) so that it is drawn at once: a larger
+// value is first set one higher (the maximum raised by one for that moment when the value is
+// the maximum), then to itself. Nothing happens when it equals the position.
+void plgNastavPozici(ui::ProgressBar& bar, int value);
+
+// Places the form in the middle of the work area of its monitor, keeping its size.
+void plgVycentruj(ui::Form& form);
+
+// Repaints every form of the application.
+void plgPrekresliFormulare();
+
+} // namespace plg

@@ -1,0 +1,325 @@
+#include "ui/uiControls.h"
+
+#include "ui/uiToolkit.h"
+
+#include <algorithm>
+
+namespace plg::ui {
+
+// ---- Control ----
+
+Control::Control(Control* parent, std::string name, Kind kind)
+    : parent_(parent), name_(std::move(name)), kind_(kind) {
+  if (parent_ != nullptr) {
+    parent_->children_.push_back(this);
+  }
+}
+
+Form* Control::OwnerForm() {
+  Control* c = this;
+  while (c->parent_ != nullptr) {
+    c = c->parent_;
+  }
+  return c->kind_ == Kind::Form ? static_cast<Form*>(c) : nullptr;
+}
+
+void Control::Changed(const char* property) {
+  if (Form* form = OwnerForm(); form != nullptr && form->Observer() != nullptr) {
+    form->Observer()->ControlChanged(*this, property);
+  }
+}
+
+void Control::SetBounds(Rect r) {
+  bounds_ = r;
+  Changed("Bounds");
+}
+
+void Control::SetVisible(bool v) {
+  if (visible_ != v) {
+    visible_ = v;
+    Changed("Visible");
+  }
+}
+
+void Control::SetEnabled(bool e) {
+  if (enabled_ != e) {
+    enabled_ = e;
+    Changed("Enabled");
+  }
+}
+
+void Control::SetCaption(std::string c) {
+  if (caption_ != c) {
+    caption_ = std::move(c);
+    Changed("Caption");
+  }
+}
+
+// ---- ImageList ----
+
+ImageList::ImageList(Control* parent, std::string name, int size, std::vector<std::string> images)
+    : Control(parent, std::move(name), Kind::ImageList), size_(size), images_(std::move(images)) {}
+
+std::string ImageList::ImageName(int index) const {
+  if (index < 0 || index >= Count()) {
+    return std::string();
+  }
+  return images_[static_cast<std::size_t>(index)];
+}
+
+// ---- Button ----
+
+void Button::SetDefault(bool d) {
+  default_ = d;
+  Changed("Default");
+}
+
+void Button::SetCancel(bool c) {
+  cancel_ = c;
+  Changed("Cancel");
+}
+
+void Button::SetModalResult(int r) {
+  modalResult_ = r;
+  Changed("ModalResult");
+}
+
+void Button::Click() {
+  if (!Enabled()) {
+    return;
+  }
+  if (Form* form = OwnerForm(); form != nullptr) {
+    form->SetModalResult(modalResult_);
+  }
+  if (OnClick) {
+    OnClick();
+  }
+}
+
+// ---- Menus and tool bars ----
+
+MenuItem::MenuItem(PopupMenu& menu, std::string name)
+    : Control(&menu, std::move(name), Kind::MenuItem) {}
+
+void MenuItem::Click() {
+  if (Enabled() && OnClick) {
+    OnClick();
+  }
+}
+
+std::vector<MenuItem*> PopupMenu::Items() const {
+  std::vector<MenuItem*> items;
+  for (Control* c : Children()) {
+    if (c->GetKind() == Kind::MenuItem) {
+      items.push_back(static_cast<MenuItem*>(c));
+    }
+  }
+  return items;
+}
+
+ToolButton::ToolButton(Control* toolBar, std::string name, Style style)
+    : Control(toolBar, std::move(name), Kind::ToolButton), style_(style) {}
+
+void ToolButton::SetImageIndex(int i) {
+  if (imageIndex_ != i) {
+    imageIndex_ = i;
+    Changed("ImageIndex");
+  }
+}
+
+void ToolButton::Click() {
+  if (Enabled() && style_ != Style::Separator && OnClick) {
+    OnClick();
+  }
+}
+
+// ---- ListView ----
+
+int ListView::AddColumn(std::string caption, int width, int tag) {
+  columns_.push_back({std::move(caption), width, tag});
+  Changed("Columns");
+  return ColumnCount() - 1;
+}
+
+void ListView::SetColumnWidth(int i, int width) {
+  columns_.at(static_cast<std::size_t>(i)).width = width;
+  Changed("Columns");
+}
+
+void ListView::SetColumnTag(int i, int tag) {
+  columns_.at(static_cast<std::size_t>(i)).tag = tag;
+}
+
+void ListView::FitColumnsToContents() {
+  // Headless measure: 7 pixels per character and the native cell padding.
+  auto measure = [](const std::string& text) {
+    int chars = 0;
+    for (unsigned char c : text) {
+      chars += (c & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return chars * 7 + 12;
+  };
+  for (int c = 0; c < ColumnCount(); ++c) {
+    int width = measure(columns_[static_cast<std::size_t>(c)].caption);
+    for (int r = 0; r < ItemCount(); ++r) {
+      width = std::max(width, measure(CellText(r, c)) + (c == 0 && smallImages ? 20 : 0));
+    }
+    columns_[static_cast<std::size_t>(c)].width = width;
+  }
+  Changed("Columns");
+}
+
+std::string ListView::CellText(int row, int column) const {
+  const ListItem& item = Item(row);
+  if (column == 0) {
+    return item.caption;
+  }
+  const auto k = static_cast<std::size_t>(column - 1);
+  return k < item.subItems.size() ? item.subItems[k] : std::string();
+}
+
+int ListView::AddItem(ListItem item) {
+  items_.push_back(std::move(item));
+  ItemsChanged();
+  return ItemCount() - 1;
+}
+
+void ListView::DeleteItem(int i) {
+  items_.erase(items_.begin() + i);
+  if (lastMadeVisible_ >= ItemCount()) {
+    lastMadeVisible_ = ItemCount() - 1;
+  }
+  ItemsChanged();
+}
+
+void ListView::Clear() {
+  items_.clear();
+  lastMadeVisible_ = -1;
+  ItemsChanged();
+}
+
+void ListView::MakeVisible(int i) {
+  lastMadeVisible_ = i;
+  Changed("TopItem");
+}
+
+void ListView::EndUpdate() {
+  if (updating_ > 0 && --updating_ == 0 && pendingItems_) {
+    pendingItems_ = false;
+    Changed("Items");
+  }
+}
+
+void ListView::ItemsChanged() {
+  if (updating_ > 0) {
+    pendingItems_ = true;
+  } else {
+    Changed("Items");
+  }
+}
+
+void ListView::KeyUp(int key, unsigned shift) {
+  if (OnKeyUp) {
+    OnKeyUp(key, shift);
+  }
+}
+
+// ---- ProgressBar ----
+
+void ProgressBar::SetRange(int min, int max) {
+  min_ = min;
+  max_ = std::max(min, max);
+  position_ = std::clamp(position_, min_, max_);
+  Changed("Range");
+}
+
+void ProgressBar::SetMax(int max) {
+  SetRange(min_, max);
+}
+
+void ProgressBar::SetPosition(int p) {
+  p = std::clamp(p, min_, max_);
+  if (p != position_) {
+    position_ = p;
+    Changed("Position");
+  }
+}
+
+void ProgressBar::SetState(State s) {
+  if (state_ != s) {
+    state_ = s;
+    Changed("State");
+  }
+}
+
+// ---- StatusBar ----
+
+void StatusBar::AddPanel(StatusPanel p) {
+  panels_.push_back(std::move(p));
+  Changed("Panels");
+}
+
+void StatusBar::SetPanelText(int i, std::string text) {
+  panels_.at(static_cast<std::size_t>(i)).text = std::move(text);
+  Changed("Panels");
+}
+
+PanelPaint StatusBar::DrawPanel(int i) const {
+  return OnDrawPanel ? OnDrawPanel(i) : PanelPaint{};
+}
+
+// ---- Form ----
+
+void Form::SetWindowState(WindowState s) {
+  windowState_ = s;
+  Changed("WindowState");
+}
+
+void Form::SetShowing(bool s) {
+  showing_ = s;
+  Changed("Showing");
+}
+
+bool Form::Close() {
+  if (!CloseQuery()) {
+    return false;
+  }
+  if (showing_) {
+    AktualniToolkit().HideForm(*this);
+  }
+  Closed();
+  return true;
+}
+
+void Form::KeyEscape() {
+  for (Control* c : AllControls()) {
+    if (c->GetKind() == Kind::Button && static_cast<Button*>(c)->IsCancel() && c->Enabled()) {
+      static_cast<Button*>(c)->Click();
+      return;
+    }
+  }
+}
+
+std::vector<Control*> Form::AllControls() const {
+  std::vector<Control*> all;
+  // Depth first, children in creation order.
+  std::function<void(const Control*)> walk = [&](const Control* c) {
+    for (Control* child : c->Children()) {
+      all.push_back(child);
+      walk(child);
+    }
+  };
+  walk(this);
+  return all;
+}
+
+Control* Form::FindControl(const std::string& name) const {
+  for (Control* c : AllControls()) {
+    if (c->Name() == name) {
+      return c;
+    }
+  }
+  return nullptr;
+}
+
+} // namespace plg::ui

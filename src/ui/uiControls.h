@@ -1,0 +1,361 @@
+// Forms and controls as plain models: what a window holds and how its parts are set, without
+// any drawing. A window class owns its controls as members, declared like a form design
+// (name, bounds, anchors, captions), and keeps all behaviour in its handlers. A renderer
+// (Win32 common controls, or the headless text view) reads the models and learns of every
+// change through the form's observer; user input reaches the models through their methods
+// (`Click`, `KeyUp`, `Close`, ...), which call the handlers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace plg::ui {
+
+class Form;
+class ImageList;
+class PopupMenu;
+
+struct Rect {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+// Anchors and shift states are bit sets.
+enum Anchor : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+enum class Align { None, Top, Bottom, Left, Right, Client };
+enum ShiftState : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
+
+// Modal results as the platform's dialogs return them.
+enum ModalResult : int {
+  mrNone = 0,
+  mrOk = 1,
+  mrCancel = 2,
+  mrAbort = 3,
+  mrRetry = 4,
+  mrIgnore = 5,
+  mrYes = 6,
+  mrNo = 7
+};
+
+// Key codes used by handlers.
+inline constexpr int VK_ESCAPE_KEY = 27;
+inline constexpr int VK_ADD_KEY = 107; // numeric-keypad plus
+
+class Control;
+
+// A renderer's view of a form: told after a model property changed. `property` names it
+// ("Caption", "Enabled", "Items", "Position", ...).
+class FormObserver {
+public:
+  virtual ~FormObserver() = default;
+  virtual void ControlChanged(Control& control, const char* property) = 0;
+};
+
+class Control {
+public:
+  enum class Kind {
+    Form,
+    Label,
+    Button,
+    ListView,
+    ProgressBar,
+    StatusBar,
+    ToolBar,
+    ToolButton,
+    PopupMenu,
+    MenuItem,
+    ImageList
+  };
+
+  // A control of a form; `parent` is the form or a container control, null only for a form.
+  Control(Control* parent, std::string name, Kind kind);
+  virtual ~Control() = default;
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  Kind GetKind() const { return kind_; }
+  const std::string& Name() const { return name_; }
+  Control* Parent() const { return parent_; }
+  Form* OwnerForm();
+  const std::vector<Control*>& Children() const { return children_; }
+
+  const Rect& Bounds() const { return bounds_; }
+  void SetBounds(Rect r);
+  unsigned Anchors() const { return anchors_; }
+  void SetAnchors(unsigned a) { anchors_ = a; }
+  Align GetAlign() const { return align_; }
+  void SetAlign(Align a) { align_ = a; }
+  bool Visible() const { return visible_; }
+  void SetVisible(bool v);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool e);
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string c);
+  int Tag() const { return tag_; }
+  void SetTag(int t) { tag_ = t; }
+
+protected:
+  // Tells the form's observer, if any.
+  void Changed(const char* property);
+
+private:
+  Control* parent_;
+  std::string name_;
+  Kind kind_;
+  std::vector<Control*> children_;
+  Rect bounds_;
+  unsigned anchors_ = akLeft | akTop;
+  Align align_ = Align::None;
+  bool visible_ = true;
+  bool enabled_ = true;
+  std::string caption_;
+  int tag_ = 0;
+};
+
+// Indexes into a list of pictures of one size; the pictures themselves are the renderer's.
+class ImageList : public Control {
+public:
+  ImageList(Control* parent, std::string name, int size, std::vector<std::string> images);
+  int Size() const { return size_; }
+  int Count() const { return static_cast<int>(images_.size()); }
+  // Name of the picture at the index ("ok", "warning", ...), empty when out of range.
+  std::string ImageName(int index) const;
+
+private:
+  int size_;
+  std::vector<std::string> images_;
+};
+
+class Label : public Control {
+public:
+  Label(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Label) {}
+  bool centered = false;
+  bool wordWrap = false;
+};
+
+class Button : public Control {
+public:
+  Button(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Button) {}
+  bool IsDefault() const { return default_; }
+  void SetDefault(bool d);
+  bool IsCancel() const { return cancel_; }
+  void SetCancel(bool c);
+  int GetModalResult() const { return modalResult_; }
+  void SetModalResult(int r);
+  // The user's click: when enabled, the form takes the button's modal result, then OnClick.
+  void Click();
+  std::function<void()> OnClick;
+
+private:
+  bool default_ = false;
+  bool cancel_ = false;
+  int modalResult_ = mrNone;
+};
+
+class MenuItem : public Control {
+public:
+  MenuItem(PopupMenu& menu, std::string name);
+  int ImageIndex() const { return imageIndex_; }
+  void SetImageIndex(int i) { imageIndex_ = i; }
+  bool IsDefault() const { return default_; }
+  void SetDefault(bool d) { default_ = d; }
+  void Click();
+  std::function<void()> OnClick;
+
+private:
+  int imageIndex_ = -1;
+  bool default_ = false;
+};
+
+class PopupMenu : public Control {
+public:
+  PopupMenu(Control* parent, std::string name)
+      : Control(parent, std::move(name), Kind::PopupMenu) {}
+  ImageList* images = nullptr;
+  // The items in menu order.
+  std::vector<MenuItem*> Items() const;
+};
+
+class ToolButton : public Control {
+public:
+  enum class Style { Button, Separator, DropDown };
+  ToolButton(Control* toolBar, std::string name, Style style = Style::Button);
+  Style GetStyle() const { return style_; }
+  int ImageIndex() const { return imageIndex_; }
+  void SetImageIndex(int i);
+  PopupMenu* dropdownMenu = nullptr;
+  void Click();
+  std::function<void()> OnClick;
+
+private:
+  Style style_;
+  int imageIndex_ = -1;
+};
+
+class ToolBar : public Control {
+public:
+  ToolBar(Control* parent, std::string name) : Control(parent, std::move(name), Kind::ToolBar) {}
+  int buttonWidth = 23;
+  int buttonHeight = 22;
+  bool showCaptions = false;
+  bool captionsBeside = false; // captions to the right of the images
+  ImageList* images = nullptr;
+};
+
+struct ListColumn {
+  std::string caption;
+  int width = 0;
+  int tag = 0;
+};
+
+struct ListItem {
+  std::string caption;               // column 0
+  std::vector<std::string> subItems; // columns 1 ...
+  int imageIndex = -1;
+};
+
+// A list view in report view.
+class ListView : public Control {
+public:
+  ListView(Control* parent, std::string name) : Control(parent, std::move(name), Kind::ListView) {}
+
+  bool readOnly = true;
+  bool rowSelect = true;
+  bool doubleBuffered = true;
+  ImageList* smallImages = nullptr;
+
+  int ColumnCount() const { return static_cast<int>(columns_.size()); }
+  const ListColumn& Column(int i) const { return columns_.at(static_cast<std::size_t>(i)); }
+  int AddColumn(std::string caption, int width, int tag);
+  void SetColumnWidth(int i, int width);
+  void SetColumnTag(int i, int tag);
+  // Fits every column to the widest of its caption and cells, as the native control does.
+  void FitColumnsToContents();
+
+  int ItemCount() const { return static_cast<int>(items_.size()); }
+  const ListItem& Item(int i) const { return items_.at(static_cast<std::size_t>(i)); }
+  // The cell text: column 0 the caption, others the sub-item or "" when it has none.
+  std::string CellText(int row, int column) const;
+  int AddItem(ListItem item);
+  void DeleteItem(int i);
+  void Clear();
+  // Scrolls the row into view.
+  void MakeVisible(int i);
+  int LastMadeVisible() const { return lastMadeVisible_; }
+
+  // Changes inside one update reach the observer once, at the outermost EndUpdate.
+  void BeginUpdate() { ++updating_; }
+  void EndUpdate();
+
+  void KeyUp(int key, unsigned shift);
+  std::function<void(int key, unsigned shift)> OnKeyUp;
+
+private:
+  void ItemsChanged();
+  std::vector<ListColumn> columns_;
+  std::vector<ListItem> items_;
+  int lastMadeVisible_ = -1;
+  int updating_ = 0;
+  bool pendingItems_ = false;
+};
+
+class ProgressBar : public Control {
+public:
+  enum class State { Normal, Paused, Error };
+  ProgressBar(Control* parent, std::string name)
+      : Control(parent, std::move(name), Kind::ProgressBar) {}
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  int Position() const { return position_; }
+  // Range changes keep the position inside the range.
+  void SetRange(int min, int max);
+  void SetMax(int max);
+  // Clamped into the range.
+  void SetPosition(int p);
+  State GetState() const { return state_; }
+  void SetState(State s);
+
+private:
+  int min_ = 0, max_ = 100, position_ = 0;
+  State state_ = State::Normal;
+};
+
+// What an owner-drawn status panel shows: the renderer draws exactly this.
+struct PanelPaint {
+  int imageIndex = -1;                // picture at the panel's left top corner, -1 none
+  bool imageDimmed = false;           // drawn in the image list's selected (dimmed) style
+  std::string text;                   // clipped to the panel
+  int textLeft = 0;                   // from the panel's left edge
+  std::uint32_t textColor = 0x000000; // 0xRRGGBB
+};
+
+struct StatusPanel {
+  std::string text;
+  int width = 50;
+  bool ownerDraw = false;
+};
+
+class StatusBar : public Control {
+public:
+  StatusBar(Control* parent, std::string name)
+      : Control(parent, std::move(name), Kind::StatusBar) {}
+  bool sizeGrip = true;
+  int PanelCount() const { return static_cast<int>(panels_.size()); }
+  const StatusPanel& Panel(int i) const { return panels_.at(static_cast<std::size_t>(i)); }
+  void AddPanel(StatusPanel p);
+  void SetPanelText(int i, std::string text);
+  // The picture of an owner-drawn panel; empty PanelPaint when there is no handler.
+  PanelPaint DrawPanel(int i) const;
+  std::function<PanelPaint(int panel)> OnDrawPanel;
+
+private:
+  std::vector<StatusPanel> panels_;
+};
+
+// A top-level window.
+class Form : public Control {
+public:
+  enum class WindowState { Normal, Minimized, Maximized };
+  enum BorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+
+  explicit Form(std::string name) : Control(nullptr, std::move(name), Kind::Form) {}
+
+  void SetObserver(FormObserver* o) { observer_ = o; }
+  FormObserver* Observer() const { return observer_; }
+
+  WindowState GetWindowState() const { return windowState_; }
+  void SetWindowState(WindowState s);
+  int minWidth = 0, minHeight = 0;
+  bool centerOnScreen = false;
+  unsigned borderIcons = biSystemMenu | biMinimize | biMaximize;
+  int GetModalResult() const { return modalResult_; }
+  void SetModalResult(int r) { modalResult_ = r; }
+
+  bool Showing() const { return showing_; }
+  // Made visible by the toolkit; called by it.
+  void SetShowing(bool s);
+
+  // The user's or the program's close: asks CloseQuery, then hides the window through the
+  // toolkit. Returns whether it closed.
+  bool Close();
+  // Esc: clicks the enabled cancel button, if there is one.
+  void KeyEscape();
+  // Every control of the form in creation order (the form itself not included).
+  std::vector<Control*> AllControls() const;
+  Control* FindControl(const std::string& name) const;
+
+protected:
+  // Whether the window may close now.
+  virtual bool CloseQuery() { return true; }
+  // After the window was hidden by a close.
+  virtual void Closed() {}
+
+private:
+  FormObserver* observer_ = nullptr;
+  WindowState windowState_ = WindowState::Normal;
+  int modalResult_ = mrNone;
+  bool showing_ = false;
+};
+
+} // namespace plg::ui

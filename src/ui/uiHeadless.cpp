@@ -1,0 +1,214 @@
+#include "ui/uiHeadless.h"
+
+#include "platform/exceptions.h"
+
+#include <algorithm>
+
+namespace plg::ui {
+
+namespace {
+
+Toolkit* g_toolkit = nullptr;
+
+HeadlessToolkit& VychoziToolkit() {
+  static HeadlessToolkit toolkit;
+  return toolkit;
+}
+
+} // namespace
+
+Toolkit& AktualniToolkit() {
+  return g_toolkit != nullptr ? *g_toolkit : VychoziToolkit();
+}
+
+Toolkit* NastavToolkit(Toolkit* toolkit) {
+  Toolkit* previous = g_toolkit;
+  g_toolkit = toolkit;
+  return previous;
+}
+
+int HeadlessToolkit::MessageDialog(const DialogSpec& dialog) {
+  dialogs.push_back(dialog);
+  if (!dialogAnswers.empty()) {
+    const int answer = dialogAnswers.front();
+    dialogAnswers.pop_front();
+    return answer;
+  }
+  return dialog.buttons.empty() ? mrOk : dialog.buttons.front().modalResult;
+}
+
+void HeadlessToolkit::ProcessMessages() {
+  ++processMessagesCount;
+  if (onProcessMessages) {
+    onProcessMessages();
+  }
+}
+
+void HeadlessToolkit::WaitMessage(Form& waiting) {
+  ++waitTurns;
+  if (waitingFor_ != &waiting) {
+    waitingFor_ = &waiting;
+    turnsOfWaiting_ = 0;
+  }
+  if (++turnsOfWaiting_ > maxWaitTurns) {
+    waitingFor_ = nullptr;
+    throw Exception("The scripted user left the window \"" + waiting.Caption() + "\" open.");
+  }
+  if (user) {
+    user(waiting);
+  } else {
+    waiting.KeyEscape();
+  }
+}
+
+WindowSet HeadlessToolkit::DisableOtherWindows(Form&) {
+  const WindowSet set = nextSet_++;
+  disabled_.push_back(set);
+  return set;
+}
+
+void HeadlessToolkit::EnableWindows(WindowSet set) {
+  disabled_.erase(std::remove(disabled_.begin(), disabled_.end(), set), disabled_.end());
+}
+
+std::optional<std::string> HeadlessToolkit::SaveDialog(const SaveDialogSpec& dialog) {
+  saveDialogs.push_back(dialog);
+  if (saveAnswers.empty()) {
+    return std::nullopt;
+  }
+  std::optional<std::string> answer = saveAnswers.front();
+  saveAnswers.pop_front();
+  return answer;
+}
+
+void HeadlessToolkit::ShowForm(Form& form) {
+  if (std::find(open_.begin(), open_.end(), &form) == open_.end()) {
+    open_.push_back(&form);
+  }
+  form.SetShowing(true);
+}
+
+void HeadlessToolkit::HideForm(Form& form) {
+  open_.erase(std::remove(open_.begin(), open_.end(), &form), open_.end());
+  form.SetShowing(false);
+}
+
+void HeadlessToolkit::FormDestroyed(Form& form) {
+  open_.erase(std::remove(open_.begin(), open_.end(), &form), open_.end());
+  if (waitingFor_ == &form) {
+    waitingFor_ = nullptr;
+  }
+}
+
+namespace {
+
+int Sirka(const std::string& text) {
+  int n = 0;
+  for (unsigned char c : text) {
+    n += (c & 0xC0) != 0x80 ? 1 : 0;
+  }
+  return n;
+}
+
+std::string Doplnit(const std::string& text, int width) {
+  return text + std::string(static_cast<std::size_t>(std::max(0, width - Sirka(text))), ' ');
+}
+
+void ListViewAsText(const ListView& lv, std::string& out) {
+  std::vector<int> cols;
+  for (int c = 0; c < lv.ColumnCount(); ++c) {
+    if (lv.Column(c).width > 0) {
+      cols.push_back(c);
+    }
+  }
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> header{""};
+  for (int c : cols) {
+    header.push_back(lv.Column(c).caption);
+  }
+  rows.push_back(header);
+  for (int r = 0; r < lv.ItemCount(); ++r) {
+    const int image = lv.Item(r).imageIndex;
+    std::vector<std::string> row{lv.smallImages != nullptr ? lv.smallImages->ImageName(image)
+                                                           : std::string()};
+    if (row[0].empty() && image >= 0) {
+      row[0] = std::to_string(image);
+    }
+    for (int c : cols) {
+      row.push_back(lv.CellText(r, c));
+    }
+    rows.push_back(row);
+  }
+  std::vector<int> widths(header.size(), 0);
+  for (const auto& row : rows) {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      widths[i] = std::max(widths[i], Sirka(row[i]));
+    }
+  }
+  for (const auto& row : rows) {
+    std::string line = "  |";
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      line += " " + Doplnit(row[i], widths[i]) + " |";
+    }
+    out += line + "\n";
+  }
+}
+
+} // namespace
+
+std::string FormAsText(const Form& form) {
+  std::string out = "[" + form.Caption() + "]\n";
+  for (const Control* c : form.AllControls()) {
+    if (!c->Visible()) {
+      continue;
+    }
+    switch (c->GetKind()) {
+    case Control::Kind::ToolButton: {
+      const auto* b = static_cast<const ToolButton*>(c);
+      if (b->GetStyle() != ToolButton::Style::Separator) {
+        out += "  (" + (b->Caption().empty() ? b->Name() : b->Caption()) +
+               (b->Enabled() ? "" : ", disabled") + ")\n";
+      }
+      break;
+    }
+    case Control::Kind::ListView:
+      ListViewAsText(*static_cast<const ListView*>(c), out);
+      break;
+    case Control::Kind::Label:
+      if (!c->Caption().empty()) {
+        out += "  " + c->Caption() + "\n";
+      }
+      break;
+    case Control::Kind::ProgressBar: {
+      const auto* p = static_cast<const ProgressBar*>(c);
+      out += "  progress " + std::to_string(p->Position()) + " of " + std::to_string(p->Min()) +
+             ".." + std::to_string(p->Max()) +
+             (p->GetState() == ProgressBar::State::Paused ? " (paused)" : "") + "\n";
+      break;
+    }
+    case Control::Kind::StatusBar: {
+      const auto* s = static_cast<const StatusBar*>(c);
+      std::string line = "  status";
+      for (int i = 0; i < s->PanelCount(); ++i) {
+        const PanelPaint paint = s->DrawPanel(i);
+        std::string image;
+        if (paint.imageIndex >= 0) {
+          // The picture name when the panel's owner uses a named list, else the index.
+          image = std::to_string(paint.imageIndex) + ":";
+        }
+        line += " [" + image + (s->Panel(i).ownerDraw ? paint.text : s->Panel(i).text) + "]";
+      }
+      out += line + "\n";
+      break;
+    }
+    case Control::Kind::Button:
+      out += "  <" + c->Caption() + (c->Enabled() ? "" : ", disabled") + ">\n";
+      break;
+    default:
+      break;
+    }
+  }
+  return out;
+}
+
+} // namespace plg::ui

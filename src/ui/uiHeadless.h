@@ -1,0 +1,66 @@
+// The headless toolkit: windows exist only as models and a scripted user answers them. Used
+// by the tests, the simulated host and the Linux build; everything it was asked is recorded.
+#pragma once
+
+#include "ui/uiToolkit.h"
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plg::ui {
+
+class HeadlessToolkit : public Toolkit {
+public:
+  // ---- The script ----
+  std::string applicationTitle;
+  // Answers to message dialogs in order; when none is left, the first button's result.
+  std::deque<int> dialogAnswers;
+  // Answers to save dialogs in order (nothing = cancel); when none is left, cancel.
+  std::deque<std::optional<std::string>> saveAnswers;
+  // Runs at every ProcessMessages (e.g. a click while the action works).
+  std::function<void()> onProcessMessages;
+  // The user's turn while a window waits; without one the user presses Esc.
+  std::function<void(Form& waiting)> user;
+  // A window still open after this many turns of its wait fails the wait (no endless loop).
+  int maxWaitTurns = 1000;
+  Rect workArea{0, 0, 1280, 1024};
+
+  // ---- What happened ----
+  std::vector<DialogSpec> dialogs;
+  std::vector<SaveDialogSpec> saveDialogs;
+  int processMessagesCount = 0;
+  int waitTurns = 0;
+  int repaintAllCount = 0;
+  // Sets currently disabled (DisableOtherWindows without EnableWindows yet).
+  int DisabledSets() const { return static_cast<int>(disabled_.size()); }
+  const std::vector<Form*>& OpenForms() const { return open_; }
+
+  std::string ApplicationTitle() const override { return applicationTitle; }
+  int MessageDialog(const DialogSpec& dialog) override;
+  void ProcessMessages() override;
+  void WaitMessage(Form& waiting) override;
+  WindowSet DisableOtherWindows(Form& except) override;
+  void EnableWindows(WindowSet set) override;
+  std::optional<std::string> SaveDialog(const SaveDialogSpec& dialog) override;
+  void ShowForm(Form& form) override;
+  void HideForm(Form& form) override;
+  void FormDestroyed(Form& form) override;
+  void RepaintAll() override { ++repaintAllCount; }
+  Rect WorkArea(const Form&) const override { return workArea; }
+
+private:
+  std::vector<Form*> open_;
+  std::vector<WindowSet> disabled_;
+  WindowSet nextSet_ = 1;
+  Form* waitingFor_ = nullptr;
+  int turnsOfWaiting_ = 0;
+};
+
+// The form as text for logs: caption, then its visible controls (tool buttons, the list view
+// as a table with the state picture names, progress, status panels, buttons).
+std::string FormAsText(const Form& form);
+
+} // namespace plg::ui

@@ -1,0 +1,237 @@
+#include "edi/plgEdifact.h"
+
+#include "platform/codepage.h"
+#include "platform/exceptions.h"
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using plg::TEdiZprava;
+using plg::Variant;
+
+TEST(EdifactFormats, FormatCisloRoundsHalvesAwayFromZero) {
+  struct Case {
+    Variant value;
+    int decimals;
+    const char* expected;
+  } cases[] = {
+      {Variant(1234.5), 0, "1235"}, {Variant(0.5), 0, "1"},      {Variant(-0.5), 0, "-1"},
+      {Variant::Null(), 0, "0"},    {Variant("  "), 0, "0"},     {Variant(" 1,5 "), 0, "2"},
+      {Variant(2.675), 2, "2.68"},  {Variant(-0.4), 0, "0"},     {Variant(999.96), 1, "1000.0"},
+      {Variant(12), 3, "12.000"},   {Variant("1e3"), 0, "1000"}, {Variant(0.0), 0, "0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(plg::FormatCislo(c.value, c.decimals), c.expected) << c.value.ToStr();
+  }
+  EXPECT_THROW(plg::FormatCislo(Variant("abc"), 0), plg::EConvertError);
+  EXPECT_THROW(plg::FormatCislo(Variant("1.2.3"), 0), plg::EConvertError);
+}
+
+TEST(EdifactFormats, QuantityTextIsGeneralFormat) {
+  struct Case {
+    double value;
+    const char* expected;
+  } cases[] = {
+      {12, "12"},
+      {12.50, "12.5"},
+      {0.1 + 0.2, "0.3"},
+      {0.00001, "0.00001"},
+      {0.000001, "1E-6"},
+      {1e15, "1E15"},
+      {123456789012345.0, "123456789012345"},
+      {-2.25, "-2.25"},
+      {0, "0"},
+      {1.5e20, "1.5E20"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(plg::MnozstviNaText(Variant(c.value)), c.expected) << c.value;
+  }
+  EXPECT_EQ(plg::MnozstviNaText(Variant("12.50")), "12.5");
+  EXPECT_THROW(plg::MnozstviNaText(Variant::Null()), plg::EConvertError);
+}
+
+TEST(EdifactFormats, WholeNumberTextRoundsHalvesToEven) {
+  struct Case {
+    Variant value;
+    const char* expected;
+  } cases[] = {
+      {Variant(40), "40"},   {Variant(2.5), "2"}, {Variant(3.5), "4"},
+      {Variant(-2.5), "-2"}, {Variant(2.6), "3"}, {Variant(std::int64_t{9000000000}), "9000000000"},
+      {Variant("7"), "7"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(plg::CeleCisloNaText(c.value), c.expected) << c.value.ToStr();
+  }
+  EXPECT_THROW(plg::CeleCisloNaText(Variant::Null()), plg::EConvertError);
+  EXPECT_THROW(plg::CeleCisloNaText(Variant(1e30)), plg::EConvertError);
+}
+
+TEST(EdifactFormats, BezDiakritikyMapsExactlyTheCzechLetters) {
+  EXPECT_EQ(plg::BezDiakritiky("ÁáČčĎďÉéĚěÍíŇňŘřŠšŤťÚúŮůÝýŽž"), "AaCcDdEeEeIiNnRrSsTtUuUuYyZz");
+  EXPECT_EQ(plg::BezDiakritiky("óäĽ x"), "óäĽ x");
+}
+
+TEST(EdifactFormats, TextUNOAKeepsOnlyTheAllowedCharacters) {
+  EXPECT_EQ(plg::TextUNOA(Variant("Výroba & Obchod #1")), "Vyroba & Obchod ?1");
+  EXPECT_EQ(plg::TextUNOA(Variant("Kó ä")), "K? ?");
+  EXPECT_EQ(plg::TextUNOA(Variant("$@[\\]^_`{|}~\t")), "?????????????");
+  EXPECT_EQ(plg::TextUNOA(Variant(" !\"%&'()*+,-./09:;<=>?AZaz")), " !\"%&'()*+,-./09:;<=>?AZaz");
+  EXPECT_EQ(plg::TextUNOA(Variant::Null()), "");
+}
+
+TEST(EdifactFormats, DatesAreZeroPadded) {
+  const plg::TDateTime t = plg::EncodeDateTime({2025, 2, 3, 9, 5, 0, 0});
+  EXPECT_EQ(plg::DatumYYMMDD(t), "250203");
+  EXPECT_EQ(plg::CasHHNN(t), "0905");
+  EXPECT_EQ(plg::DatumYYYYMMDDHHNN(t), "202502030905");
+}
+
+TEST(EdifactEscaping, ReleaseCharacterGoesBeforeEveryServiceCharacter) {
+  EXPECT_EQ(plg::EdiHodnota("O'NEIL+A:B?C"), "O?'NEIL?+A?:B??C");
+  EXPECT_EQ(plg::EdiHodnota("plain text 1.5"), "plain text 1.5");
+  TEdiZprava z;
+  z.Pridej("NAD+SU+%s::92", {"A+B"});
+  z.Pridej("CPS+%s++%s", {3, "1"});
+  z.Pridej("TOD+++EXW");
+  EXPECT_EQ(z.Radky(), (std::vector<std::string>{"NAD+SU+A?+B::92'", "CPS+3++1'", "TOD+++EXW'"}));
+  EXPECT_THROW(z.Pridej("LIN+%s+%s", {"x"}), plg::EFormatError);
+  EXPECT_THROW(z.Pridej("LIN", {"x"}), plg::EFormatError);
+}
+
+TEST(EdifactReference, TypeFourShortensLongMarksOnly) {
+  EXPECT_EQ(plg::ReferenceZpravy(4, "DL2500123", "DL500123"), "DL500123");
+  EXPECT_EQ(plg::ReferenceZpravy(4, "ABCD", "ABABCD"), "ABABCD");
+  EXPECT_EQ(plg::ReferenceZpravy(4, "ABC", "ABABC"), "ABC");
+  EXPECT_EQ(plg::ReferenceZpravy(1, "DL2500123", "DL500123"), "DL2500123");
+}
+
+TEST(EdifactEnvelope, WholeInterchangeOfTypeZero) {
+  TEdiZprava z;
+  const plg::TDateTime t = plg::EncodeDateTime({2025, 2, 3, 9, 5, 0, 0});
+  z.ZahajZpravu(0, "SUP1", "CUST1", t, "DL2500123");
+  z.Pridej("TOD+++EXW");
+  z.UkonciZpravu("DL2500123");
+  EXPECT_EQ(z.Text(), "UNB+UNOA:2+SUP1+CUST1+250203:0905+DL2500123'\r\n"
+                      "UNH+DL2500123+DESADV:D:97A:UN'\r\n"
+                      "BGM+351+DL2500123+9'\r\n"
+                      "DTM+137:202502030905:203'\r\n"
+                      "TOD+++EXW'\r\n"
+                      "UNT+5+DL2500123'\r\n"
+                      "UNZ+1+DL2500123'\r\n");
+}
+
+TEST(EdifactEnvelope, D96TypesAndEscapedIdentifiers) {
+  for (int typ : {1, 3, 4}) {
+    TEdiZprava z;
+    z.ZahajZpravu(typ, "S:1", "C'1", plg::EncodeDate(2024, 12, 31), "R+1");
+    z.UkonciZpravu("R+1");
+    EXPECT_EQ(z.Radky(), (std::vector<std::string>{"UNB+UNOA:3+S?:1+C?'1+241231:0000+R?+1'",
+                                                   "UNH+R?+1+DESADV:D:96A:UN'", "BGM+351+R?+1+9'",
+                                                   "DTM+137:202412310000:203'", "UNT+4+R?+1'",
+                                                   "UNZ+1+R?+1'"}));
+  }
+}
+
+TEST(EdifactEnvelope, ExportTypeOutsideZeroToFourFails) {
+  for (int typ : {-1, 5, 99}) {
+    TEdiZprava z;
+    try {
+      z.ZahajZpravu(typ, "S", "C", 0, "R");
+      ADD_FAILURE() << typ;
+    } catch (const plg::Exception& e) {
+      EXPECT_NE(std::string(e.what()).find("0 až 4"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(z.Pocet(), 0);
+  }
+}
+
+TEST(EdifactFileName, BuildsFromItsParts) {
+  EXPECT_EQ(plg::NazevSouboruEdi("C:\\EDI\\", "ABC", 42, "DL2500123", ""),
+            "C:\\EDI\\ABC_00042_DL2500123.DESADV");
+  EXPECT_EQ(plg::NazevSouboruEdi("C:\\EDI\\", "", 1, "X", "txt"), "C:\\EDI\\_00001_X.txt");
+  EXPECT_EQ(plg::NazevSouboruEdi("D:\\", "P", 123456, "X", "edi"), "D:\\P_12345_X.edi");
+}
+
+TEST(EdifactFileName, RefusesValuesThatCouldLeaveTheFolder) {
+  struct Case {
+    const char* prefix;
+    const char* mark;
+    const char* ext;
+    const char* named;
+  } cases[] = {
+      {"..\\x", "DL1", "", "Předpona"},   {"a/b", "DL1", "", "Předpona"},
+      {"C:", "DL1", "", "Předpona"},      {"A", "DL/1", "", "Párovací znak"},
+      {"A", "DL*1", "", "Párovací znak"}, {"A", "DL1", "x\\..\\y", "Přípona"},
+      {"A", "DL1", "t?t", "Přípona"},     {"A", "DL\t1", "", "Párovací znak"},
+      {"A", "DL1", "<>", "Přípona"},      {"a|b", "DL1", "", "Předpona"},
+      {"A\"", "DL1", "", "Předpona"},
+  };
+  for (const Case& c : cases) {
+    try {
+      plg::NazevSouboruEdi("C:\\EDI\\", c.prefix, 1, c.mark, c.ext);
+      ADD_FAILURE() << c.prefix << " " << c.mark << " " << c.ext;
+    } catch (const plg::Exception& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.named, 0), 0u) << e.what();
+    }
+  }
+}
+
+class EdifactFile : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = std::filesystem::path(PLG_TEST_BINARY_DIR) /
+           ("edi_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+      names.push_back(e.path().filename().string());
+    }
+    return names;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(EdifactFile, WritesAnsiWithCrLfAndReplacesAnOldFile) {
+  const std::string path = Path("ABC_00042_DL1.DESADV");
+  { std::ofstream(path) << "old content that is longer than the new one\n"; }
+  TEdiZprava z;
+  z.Pridej("LOC+11+%s", {"Brno-Líšeň"});
+  z.Pridej("UNZ+1+R");
+  z.ZapisDoSouboru(path);
+  EXPECT_EQ(Read(path), "LOC+11+Brno-L\xED\x9A"
+                        "e\xF2'\r\nUNZ+1+R'\r\n");
+  EXPECT_EQ(Files(), std::vector<std::string>{"ABC_00042_DL1.DESADV"});
+}
+
+TEST_F(EdifactFile, FailureLeavesNoFileBehind) {
+  TEdiZprava z;
+  z.Pridej("UNZ+1+R");
+  // Missing folder: nothing is created anywhere.
+  EXPECT_THROW(z.ZapisDoSouboru(Path("missing\\x.DESADV")), plg::EInOutError);
+  // Target name taken by a folder: the rename fails, the temporary file is removed again.
+  std::filesystem::create_directories(dir_ / "taken.DESADV");
+  EXPECT_THROW(z.ZapisDoSouboru(Path("taken.DESADV")), plg::EInOutError);
+  EXPECT_EQ(Files(), std::vector<std::string>{"taken.DESADV"});
+  // A full path longer than 259 characters is refused on every target.
+  EXPECT_THROW(z.ZapisDoSouboru(Path(std::string(260, 'x'))), plg::EInOutError);
+  EXPECT_EQ(Files(), std::vector<std::string>{"taken.DESADV"});
+}
+
+} // namespace
