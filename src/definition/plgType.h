@@ -9,6 +9,7 @@
 // declaration file. The declarations of the running plugin are reached through plgDefinice().
 #pragma once
 
+#include "i18n/plgHlasky.h"
 #include "platform/ole.h"
 
 #include <bitset>
@@ -24,9 +25,6 @@ namespace plg {
 class Zalmor;
 class TplgAkcePrehledu;
 class TfrmPlgEditor;
-
-// Message number into the plugin's message table; 0 = the text is used as written.
-using TplgTxt = int;
 
 // ---- Enumerations ----
 
@@ -427,5 +425,127 @@ TplgDefinice& plgDefinice();
 // Test seam: use other declarations (nullptr restores the plugin's). Also forgets that the
 // completion ran, so the new declarations are completed on the next request.
 void plgPouzijDefinice(TplgDefinice* definice);
+
+// ---- Companion tables of the enumerations ----
+
+// Type definition row of a column type.
+const TplgDefTypu& plgDefTypu(TplgTypAtributu typ);
+// "" or "IDENTITY".
+std::string_view plgPodtypText(TplgPodtypAtributu podtyp);
+// "!chyba!", "NOT NULL", "NULL".
+std::string_view plgNULLText(TplgNULL n);
+// Constraint name prefix: "PK", "UQ", ... ("!chyba!" for coChyba).
+std::string_view plgPrefixConstraintu(TplgConstraint typ);
+// 1 integers, 2 decimals, 3 texts, 4 date and time, 5 binaries, 0 others.
+int plgTridaTypu(TplgTypAtributu typ);
+// Class 1 or 2 and not taBoolean.
+bool plgLzeSumovat(TplgTypAtributu typ);
+// The type is written with a length: [N][VAR]CHAR, [VAR]BINARY, TIME.
+bool plgTypMaDelku(TplgTypAtributu typ);
+// Column defaults of a predefined column kind.
+const TplgUzivatelskeAtributyDef& plgUzivatelskyAtributDef(TplgUzivatelskyTypAtributu utyp);
+
+// ASCII letters, digits and "_", not starting with a digit, not empty.
+bool plgJeValidniIdentifikator(std::string_view text);
+
+// ---- Accessors by index (nullptr outside the array; callers iterate from 1) ----
+TplgVztahDef* plgVztahDef(int index);
+TplgExtAkceDef* plgExtAkceDef(int index);
+TplgExterniAtribut* plgExterniAtribut(int index);
+TplgExterniTrigger* plgExterniTrigger(int index);
+TplgZmenovySkript* plgZmenovySkript(int index);
+TplgUlozenaProcedura* plgUlozenaProcedura(int index);
+TplgUzivatelskaFunkce* plgUzivatelskaFunkce(int index);
+TplgEditorControllerDef* plgEditorControllerDef(int index);
+
+// Number of members of the table, cask and browse enumerations (including the "none" member).
+int plgPocetTabulek();
+int plgPocetSoudku();
+int plgPocetBrowsu();
+
+// Definition of a table, cask or browse by its index; nullptr when there is none.
+TplgTabulkaDef* plgTabulkaDef(TplgTabulka tabulka);
+TplgSoudekDef* plgSoudekDef(TplgSoudek soudek);
+TplgVychoziNastaveniBrowse* plgBrowseDef(TplgBrowse browse);
+// Puts a definition at a table index (also at tZadna) and returns the one it replaces.
+TplgTabulkaDef* plgNastavTabulkuDef(TplgTabulka tabulka, TplgTabulkaDef* definice);
+// JmenoSys of the table, or "" when there is no definition.
+std::string plgJmenoTabulky(TplgTabulka tabulka);
+
+// ---- Lookups ----
+// Table whose JmenoSys equals the name ignoring case; tZadna for none or a blank name.
+TplgTabulka plgNajdiTabulku(std::string_view jmeno);
+// Browse whose JmenoView equals the name ignoring case; bZadny for none or a blank name.
+TplgBrowse plgNajdiBrowsePodleView(std::string_view jmenoView);
+// Column of a table by name (ignoring case); nullptr when there is none.
+TplgAtributTabulky* plgNajdiAtribut(TplgTabulka tabulka, std::string_view jmenoSys);
+// Column by "Table.Column" (the text up to the first point names the table).
+TplgAtributTabulky* plgNajdiAtribut(std::string_view tabulkaTeckaAtribut);
+// The table's columns keyed by name, sorted ignoring case.
+using TplgSetrideneAtributy = std::vector<std::pair<std::string, TplgAtributTabulky*>>;
+TplgSetrideneAtributy plgSetrideneAtributy(TplgTabulka tabulka);
+
+// ---- SQL types ----
+// Column type of an SQL type name with its length and numeric precision and scale.
+TplgTypAtributu plgTypAtributuZSQL(std::string_view typ, int delka, int presnost, int meritko);
+
+// ---- Completion ----
+// Completes the table definitions in use (inheritance, predefined kinds, defaults) and runs
+// their checks; only the first call per loaded library does anything.
+void plgDoplnDefiniceTabulek();
+// Completes the given declarations unconditionally.
+void plgDoplnDefiniceTabulek(TplgDefinice& definice);
+
+// ---- Language ----
+// Refreshes the translatable texts of the declarations in use after a language change
+// (definition/plgPrekladDefinic.h).
+void plgPrelozDefinice(const Zalmor& zalmor);
+
+// ---- Conversion lists ----
+// Text shown for a value by a conversion list ("value=text" lines separated by CR; "NULL"
+// stands for the SQL null). Null shows the "NULL" line or message 7; an unlisted value
+// shows itself.
+std::string plgKonverzeText(std::string_view konverze, bool jeNull, std::string_view hodnota);
+
+// ---- View attribute definition ----
+// One column of a plugin browse as the host keeps it in TabObecnyPrehled.DefAttrs.
+class T_OP_DefiniceAtributu {
+public:
+  std::string JmenoSys;
+  std::string VerejnyNazev;
+  std::string VerejnyNazevZkr;
+  int Sirka = 0;
+  std::string Maska;
+  bool Verejny = true;
+  bool Sumovat = false;
+  bool ProTisk = true;
+  int ZobrazeniPoradi = 1024;
+  bool Klic = false;
+  bool Vyzadovany = false;
+  std::string Konverze;
+  std::string ZalmorAttr;
+  int SysFiltr = 0;
+  int TrideniPoradi = 0;
+  int TrideniTyp = 0;
+  bool JeToObrazek = false;
+  bool ProcPruh = false;
+  bool Barva = false;
+  bool Stav = false;
+  std::string Skupina;
+  std::string Bublina;
+  bool JeToRTF = false;
+  bool JeToHyperLink = false;
+  std::string TYPE_NAME; // not encoded
+  int PRECISION = 0;     // not encoded
+
+  // The 24 values from JmenoSys to JeToHyperLink joined by U+0001; line ends inside
+  // Konverze and Bublina become U+0002.
+  std::string Zakoduj() const;
+  // Reads what Zakoduj wrote; missing trailing values stay empty, zero or false.
+  void Dekoduj(std::string_view text);
+};
+
+// Encodings of the definitions joined by carriage returns.
+std::string plgZakodujDefiniceAtributu(const std::vector<T_OP_DefiniceAtributu>& definice);
 
 } // namespace plg
