@@ -296,7 +296,7 @@ std::string plgNazevUzivPrehledu(const Zalmor& zalmor, int browse) {
     throw Exception(
         Format(plgHlaska(87) + kChybiUzivPrehled, {std::to_string(cislo), plgHlaska(61)}));
   }
-  return dotaz.Field("NazevSys").AsString();
+  return dotaz.Field("NazevSys").ToStr();
 }
 
 } // namespace plg
