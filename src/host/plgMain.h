@@ -41,9 +41,6 @@ public:
   int SadaIkonek = 0;
   // The global data module has been set up (at the first request).
   bool DataModulGlob = false;
-  // The definition self-check and the completion of the table definitions have run.
-  bool KontrolaDefinicProvedena = false;
-  bool TabulkyDoplneny = false;
   // The installation request being served is silent.
   bool TichaInstalace = false;
   // Command-line arguments of the host process (without the program itself). The DLL fills
@@ -52,11 +49,11 @@ public:
 
   // Releases the window-update lock of the thread (the DLL installs the Win32 call).
   std::function<void()> UvolniZamekOken;
-  // Application-wide exception handler, installed by a request and left in place: the window
-  // renderer calls it for an exception that escapes an event handler.
-  std::function<void(const std::string& message)> ObsluhaVyjimek;
-  // Fallback display of an exception when the host cannot show it.
-  std::function<void(const std::string& message)> StandardniZobrazeniVyjimky;
+  // Application-wide exception handler: installed by the first request and left in place.
+  // It shows an exception through the host instance of the innermost request running
+  // (ZalmorObsluhy, not counted: set and restored by each request).
+  bool ObsluhaVyjimekInstalovana = false;
+  IZalmor* ZalmorObsluhy = nullptr;
 
   // Plugin objects alive and server locks taken; the library may unload when both are 0.
   std::atomic<long> PocetObjektu{0};
@@ -66,8 +63,9 @@ public:
 // The single module state of the library.
 TplgModul& plgModul();
 
-// Shows an exception that escaped a window's event handler through the application-wide
-// handler (or the standard display when none is installed).
+// The application-wide exception handler: releases the window-update lock, translates the
+// message (plgPrelozChybu) and shows it with ShowError of the request's host; when that is not
+// possible, in the system's message box.
 void plgZobrazVyjimkuAplikace(const std::string& message);
 
 // Per-request initialisation: self-check and table completion once per library, the user's
