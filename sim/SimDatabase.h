@@ -1,0 +1,138 @@
+// The simulated host database: one SQLite file holding the host tables with the host's table
+// and column names, and a connection to it per host instance (temporary tables such as
+// #OznaceneDoklady live per connection, as on the real server).
+//
+// Values leave the database as the VARIANT kinds a SQL Server host hands out: INT columns as
+// VT_I4, NUMERIC columns as VT_DECIMAL (scale 6, the scale of the host's quantity and weight
+// columns), DATETIME columns as VT_DATE, texts as VT_BSTR, BIT as VT_BOOL, NULL as VT_NULL.
+// Inside SQLite numerics are REAL, datetimes are text "yyyy-mm-dd hh:nn:ss.zzz".
+#pragma once
+
+#include "host/Variant.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+namespace zsim {
+
+using plg::Variant;
+
+// A failure the host reports to the plugin: the text becomes the description of the thread's
+// error object.
+class SimError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// How a result column is handed out.
+enum class ColKind {
+  Auto,    // by the column's declared type, else by the stored value
+  Int,     // VT_I4
+  Numeric, // VT_DECIMAL, scale 6
+  Date,    // VT_DATE
+  Text,    // VT_BSTR
+  Bool,    // VT_BOOL
+};
+
+struct SimResult {
+  std::vector<std::string> columns;
+  std::vector<std::vector<Variant>> rows;
+
+  // Index of a column by name, ignoring case; -1 when absent.
+  int ColumnIndex(const std::string& name) const;
+};
+
+// A host database file. Create/Open check the file; Temporary makes a fresh file that is
+// removed when the last reference goes.
+class SimDatabase {
+public:
+  // A new database with the host schema; fails when the file exists and `replace` is false.
+  static std::shared_ptr<SimDatabase> Create(const std::filesystem::path& path,
+                                             bool replace = false);
+  // An existing database; fails with a clear text for a missing file or a file that is not a
+  // simulated host database.
+  static std::shared_ptr<SimDatabase> Open(const std::filesystem::path& path);
+  // A fresh database in a temporary file.
+  static std::shared_ptr<SimDatabase> Temporary();
+
+  ~SimDatabase();
+  SimDatabase(const SimDatabase&) = delete;
+  SimDatabase& operator=(const SimDatabase&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+
+  // Text of the marker row every simulated host database carries.
+  static constexpr const char* kFormat = "zalmor-sim host database 1";
+
+private:
+  SimDatabase(std::filesystem::path path, bool temporary)
+      : path_(std::move(path)), temporary_(temporary) {}
+
+  std::filesystem::path path_;
+  bool temporary_ = false;
+};
+
+// Who and when the connection is: the values behind SUSER_SNAME(), DB_NAME(), the
+// configuration database and GETDATE().
+struct SimSession {
+  std::string login = "zalmor";
+  std::string databaseName = "ZalmorDemo";
+  std::string configDatabase = "ZalmorKonfig";
+  // GETDATE(): this value when set, else the machine's local time.
+  std::optional<plg::TDateTime> now;
+};
+
+// One connection to a host database.
+class SimConnection {
+public:
+  explicit SimConnection(std::shared_ptr<SimDatabase> database);
+  ~SimConnection();
+  SimConnection(SimConnection&& other) noexcept;
+  SimConnection& operator=(SimConnection&&) = delete;
+  SimConnection(const SimConnection&) = delete;
+  SimConnection& operator=(const SimConnection&) = delete;
+
+  SimSession& Session() { return *session_; }
+  const SimSession& Session() const { return *session_; }
+  const std::shared_ptr<SimDatabase>& Database() const { return database_; }
+
+  // Runs SQLite statements (one or more). Throws SimError with SQLite's message.
+  void Exec(const std::string& sql);
+  // Runs one SQLite query with bound parameters (?1, ?2, ...); `kinds` gives the handing-out
+  // of each column (missing entries are Auto).
+  SimResult Query(const std::string& sql, const std::vector<Variant>& params = {},
+                  const std::string& kinds = {});
+  // Inserts one row: column names and values. Texts, numbers, dates (Variant::Date) and Null.
+  void Insert(const std::string& table, const std::vector<std::pair<std::string, Variant>>& row);
+  // Rows changed by the last statement.
+  int Changes() const;
+  // Whether a table (main or temporary) exists, ignoring case.
+  bool TableExists(const std::string& table, bool temporary = false);
+
+  // Current GETDATE() value as stored text.
+  std::string NowText() const;
+
+  sqlite3* Handle() const { return db_; }
+
+private:
+  std::shared_ptr<SimDatabase> database_;
+  std::unique_ptr<SimSession> session_;
+  sqlite3* db_ = nullptr;
+};
+
+// Date-time text of the database <-> OLE date.
+std::string DateToText(plg::TDateTime value);
+std::optional<plg::TDateTime> TextToDate(const std::string& text);
+
+// Column kind letters for SimConnection::Query: I Int, N Numeric, D Date, T Text, B Bool,
+// A Auto.
+ColKind KindFromLetter(char letter);
+
+} // namespace zsim
