@@ -1,11 +1,213 @@
-// The export run of ActionExportEdi. This build has no export yet: the action fails with a
-// clear message instead.
+// The export run of ActionExportEdi: the chosen delivery notes, one EDIFACT interchange file
+// per document, the bookkeeping of each written file, and one result row per document.
+#include "edi/pdmTabDokladyZboziExport.h"
+#include "actions/frAkceList.h"
+#include "data/PomFunk.h"
+#include "data/plgFormat.h"
 #include "edi/pdmTabDokladyZbozi.h"
+#include "edi/plgDesadvD96A.h"
+#include "edi/plgDesadvD97A.h"
+#include "edi/plgEdifact.h"
+#include "platform/files.h"
+
+#include <exception>
 
 namespace plg {
 
-void plgExportujDodaciListy(TdmPlgEATabDokladyZboziVyd&) {
-  plgFunkceNeniKDispozici("Export EDI");
+namespace {
+
+constexpr const char* kOznaceneDoklady = "#OznaceneDoklady";
+
+// One row per chosen document of kind 2 or 4; lines joined by a carriage return.
+constexpr const char* kHlavickaDokladu =
+    "SELECT \r"
+    "     OdetteIDOdb=ISNULL(coOdbE._EDIIdentifikatorOdberatele,'')\r"
+    "\t    ,OdetteIDDod=ISNULL(coOdbE._EDIIdentifikatorDodavatele,'')\r"
+    "\t    ,OdbId=ISNULL(coOdb.ID,0)\r"
+    "\t    ,dz.ParovaciZnak\r"
+    "\t    ,ParovaciZnak8 = LEFT(dz.ParovaciZnak,2) + RIGHT(dz.ParovaciZnak,6)\r"
+    "     ,dzEXT._DatumExpEDI\r"
+    "     ,Directory=isnull(coOdbE._EDIFV_DirectoryMsg,'')\r"
+    "\t    ,DatumAkt=GetDate()\r"
+    "     ,PrefixSouboru=ISNULL(coOdbE._EdiFV_PrefixSouboru,''), "
+    "PriponaSouboru=ISNULL(coOdbE._EdiFV_PriponaSouboru,''), "
+    "NumMsg=isnull(coOdbE._EdiFV_NumMsg,0) \r"
+    "\t    ,DatumRealizace=ISNULL(dz.DatRealizace,GetDate())\r"
+    "\t    ,DatumDodani=ISNULL( dz.Splatnost, ISNULL(dz.DatRealizace,GetDate()))\r"
+    "\t    ,HmotnostNetto=ISNULL( netto.hmotnost, 0.0)\r"
+    "\t    ,_HrubaHmotnost=ISNULL( dzEXT._HrubaHmotnost, 0.0)\r"
+    "\t    ,_Objem=ISNULL( dzEXT._Objem, 0.0)\r"
+    "\t    ,ExtMistoUrceni=ISNULL( kontraktHlavicka.ExtMistoUrceni, '')\r"
+    "\t    ,ExtCisloKontraktu=ISNULL( kontraktHlavicka.ExtCisloKontraktu, '')\r"
+    "\t    ,ExtCisloVlastOrg=ISNULL( kontraktHlavicka.ExtCisloVlastOrg, '')\r"
+    "\t    ,TestJedenKontraktNaDokladu=ISNULL( kontraktHlavicka.JedenKontrakt, 0)\r"
+    "\t    ,IDDoklad=dz.ID\r"
+    "\t    , JmenoVlastniOrg=coDod.Nazev\r"
+    "\t    ,_KodDopravy=ISNULL( dzEXT._KodDopravy, '')\r"
+    "\t    ,_KodPrepravce=ISNULL( dzEXT._KodPrepravce, '')\r"
+    "\t    ,_TypExportuDodacihoListu=ISNULL( coOdbE._TypExportuDodacihoListu, 0)\r"
+    "\t    ,_CarriersReference=CASE WHEN ISNULL( dzEXT._CarriersReference, '' ) > '' "
+    "THEN ISNULL( dzEXT._CarriersReference, '' ) "
+    "ELSE ISNULL( kontraktHlavicka._CarriersReference, '' ) END \r"
+    "FROM TabDokladyZbozi dz \r"
+    "LEFT JOIN TabDokladyZbozi_EXT dzEXT on dzEXT.id=dz.ID \r"
+    "LEFT JOIN TabCisOrg coOdb on coOdb.CisloOrg=dz.CisloOrg \r"
+    "LEFT JOIN TabCisOrg_ext coOdbE on coOdbE.ID=coOdb.ID\r"
+    "LEFT JOIN TabCisOrg coDod on coDod.CisloOrg=0\r"
+    "LEFT JOIN TabCisOrg_ext coDodE on coDodE.ID=coDod.ID\r"
+    "OUTER APPLY (\r"
+    " SELECT hmotnost=sum(pz.hmotnost) \r"
+    " FROM TabPohybyZbozi pz \r"
+    " INNER JOIN TabPohybyZbozi pzK on pzK.ID=pz.IDPrikaz and pz.TypVyrobnihoDokladu=7 \r"
+    " WHERE pz.IDDoklad=dz.ID \r"
+    ") netto \r"
+    "OUTER APPLY (\r"
+    " SELECT JedenKontrakt=CASE WHEN Max(dzK.ID)<>Min(dzK.ID) THEN 0 ELSE 1 END "
+    ",ExtMistoUrceni=MAX(ParK.ExtMistoUrceni) ,ExtCisloKontraktu=MAX(ParK.ExtCisloKontraktu),"
+    "ExtCisloVlastOrg=MAX(ParK.ExtCisloVlastOrg) \r"
+    " ,_CarriersReference = MAX( dzKe._CarriersReference )\r"
+    " FROM TabPohybyZbozi pz \r"
+    " INNER JOIN TabPohybyZbozi pzK on pzK.ID=pz.IDPrikaz and pz.TypVyrobnihoDokladu=7 \r"
+    " INNER JOIN TabDokladyZbozi dzK on dzK.ID=pzk.IDDoklad \r"
+    " LEFT JOIN TabDokladyZbozi_EXT dzKe on dzKe.ID=pzk.IDDoklad \r"
+    " INNER JOIN TabParKontr parK on parK.IDDoklad=CASE WHEN dzK.DruhPohybuZbo=11 THEN dzK.ID "
+    "ELSE (SELECT CASE WHEN MIN(ISNULL(PK.IDDoklad,-1))=MAX(ISNULL(PK.IDDoklad,-2)) "
+    "THEN MAX(PK.IDDoklad) END FROM TabPohybyZbozi PZ LEFT OUTER JOIN TabPohybyZbozi PK ON "
+    "(PK.ID=PZ.IDPrikaz AND PZ.TypVyrobnihoDokladu IN (7,8)) WHERE PZ.IDDoklad=dzK.ID AND "
+    "PZ.JeObal=0) END \r"
+    " WHERE pz.IDDoklad=dz.ID \r"
+    ") kontraktHlavicka \r"
+    "WHERE dz.DruhPohybuZbo in (2,4) AND dz.ID in (select id from #OznaceneDoklady)";
+
+// Bookkeeping of one written file. The statements run as one transaction that is rolled
+// back as a whole on any error, so a failed booking changes nothing.
+constexpr const char* kPrirazeni = "SELECT @IDOrg=%d, @NumMsg=%d, @IDDoklad=%d ";
+constexpr const char* kZacatekZauctovani = "SET XACT_ABORT ON\r"
+                                           "BEGIN TRANSACTION\r";
+constexpr const char* kZauctovani =
+    "UPDATE TabCisOrg_Ext SET _EdiFV_NumMsg=@NumMsg WHERE ID=@IDOrg \r"
+    "IF @@rowcount=0 INSERT INTO TabCisOrg_Ext(ID, _EdiFV_NumMsg) VALUES(@IDOrg, @NumMsg) \r"
+    "UPDATE TabDokladyZbozi_Ext SET _DatumExpEDI=GETDATE() WHERE ID=@IDDoklad \r"
+    "IF @@rowcount=0 INSERT INTO TabDokladyZbozi_Ext(ID, _DatumExpEDI) VALUES(@IDDoklad, "
+    "GETDATE()) \r";
+constexpr const char* kKonecZauctovani = "COMMIT TRANSACTION\r";
+
+constexpr const char* kDotazExport = "Exportovat označené doklady?";
+constexpr const char* kDotazOpakovanyExport = "Export byl již proveden. Exportovat doklad?";
+constexpr const char* kJizExportovan = "Doklad byl již exportován.";
+constexpr const char* kChybiAdresar =
+    "Organizace nemá nastaven adresář pro export (Edi FV DirectoryMsg).";
+constexpr const char* kChybiIdDodavatele =
+    "Odběratel nemá vyplněno identifikační číslo dodavatele v ext. atributech.";
+constexpr const char* kChybiIdOdberatele =
+    "Odběratel nemá vyplněno identifikační číslo odběratele v ext. atributech.";
+constexpr const char* kExportovano = "Exportováno";
+
+} // namespace
+
+std::string plgSkriptZauctovaniExportu(int idOrg, int cisloZpravy, int idDoklad) {
+  return std::string(kZacatekZauctovani) + "DECLARE @IDOrg int, @NumMsg int, @IDDoklad int \r" +
+         Format(kPrirazeni, {idOrg, cisloZpravy, idDoklad}) + "\r" + kZauctovani + kKonecZauctovani;
+}
+
+namespace {
+
+// Exports the document of the header query's current row; returns normally only when its
+// file is written and booked. `reference` names the document in its result row.
+void exportujDoklad(const Zalmor& zalmor, const ZaQuery& hlavicka, TEdiZprava& zprava,
+                    std::string& reference) {
+  zprava.Clear();
+  if (!hlavicka.Field("_DatumExpEDI").IsNull() && !zalmor.AskYesNo(kDotazOpakovanyExport, true)) {
+    throw Exception(kJizExportovan);
+  }
+  const int typExportu = hlavicka.Field("_TypExportuDodacihoListu").AsInteger();
+
+  std::string adresar = Trim(hlavicka.Field("Directory").ToStr());
+  if (adresar.empty()) {
+    throw Exception(kChybiAdresar);
+  }
+  if (adresar.back() != '\\') {
+    adresar += '\\';
+  }
+  const std::string odetteIDDod = hlavicka.Field("OdetteIDDod").ToStr();
+  if (odetteIDDod.empty()) {
+    throw Exception(kChybiIdDodavatele);
+  }
+  const std::string odetteIDOdb = hlavicka.Field("OdetteIDOdb").ToStr();
+  if (odetteIDOdb.empty()) {
+    throw Exception(kChybiIdOdberatele);
+  }
+  int cisloZpravy = hlavicka.Field("NumMsg").AsInteger() + 1;
+  if (cisloZpravy > 99999) {
+    cisloZpravy = 1;
+  }
+
+  const std::string prefix = hlavicka.Field("PrefixSouboru").ToStr();
+  const std::string pripona = hlavicka.Field("PriponaSouboru").ToStr();
+  const std::string parovaciZnak = hlavicka.Field("ParovaciZnak").ToStr();
+  const Variant datumAkt = hlavicka.Field("DatumAkt");
+  OverTypExportu(typExportu);
+  const std::string cesta = NazevSouboruEdi(adresar, prefix, cisloZpravy, parovaciZnak, pripona);
+  reference = ReferenceZpravy(typExportu, parovaciZnak, hlavicka.Field("ParovaciZnak8").ToStr());
+
+  zprava.ZahajZpravu(typExportu, odetteIDDod, odetteIDOdb,
+                     datumAkt.IsNullOrEmpty() ? 0 : datumAkt.AsDateTime(), reference);
+  if (JeTypExportuD97A(typExportu)) {
+    plgDesadvD97A(zalmor, hlavicka, typExportu, zprava);
+  } else {
+    plgDesadvD96A(zalmor, hlavicka, typExportu, zprava);
+  }
+  zprava.UkonciZpravu(reference);
+  zprava.ZapisDoSouboru(cesta);
+
+  try {
+    zalmor.ExecSQL(plgSkriptZauctovaniExportu(hlavicka.Field("OdbId").AsInteger(), cisloZpravy,
+                                              hlavicka.Field("IDDoklad").AsInteger()));
+  } catch (...) {
+    // Nothing was booked: the file must not stay either.
+    SmazSoubor(cesta);
+    throw;
+  }
+}
+
+} // namespace
+
+void plgExportujDodaciListy(TdmPlgEATabDokladyZboziVyd& akce) {
+  const Zalmor& zalmor = akce.GetZalmor();
+  const Variant aktualni = zalmor.GetCurrentID();
+  if (aktualni.IsNullOrEmpty()) {
+    return;
+  }
+  if (!zalmor.AskYesNo(kDotazExport, true)) {
+    return;
+  }
+  std::string vybrane = zalmor.GetMarkedIDs();
+  if (vybrane.empty()) {
+    vybrane = aktualni.AsString();
+  }
+  NaplnOznacene(zalmor, vybrane, kOznaceneDoklady);
+
+  TEdiZprava zprava;
+  std::unique_ptr<TAkceList> seznam = TAkceList::CreateAkce(
+      "Export EDI dodacích listů", {std::string("Doklad"), 100, std::string("Popis"), 500}, 0, 100,
+      nullptr);
+  try {
+    ZaQuery hlavicka = zalmor.OpenSQL(kHlavickaDokladu);
+    while (!hlavicka.Eof()) {
+      std::string reference = hlavicka.Field("ParovaciZnak").ToStr();
+      try {
+        exportujDoklad(zalmor, hlavicka, zprava, reference);
+        seznam->AddRadek(seznam->StOk(), {reference, kExportovano});
+      } catch (const std::exception& e) {
+        seznam->AddRadek(seznam->StError(), {reference, e.what()});
+      }
+      hlavicka.Next();
+    }
+  } catch (...) {
+    TAkceList::setModalAndKill(seznam, false);
+    throw;
+  }
+  TAkceList::setModalAndKill(seznam, false);
 }
 
 } // namespace plg

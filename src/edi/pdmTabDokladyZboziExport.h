@@ -1,0 +1,12 @@
+// Texts of the export run that other code and tests compare against.
+#pragma once
+
+#include <string>
+
+namespace plg {
+
+// The bookkeeping batch of one written file: the customer's message counter and the
+// document's export date, in one transaction.
+std::string plgSkriptZauctovaniExportu(int idOrg, int cisloZpravy, int idDoklad);
+
+} // namespace plg
