@@ -1,0 +1,156 @@
+// The result list window of a batch action: one entry per processed item with a state picture
+// and the action's columns, a progress bar, three counters (OK, warnings, errors), a button
+// that interrupts the action while it runs and closes the window afterwards, and commands
+// that save the list or a part of it as a text table.
+//
+// The action drives the window on its own thread of work:
+//   auto list = TAkceList::CreateAkce("Export", {"Doklad", 100, "Popis", 500}, 0, 100, nullptr);
+//   ... list->AddRadek(list->StOk(), {"DL1", "Exportováno"}); ...
+//   TAkceList::setModalAndKill(list, false);   // however the action ends
+// While the window is open every other window of the application is disabled.
+#pragma once
+
+#include "platform/exceptions.h"
+#include "ui/uiControls.h"
+#include "ui/uiToolkit.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace plg {
+
+// An error SQL Server reported, with its error number. Stored procedures end an item with the
+// numbers 99992 to 99997 to have it listed as success or warning (GetTypChyby).
+class ESQLServerError : public EOleException {
+public:
+  ESQLServerError(const std::string& message, std::int32_t hr, int number)
+      : EOleException(message, hr), number_(number) {}
+  int Number() const { return number_; }
+
+private:
+  int number_;
+};
+
+class TAkceList : public ui::Form {
+public:
+  // One element of the column declaration: a text adds a (hidden) column with that caption,
+  // an integer makes the last added column visible with that width.
+  using Sloupec = std::variant<std::string, int>;
+  // Pairs of state code and the text a saved row shows for it.
+  using PopisImage = std::vector<std::pair<int, std::string>>;
+
+  // Creates and shows the window. `stop_` is the caller's cancel flag (set to false here) or
+  // null; with a flag the button reads "Přerušit" and interrupts the action.
+  static std::unique_ptr<TAkceList> CreateAkce(const std::string& ACaption,
+                                               const std::vector<Sloupec>& sloupce, int min,
+                                               int max, bool* stop_);
+  // Closes and destroys at once; the variable becomes empty.
+  static void Kill(std::unique_ptr<TAkceList>& AkceList);
+  // Ends the action's part: the user looks at the result until closing the window (not
+  // waiting when GoWhenAllOK and there is no warning and no error), then the window is
+  // destroyed and the variable becomes empty.
+  static void setModalAndKill(std::unique_ptr<TAkceList>& AkceList, bool GoWhenAllOK);
+
+  ~TAkceList() override;
+
+  // ---- State codes (also the picture indexes) ----
+  int StNic() const { return FStNic; }
+  int StOk() const { return FStOk; }
+  int StWarning() const { return FStWarning; }
+  int StError() const { return FStError; }
+  int StRuning() const { return FStRuning; }
+
+  // ---- Entries ----
+  // Adds an entry: dataS[i] is the text of column i; a multi-line text of a visible column
+  // takes one list row per line.
+  void AddRadek(int Stav, const std::vector<std::string>& dataS);
+  // Rewrites the last entry: dataS[k] becomes the text of column sloupce[k]. A running entry
+  // is replaced in place, keeping the other columns; after a finished one a new entry with
+  // only the given columns is added.
+  void EditLastRadek(int Stav, const std::vector<int>& sloupce,
+                     const std::vector<std::string>& dataS);
+  int GetStavLastRadek() const;
+  // The non-blank texts of the column in the last entry's rows, joined with CR.
+  std::string GetDataLastRadek(int sloupec) const;
+  bool IsRuning() const;
+  bool IsRuningOrWarning() const;
+  bool IsOKOrWarning() const;
+  // The OK, warning or error counter; 0 for other codes.
+  int GetStatistiku(int stav) const;
+  // The entry state an exception stands for: SQL Server errors 99992-99995 OK, 99996 and
+  // 99997 warning, everything else error.
+  static int GetTypChyby(const std::exception& E);
+
+  // ---- Progress and interruption ----
+  void Progres(int p);
+  void ProgresPlus();
+  // Raises the caller's cancel flag and marks the window; "_" stands for
+  // "Přerušeno uživatelem".
+  void Prerusit(int aSloupecForMessageStop, std::string aMsg);
+
+  // ---- Saving ----
+  // Asks for a file name and writes the visible columns of the rows whose entry state is in
+  // aWhereImageIndex (all when empty) as a text table in the ANSI code page with CR LF.
+  static void SaveListView(const ui::ListView& aListView, const std::vector<int>& aWhereImageIndex,
+                           const PopisImage& aPopisImage);
+
+  // ---- Event handlers (names of the form design) ----
+  void ButtonOKClick();
+  bool FormCloseQuery();
+  void FormCreate();
+  void FormDestroy();
+  void FormDeactivate() {}
+  void ListView1KeyUp(int key, unsigned shift);
+  ui::PanelPaint StatusBar1DrawPanel(int panel) const;
+  void Ulozit1Click();
+  void Uloitbezchybnpoloky1Click();
+  void UlozitChybyUpoz1Click();
+  void UlozitChyby1Click();
+  void tbVypisovaniVysledkuClick();
+
+  // ---- Controls (form design) ----
+  ui::ImageList ImageList16_16;
+  ui::PopupMenu PopupMenu2;
+  ui::MenuItem Ulozit1;
+  ui::MenuItem Uloitbezchybnpoloky1;
+  ui::MenuItem UlozitChybyUpoz1;
+  ui::MenuItem UlozitChyby1;
+  ui::ToolBar ToolBar;
+  ui::ToolButton tbSave;
+  ui::ToolButton ToolButton1;
+  ui::ToolButton tbVypisovaniVysledku;
+  ui::Label LabelVypisIsDead;
+  ui::ListView ListView1;
+  ui::ProgressBar ProgressBar1;
+  ui::StatusBar StatusBar1;
+  ui::Button ButtonOK;
+
+  // ---- Fields ----
+  bool* stop = nullptr;
+  bool WantClose = false;
+  // List rows of the last entry, first row first.
+  std::vector<int> ListViewLast;
+  ui::WindowSet WindowList = 0;
+
+  // Forgets the remembered window size (first window again 502 x 353, not maximized).
+  static void ZapomenVelikostOkna();
+
+protected:
+  bool CloseQuery() override { return FormCloseQuery(); }
+
+private:
+  TAkceList();
+  void Uloz(const std::vector<int>& stavy);
+
+  const int FStNic = -1;
+  const int FStOk = 0;
+  const int FStWarning = 1;
+  const int FStError = 2;
+  const int FStRuning = 3;
+};
+
+} // namespace plg
