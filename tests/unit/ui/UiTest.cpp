@@ -1,0 +1,138 @@
+#include "ui/plgUI.h"
+#include "ui/uiHeadless.h"
+
+#include "platform/exceptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace ui = plg::ui;
+
+class Ui : public ::testing::Test {
+protected:
+  void SetUp() override { previous_ = ui::NastavToolkit(&tk); }
+  void TearDown() override { ui::NastavToolkit(previous_); }
+  ui::HeadlessToolkit tk;
+  ui::Toolkit* previous_ = nullptr;
+};
+
+TEST_F(Ui, DialogCaptionsFollowTheApplicationTitleAndKind) {
+  struct Case {
+    const char* title;
+    int kind;
+    const char* caption;
+  } cases[] = {
+      {"", plg::kdUpozorneni, "Upozornění"},         {"", plg::kdChyba, "Chyba"},
+      {"", plg::kdInformace, "Informace"},           {"", plg::kdPotvrzeni, "Potvrzení"},
+      {" Zalmor  ", plg::kdChyba, "Zalmor - Chyba"}, {"   ", plg::kdInformace, "Informace"},
+  };
+  for (const Case& c : cases) {
+    tk.applicationTitle = c.title;
+    plg::ZobrazDotaz("text", c.kind, plg::tdOK);
+    EXPECT_EQ(tk.dialogs.back().caption, c.caption) << c.title << c.kind;
+  }
+  tk.dialogAnswers = {ui::mrNo};
+  EXPECT_EQ(plg::ZobrazDotaz("?", plg::kdPotvrzeni, plg::tdAno | plg::tdNe | plg::tdStorno),
+            ui::mrNo);
+  const auto& buttons = tk.dialogs.back().buttons;
+  ASSERT_EQ(buttons.size(), 3u);
+  EXPECT_EQ(buttons[0].caption, "&Ano");
+  EXPECT_EQ(buttons[0].modalResult, ui::mrYes);
+  EXPECT_EQ(buttons[1].caption, "&Ne");
+  EXPECT_EQ(buttons[2].caption, "&Storno");
+  EXPECT_EQ(buttons[2].modalResult, ui::mrCancel);
+  // Without a scripted answer the first button is chosen.
+  EXPECT_EQ(plg::ZobrazDotaz("?", plg::kdPotvrzeni, plg::tdAno | plg::tdNe), ui::mrYes);
+}
+
+// Records every position and maximum the bar takes.
+struct BarLog : ui::FormObserver {
+  std::vector<std::string> steps;
+  void ControlChanged(ui::Control& c, const char* property) override {
+    const auto& bar = static_cast<ui::ProgressBar&>(c);
+    steps.push_back(std::string(property) + " " + std::to_string(bar.Position()) + "/" +
+                    std::to_string(bar.Max()));
+  }
+};
+
+TEST_F(Ui, ProgressStepIsDrawnAtOnce) {
+  ui::Form form("f");
+  ui::ProgressBar bar(&form, "bar");
+  bar.SetRange(0, 100);
+  BarLog log;
+  form.SetObserver(&log);
+
+  plg::plgNastavPozici(bar, 40);
+  EXPECT_EQ(log.steps, (std::vector<std::string>{"Position 41/100", "Position 40/100"}));
+  log.steps.clear();
+  plg::plgNastavPozici(bar, 150);
+  EXPECT_EQ(log.steps, (std::vector<std::string>{"Range 40/101", "Position 101/101",
+                                                 "Position 100/101", "Range 100/100"}));
+  log.steps.clear();
+  plg::plgNastavPozici(bar, 100);
+  plg::plgNastavPozici(bar, -3);
+  EXPECT_EQ(log.steps, (std::vector<std::string>{"Position 0/100"}));
+}
+
+TEST_F(Ui, ButtonsGiveTheFormTheirModalResultAndDisabledOnesDoNothing) {
+  ui::Form form("f");
+  ui::Button ok(&form, "ok");
+  int clicks = 0;
+  ok.OnClick = [&] { ++clicks; };
+  ok.SetModalResult(ui::mrOk);
+  ok.SetCancel(true);
+  form.KeyEscape();
+  EXPECT_EQ(form.GetModalResult(), ui::mrOk);
+  EXPECT_EQ(clicks, 1);
+  ok.SetEnabled(false);
+  ok.Click();
+  form.KeyEscape();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(form.FindControl("ok"), &ok);
+}
+
+TEST_F(Ui, HeadlessWaitEndsWhenTheScriptedUserNeverCloses) {
+  ui::Form form("f");
+  form.SetCaption("Okno");
+  tk.ShowForm(form);
+  tk.maxWaitTurns = 5;
+  tk.user = [](ui::Form&) {};
+  EXPECT_THROW(
+      {
+        while (form.Showing()) {
+          tk.WaitMessage(form);
+        }
+      },
+      plg::Exception);
+  EXPECT_EQ(tk.waitTurns, 6);
+}
+
+TEST_F(Ui, CentringUsesTheWorkArea) {
+  ui::Form form("f");
+  form.SetBounds({0, 0, 500, 300});
+  tk.workArea = {100, 50, 1100, 700};
+  plg::plgVycentruj(form);
+  EXPECT_EQ(form.Bounds().left, 400);
+  EXPECT_EQ(form.Bounds().top, 250);
+  EXPECT_EQ(form.Bounds().width, 500);
+}
+
+TEST_F(Ui, FormAsTextShowsListCountersAndButtons) {
+  ui::Form form("f");
+  form.SetCaption("Export");
+  ui::ImageList images(&form, "img", 16, {"ok", "warning"});
+  ui::ListView lv(&form, "lv");
+  lv.smallImages = &images;
+  lv.AddColumn("ID", 0, 2);
+  lv.AddColumn("Doklad", 100, 0);
+  lv.AddItem({"7", {"DL1"}, 0});
+  ui::Button ok(&form, "ok");
+  ok.SetCaption("OK");
+  EXPECT_EQ(ui::FormAsText(form), "[Export]\n"
+                                  "  |    | Doklad |\n"
+                                  "  | ok | DL1    |\n"
+                                  "  <OK>\n");
+}
+
+} // namespace
