@@ -609,27 +609,45 @@ std::vector<Form> buildForms() {
                        " AND p.IdPalety=?5",
                    "I", "INQNI"));
 
-  add("Bookkeeping",
+  // Booking of one exported document: message counter of the organisation and export date of
+  // the document, each updated or inserted.
+  const std::string booking =
       "DECLARE @IDOrg int, @NumMsg int, @IDDoklad int \r"
       "SELECT @IDOrg={I}, @NumMsg={I}, @IDDoklad={I} \r"
       "UPDATE TabCisOrg_Ext SET _EdiFV_NumMsg=@NumMsg WHERE ID=@IDOrg \r"
       "IF @@rowcount=0 INSERT INTO TabCisOrg_Ext(ID, _EdiFV_NumMsg) VALUES(@IDOrg, @NumMsg) \r"
       "UPDATE TabDokladyZbozi_Ext SET _DatumExpEDI=GETDATE() WHERE ID=@IDDoklad \r"
       "IF @@rowcount=0 INSERT INTO TabDokladyZbozi_Ext(ID, _DatumExpEDI) VALUES(@IDDoklad, "
-      "GETDATE()) \r",
-      [](SimConnection& db, const Params& p) {
-        const Variant org(toInt(p[0]));
-        const Variant num(toInt(p[1]));
-        const Variant doc(toInt(p[2]));
-        db.Query("UPDATE TabCisOrg_EXT SET _EdiFV_NumMsg=?2 WHERE ID=?1", {org, num});
-        if (db.Changes() == 0) {
-          db.Query("INSERT INTO TabCisOrg_EXT(ID, _EdiFV_NumMsg) VALUES(?1, ?2)", {org, num});
+      "GETDATE()) \r";
+  const Handler book = [](SimConnection& db, const Params& p) {
+    const Variant org(toInt(p[0]));
+    const Variant num(toInt(p[1]));
+    const Variant doc(toInt(p[2]));
+    db.Query("UPDATE TabCisOrg_EXT SET _EdiFV_NumMsg=?2 WHERE ID=?1", {org, num});
+    if (db.Changes() == 0) {
+      db.Query("INSERT INTO TabCisOrg_EXT(ID, _EdiFV_NumMsg) VALUES(?1, ?2)", {org, num});
+    }
+    db.Query("UPDATE TabDokladyZbozi_EXT SET _DatumExpEDI=sim_getdate() WHERE ID=?1", {doc});
+    if (db.Changes() == 0) {
+      db.Query("INSERT INTO TabDokladyZbozi_EXT(ID, _DatumExpEDI) VALUES(?1, sim_getdate())",
+               {doc});
+    }
+    return SimResult{};
+  };
+  add("Bookkeeping", booking, book);
+  // The same booking as one transaction that an error rolls back as a whole.
+  add("BookkeepingInTransaction",
+      "SET XACT_ABORT ON\rBEGIN TRANSACTION\r" + booking + "COMMIT TRANSACTION\r",
+      [book](SimConnection& db, const Params& p) {
+        db.Exec("SAVEPOINT booking");
+        try {
+          book(db, p);
+        } catch (...) {
+          db.Exec("ROLLBACK TO booking");
+          db.Exec("RELEASE booking");
+          throw;
         }
-        db.Query("UPDATE TabDokladyZbozi_EXT SET _DatumExpEDI=sim_getdate() WHERE ID=?1", {doc});
-        if (db.Changes() == 0) {
-          db.Query("INSERT INTO TabDokladyZbozi_EXT(ID, _DatumExpEDI) VALUES(?1, sim_getdate())",
-                   {doc});
-        }
+        db.Exec("RELEASE booking");
         return SimResult{};
       });
 

@@ -1,0 +1,281 @@
+// zalmor-sim: the simulated host on the command line. Creates and installs a demo host
+// database, runs the plugin's requests in-process against it and prints what the host shows.
+#include "sim/SimDemo.h"
+#include "sim/SimHost.h"
+#include "sim/SimRouter.h"
+
+// The plugin itself, run in-process.
+#include "actions/frAkceList.h"
+#include "host/plgObjekt.h"
+#include "platform/bstr.h"
+#include "ui/uiHeadless.h"
+
+#include <charconv>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kSystemName = "PlugKelbar25DESADV";
+constexpr const char* kPluginVersion = "020020261102";
+constexpr int kGoodsDocumentBrowse = 18;
+
+const char* const kHelp =
+    R"(zalmor-sim - simulated Zalmor host over an SQLite host database
+
+Usage:
+  zalmor-sim demo DB OUTDIR [--force]
+      Create the demo host database DB; export folders are made under OUTDIR/demo.
+      --force replaces an existing DB.
+  zalmor-sim install DB
+      Mark the plugin installed in DB (TabPluginInfo row, external attributes, the export
+      action on browse 18), as the plugin's installation leaves it.
+  zalmor-sim request DB --browse N --command N [--current ID] [--marked IDS]
+                        [--table NAME] [--answers yn...] [--default-no]
+      Run one host request of the plugin: browse number, external command ID (TabExtKom ID,
+      or -1 install, -2 about, ... on browse 871), current and marked record IDs.
+  zalmor-sim export DB IDS [--answers yn...] [--default-no]
+      Run "Export EDI" on browse 18 for the comma-separated document IDS and print the rows
+      of the result list.
+  zalmor-sim sql DB STATEMENT
+      Run one statement through the host's statement router and print its rows.
+  zalmor-sim --help
+
+Questions (AskYesNo) are answered from --answers in order (y = yes, n = no), then yes
+(no with --default-no). Messages, questions and windows are printed as they appear.
+)";
+
+struct Options {
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> values;
+  bool force = false;
+  bool defaultNo = false;
+};
+
+class UsageError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+Options parse(int argc, char** argv) {
+  Options o;
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--force") {
+      o.force = true;
+    } else if (a == "--default-no") {
+      o.defaultNo = true;
+    } else if (a.starts_with("--")) {
+      if (i + 1 >= argc) {
+        throw UsageError("Option " + a + " needs a value");
+      }
+      o.values[a.substr(2)] = argv[++i];
+    } else {
+      o.positional.push_back(a);
+    }
+  }
+  return o;
+}
+
+int toInt(const std::string& text, const std::string& what) {
+  int v = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || p != text.data() + text.size()) {
+    throw UsageError(what + " is not a whole number: " + text);
+  }
+  return v;
+}
+
+// A comma-separated list of IDs, each a whole number.
+std::vector<int> idList(const std::string& text) {
+  std::vector<int> ids;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    ids.push_back(toInt(text.substr(start, comma - start), "ID"));
+    start = comma + 1;
+  }
+  return ids;
+}
+
+std::string joinIds(const std::vector<int>& ids) {
+  std::string out;
+  for (int id : ids) {
+    out += (out.empty() ? "" : ",") + std::to_string(id);
+  }
+  return out;
+}
+
+void setAnswers(zsim::SimHost& host, const Options& o) {
+  host.defaultYesNo = !o.defaultNo;
+  if (auto it = o.values.find("answers"); it != o.values.end()) {
+    for (char c : it->second) {
+      if (c != 'y' && c != 'n') {
+        throw UsageError("--answers takes y and n only");
+      }
+      host.yesNoAnswers.push_back(c == 'y');
+    }
+  }
+}
+
+std::shared_ptr<zsim::SimDatabase> openDb(const Options& o) {
+  if (o.positional.empty()) {
+    throw UsageError("Missing database file");
+  }
+  return zsim::SimDatabase::Open(o.positional[0]);
+}
+
+// Runs one request of the plugin against the host; windows are shown as text and closed.
+int runPlugin(zsim::SimHost& host) {
+  plg::ui::HeadlessToolkit toolkit;
+  toolkit.user = [](plg::ui::Form& waiting) {
+    std::cout << plg::ui::FormAsText(waiting) << std::endl;
+    waiting.KeyEscape();
+  };
+  plg::ui::Toolkit* previous = plg::ui::NastavToolkit(&toolkit);
+  auto* plugin = new plg::TPluginObject();
+  const HRESULT hr = plugin->Execute(&host);
+  plugin->Release();
+  plg::ui::NastavToolkit(previous);
+  if (FAILED(hr)) {
+    std::string text = "request failed";
+    IErrorInfo* info = nullptr;
+    if (GetErrorInfo(0, &info) == S_OK && info != nullptr) {
+      plg::Bstr description;
+      info->GetDescription(description.Out());
+      text = description.Text();
+      info->Release();
+    }
+    std::cerr << "Request failed: " << text << std::endl;
+    return 1;
+  }
+  return 0;
+}
+
+int cmdDemo(const Options& o) {
+  if (o.positional.size() != 2) {
+    throw UsageError("demo needs DB and OUTDIR");
+  }
+  auto db = zsim::SimDatabase::Create(o.positional[0], o.force);
+  zsim::SimConnection conn(db);
+  const auto docs = zsim::CreateDemoData(conn, o.positional[1]);
+  std::cout << "Demo host database " << o.positional[0] << " created.\n"
+            << "Documents (ID, kind, pairing mark, organisation, note):\n";
+  for (const auto& d : docs) {
+    std::cout << "  " << d.id << "\t" << d.kind << "\t" << d.mark << "\t" << d.organisation << "\t"
+              << d.note << "\n";
+  }
+  std::cout << "Next: zalmor-sim install " << o.positional[0] << std::endl;
+  return 0;
+}
+
+int cmdInstall(const Options& o) {
+  zsim::SimConnection conn(openDb(o));
+  zsim::MarkPluginInstalled(conn, kSystemName, kPluginVersion);
+  std::cout << kSystemName << " " << kPluginVersion << " marked installed." << std::endl;
+  return 0;
+}
+
+int cmdRequest(const Options& o) {
+  zsim::SimHost host(openDb(o));
+  host.echo = true;
+  setAnswers(host, o);
+  auto need = [&](const char* name) {
+    auto it = o.values.find(name);
+    if (it == o.values.end()) {
+      throw UsageError(std::string("request needs --") + name);
+    }
+    return it->second;
+  };
+  host.browseID = toInt(need("browse"), "--browse");
+  host.extKomID = toInt(need("command"), "--command");
+  if (auto it = o.values.find("current"); it != o.values.end()) {
+    host.currentID = plg::Variant(toInt(it->second, "--current"));
+  }
+  if (auto it = o.values.find("marked"); it != o.values.end()) {
+    host.markedIDs = joinIds(idList(it->second));
+  }
+  if (auto it = o.values.find("table"); it != o.values.end()) {
+    host.browseTable = it->second;
+  }
+  return runPlugin(host);
+}
+
+int cmdExport(const Options& o) {
+  if (o.positional.size() != 2) {
+    throw UsageError("export needs DB and IDS");
+  }
+  const std::vector<int> ids = idList(o.positional[1]);
+  zsim::SimHost host(openDb(o));
+  host.echo = true;
+  setAnswers(host, o);
+  const auto command =
+      host.Db().Query("SELECT ID FROM TabExtKom WHERE GUID=?1 AND IdBrowse=?2",
+                      {plg::Variant::Bytes(zsim::GuidTextToBytes(zsim::kExportActionGuid)),
+                       plg::Variant(kGoodsDocumentBrowse)});
+  if (command.rows.empty()) {
+    throw zsim::SimError("The export action is not registered: run zalmor-sim install first");
+  }
+  host.browseID = kGoodsDocumentBrowse;
+  host.extKomID = command.rows[0][0].AsInteger();
+  host.currentID = plg::Variant(ids.front());
+  host.markedIDs = ids.size() > 1 ? joinIds(ids) : std::string();
+  return runPlugin(host);
+}
+
+int cmdSql(const Options& o) {
+  if (o.positional.size() != 2) {
+    throw UsageError("sql needs DB and STATEMENT");
+  }
+  zsim::SimHost host(openDb(o));
+  const zsim::SimResult r = host.Run(o.positional[1]);
+  for (std::size_t c = 0; c < r.columns.size(); ++c) {
+    std::cout << (c ? "\t" : "") << r.columns[c];
+  }
+  std::cout << "\n";
+  for (const auto& row : r.rows) {
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      std::cout << (c ? "\t" : "") << (row[c].IsNull() ? "NULL" : row[c].ToStr());
+    }
+    std::cout << "\n";
+  }
+  return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command.empty() || command == "--help" || command == "-h" || command == "help") {
+    std::cout << kHelp;
+    return command.empty() ? 2 : 0;
+  }
+  try {
+    const Options o = parse(argc, argv);
+    if (command == "demo") {
+      return cmdDemo(o);
+    }
+    if (command == "install") {
+      return cmdInstall(o);
+    }
+    if (command == "request") {
+      return cmdRequest(o);
+    }
+    if (command == "export") {
+      return cmdExport(o);
+    }
+    if (command == "sql") {
+      return cmdSql(o);
+    }
+    throw UsageError("Unknown command: " + command);
+  } catch (const UsageError& e) {
+    std::cerr << "zalmor-sim: " << e.what() << "\n(see zalmor-sim --help)" << std::endl;
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "zalmor-sim: " << e.what() << std::endl;
+    return 1;
+  }
+}
