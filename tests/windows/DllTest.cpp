@@ -1,0 +1,242 @@
+// The plugin library as the host sees it: loaded with LoadLibrary, the plugin object created
+// through DllGetClassObject and its class factory, requests run against a recording host.
+#include "host/ddPlugin_TLB.h"
+#include "platform/bstr.h"
+#include "platform/guid.h"
+#include "support/plgOdpovediZalmoru.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace {
+
+using plg::Variant;
+using plgtest::OdpovedSQL;
+using plgtest::Radek;
+using plgtest::RecordingZalmor;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+using PluginGetSysAndClassNameFn = int(WINAPI*)(char*);
+using VoidFn = void(WINAPI*)();
+using DllGetClassObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+using DllCanUnloadNowFn = HRESULT(STDAPICALLTYPE*)();
+
+const CLSID kClsid = plg::GuidParse("{EFCE71F8-73EB-4378-B007-BFA0CF1B38C2}");
+
+class Knihovna {
+public:
+  Knihovna() { modul_ = LoadLibraryW(L"PlugKelbar25DESADV.dll"); }
+  ~Knihovna() {
+    if (modul_ != nullptr) {
+      FreeLibrary(modul_);
+    }
+  }
+  HMODULE Modul() const { return modul_; }
+  template <class F>
+  F Export(const char* name) const {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(modul_, name)));
+  }
+
+private:
+  HMODULE modul_ = nullptr;
+};
+
+Knihovna& Dll() {
+  static Knihovna knihovna;
+  return knihovna;
+}
+
+std::string PopisChyby() {
+  IErrorInfo* info = nullptr;
+  if (GetErrorInfo(0, &info) != S_OK || info == nullptr) {
+    return "<none>";
+  }
+  plg::Bstr popis;
+  info->GetDescription(popis.Out());
+  info->Release();
+  return popis.Text();
+}
+
+class DllTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_NE(Dll().Modul(), nullptr) << "PlugKelbar25DESADV.dll not loaded: " << GetLastError();
+    Nainstalovano("020020261102", 1);
+  }
+
+  void Nainstalovano(const std::string& verze, int zmenyOK, std::vector<OdpovedSQL> dalsi = {}) {
+    dalsi.push_back({"SELECT Jazyk, Jazyk2 FROM TabUziv", {}, {}});
+    dalsi.push_back({"SELECT Legislativa FROM TabHGlob", Radek({Variant(0)}), {}});
+    dalsi.push_back(
+        {"IF EXISTS(SELECT*FROM TabPluginInfo", Radek({Variant(verze), Variant(zmenyOK)}), {}});
+    plgtest::OdpovidejPodleSQL(host, std::move(dalsi));
+  }
+
+  IClassFactory* Tovarna() {
+    auto getClassObject = Dll().Export<DllGetClassObjectFn>("DllGetClassObject");
+    IClassFactory* tovarna = nullptr;
+    EXPECT_EQ(getClassObject(kClsid, IID_IClassFactory, reinterpret_cast<void**>(&tovarna)), S_OK);
+    return tovarna;
+  }
+
+  IZaPlugin3* Objekt() {
+    IClassFactory* tovarna = Tovarna();
+    IZaPlugin3* objekt = nullptr;
+    EXPECT_EQ(tovarna->CreateInstance(nullptr, IID_IZaPlugin3, reinterpret_cast<void**>(&objekt)),
+              S_OK);
+    tovarna->Release();
+    return objekt;
+  }
+
+  HRESULT Pozadavek(int browseID, int extKomID) {
+    host.browseID = browseID;
+    host.extKomID = extKomID;
+    SetErrorInfo(0, nullptr);
+    IZaPlugin3* objekt = Objekt();
+    const HRESULT hr = objekt->Execute(&host);
+    objekt->Release();
+    return hr;
+  }
+
+  RecordingZalmor host;
+};
+
+TEST_F(DllTest, NameOfThePluginForTheHost) {
+  auto jmeno = Dll().Export<PluginGetSysAndClassNameFn>("PluginGetSysAndClassName");
+  ASSERT_NE(jmeno, nullptr);
+  EXPECT_EQ(jmeno(nullptr), 21);
+  char buffer[32];
+  std::memset(buffer, '#', sizeof buffer);
+  EXPECT_EQ(jmeno(buffer), 21);
+  EXPECT_STREQ(buffer, "PlugKelbar25DESADV.KO");
+  EXPECT_EQ(buffer[22], '#');
+}
+
+TEST_F(DllTest, SilentInstallationMarkersAreExported) {
+  for (const char* name : {"PluginReadyForSilentInstall", "PluginReadyForSuperSilentInstall"}) {
+    auto marker = Dll().Export<VoidFn>(name);
+    ASSERT_NE(marker, nullptr) << name;
+    marker();
+  }
+}
+
+TEST_F(DllTest, ClassFactoryMakesANewObjectPerCreation) {
+  auto getClassObject = Dll().Export<DllGetClassObjectFn>("DllGetClassObject");
+  auto canUnload = Dll().Export<DllCanUnloadNowFn>("DllCanUnloadNow");
+  void* jina = reinterpret_cast<void*>(1);
+  EXPECT_EQ(getClassObject(IID_IZalmor, IID_IClassFactory, &jina), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(jina, nullptr);
+
+  IClassFactory* tovarna = Tovarna();
+  ASSERT_NE(tovarna, nullptr);
+  EXPECT_EQ(canUnload(), S_FALSE);
+  IZaPlugin2* a = nullptr;
+  IZaPlugin2* b = nullptr;
+  ASSERT_EQ(tovarna->CreateInstance(nullptr, IID_IZaPlugin2, reinterpret_cast<void**>(&a)), S_OK);
+  ASSERT_EQ(tovarna->CreateInstance(nullptr, IID_IZaPlugin2, reinterpret_cast<void**>(&b)), S_OK);
+  EXPECT_NE(a, b);
+  IUnknown* agregace = nullptr;
+  EXPECT_EQ(tovarna->CreateInstance(a, IID_IUnknown, reinterpret_cast<void**>(&agregace)),
+            CLASS_E_NOAGGREGATION);
+  tovarna->Release();
+  EXPECT_EQ(canUnload(), S_FALSE);
+  a->Release();
+  b->Release();
+  EXPECT_EQ(canUnload(), S_OK);
+
+  tovarna = Tovarna();
+  tovarna->LockServer(TRUE);
+  tovarna->Release();
+  EXPECT_EQ(canUnload(), S_FALSE);
+  tovarna = Tovarna();
+  tovarna->LockServer(FALSE);
+  tovarna->Release();
+  EXPECT_EQ(canUnload(), S_OK);
+}
+
+TEST_F(DllTest, ObjectIdentifiesItself) {
+  IZaPlugin3* objekt = Objekt();
+  plg::Bstr partner;
+  EXPECT_EQ(objekt->GetPartnerIdentification(partner.Out()), S_OK);
+  EXPECT_EQ(partner.Text(), "Kelbar s.r.o.");
+  FLOAT verze = 0;
+  EXPECT_EQ(objekt->GetVersionNumber(&verze), S_OK);
+  EXPECT_EQ(verze, 37.0f);
+  ISupportErrorInfo* podpora = nullptr;
+  ASSERT_EQ(objekt->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&podpora)),
+            S_OK);
+  EXPECT_EQ(podpora->InterfaceSupportsErrorInfo(IID_IZaPlugin2), S_OK);
+  podpora->Release();
+  objekt->Release();
+}
+
+TEST_F(DllTest, UninstallShowsMessage172) {
+  EXPECT_EQ(Pozadavek(871, -7), S_OK);
+  EXPECT_THAT(host.infos, ElementsAre("Tento plugin nepodporuje automatickou odinstalaci."));
+}
+
+TEST_F(DllTest, RefusedRequestsCarryTheirTextToTheHost) {
+  struct Pripad {
+    LONG sql;
+    LONGLONG verzeZalmoru;
+    const char* verzeVDB;
+    int zmenyOK;
+    const char* text;
+  };
+  const Pripad pripady[] = {
+      {0x09000000, 0x0000030020200300LL, "020020261102", 1,
+       "EDI DESADV (PlugKelbar25DESADV)\r\rPlugin vyžaduje MS SQL Server verze minimálně "
+       "\x01MS SQL Server 2008\x01!"},
+      {0x0A000000, 0x0000020020150299LL, "020020261102", 1,
+       "EDI DESADV (PlugKelbar25DESADV)\r\rPlugin vyžaduje minimální verzi Zalmoru "
+       "\x01"
+       "2.0.2015.0300\x01 !"},
+      {0x0A000000, 0x0000030020200300LL, "020020261103", 1,
+       "EDI DESADV (PlugKelbar25DESADV)\r\rVerze pluginu je nižší než verze v databázi!\r\r"
+       "Verze v DB: 020020261103\rVerze pluginu: 020020261102"},
+      {0x0A000000, 0x0000030020200300LL, "000000000000", 0,
+       "EDI DESADV (PlugKelbar25DESADV)\r\rVerze pluginu je vyšší než verze v databázi!\r"
+       "\x01"
+       "Je třeba spustit instalaci pluginu!\x01\r\rVerze v DB: 000000000000\r"
+       "Verze pluginu: 020020261102"},
+      {0x0A000000, 0x0000030020200300LL, "020020261102", 0,
+       "EDI DESADV (PlugKelbar25DESADV)\r\rPři minulé instalaci nebyly korektně provedeny "
+       "všechny změny!\r\x01"
+       "Je třeba spustit instalaci pluginu!\x01"},
+  };
+  for (const Pripad& p : pripady) {
+    SCOPED_TRACE(p.text);
+    host.sqlServerVersion = p.sql;
+    host.hostVersion = p.verzeZalmoru;
+    Nainstalovano(p.verzeVDB, p.zmenyOK);
+    EXPECT_TRUE(FAILED(Pozadavek(18, 5)));
+    EXPECT_EQ(PopisChyby(), p.text);
+  }
+}
+
+// Browse 18 has the export action host: its action runs for the command's GUID. The export of
+// an empty browse ends at once; a build without the export says so.
+TEST_F(DllTest, ExternalCommandOfBrowse18ReachesTheExportActionHost) {
+  Nainstalovano(
+      "020020261102", 1,
+      {{"SELECT CAST(CAST(GUID", Radek({Variant("4F49A575-BE02-4ED9-AF8C-61891B689296")}), {}},
+       {"IF OBJECT_ID(", Radek({Variant(0)}), {}}});
+  host.currentID = Variant::Null();
+  const HRESULT hr = Pozadavek(18, 12);
+  ASSERT_FALSE(host.sql.empty());
+  EXPECT_THAT(host.sql.back(), HasSubstr("dbo.epx_PlugKelbar25DESADV_"
+                                         "4F49A575BE024ED9AF8C61891B689296"));
+  if (FAILED(hr)) {
+    EXPECT_EQ(PopisChyby(), "Export EDI: funkce není v tomto sestavení pluginu k dispozici.");
+  } else {
+    EXPECT_EQ(host.calls.back(), "GetCurrentID");
+    EXPECT_TRUE(host.questions.empty());
+  }
+}
+
+} // namespace
