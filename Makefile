@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 SOURCES = $(shell git ls-files -co --exclude-standard -- '*.cpp' '*.h' 2>/dev/null)
 
-.PHONY: all setup native native-asan windows test test-native test-asan test-windows format format-check clean
+.PHONY: all setup native native-asan windows test test-native test-asan test-windows demo format format-check clean
 
 all: native
 
@@ -32,6 +32,20 @@ test-windows: windows
 	@ctest --preset windows
 
 test: format-check test-native test-windows
+
+# The export on the simulated host's demo database: every demo document through a real
+# "Export EDI" request; the interchange files land under out/demo/<customer>/.
+DEMO_DB = out/zalmor-demo.db
+SIM = build/native/sim/zalmor-sim
+demo: native
+	@rm -rf out/demo $(DEMO_DB)
+	@mkdir -p out
+	@$(SIM) demo $(DEMO_DB) out
+	@$(SIM) install $(DEMO_DB)
+	@$(SIM) export $(DEMO_DB) "$$(sqlite3 $(DEMO_DB) 'SELECT group_concat(ID) FROM TabDokladyZbozi')" --answers yn
+	@echo
+	@echo "Interchange files written under out/demo:"
+	@find out/demo -type f | sort
 
 format:
 	@clang-format -i $(SOURCES)
