@@ -539,3 +539,16 @@ INSTANTIATE_TEST_SUITE_P(Pravidla, InstalacniKontrola, ::testing::ValuesIn(kInst
                          [](const auto& p) { return std::string(p.param.nazev); });
 
 } // namespace
+
+namespace {
+
+TEST(HlavniKontrolaKnihovny, RunsOncePerLibrary) {
+  EXPECT_EQ(TextZastaveni([] { plgKontrolaDefinic(); }), "");
+  auto x = std::make_unique<Deklarace>();
+  x->tabulka.JmenoSys.clear(); // would stop the plugin if checked
+  plgPouzijDefinice(&x->d);
+  EXPECT_EQ(TextZastaveni([] { plgKontrolaDefinic(); }), "");
+  plgPouzijDefinice(nullptr);
+}
+
+} // namespace
