@@ -1,5 +1,6 @@
 #include "actions/frAkceList.h"
 
+#include "platform/codepage.h"
 #include "ui/uiHeadless.h"
 
 #include <gtest/gtest.h>
@@ -339,12 +340,10 @@ TEST_F(AkceListSave, ErrorsOnlyWriteEveryRowOfTheErrorEntry) {
   EXPECT_EQ(tk.saveDialogs[0].defaultExt, "txt");
   EXPECT_EQ(tk.saveDialogs[0].filter, "TXT|*.txt|*|*.*");
   EXPECT_TRUE(tk.saveDialogs[0].overwritePrompt);
-  EXPECT_EQ(Read(), "     Doklad  Popis        \r\n"
-                    "Err  DL22    Chyba        \r\n"
-                    "             druh\xFD \xF8\xE1"
-                    "dek  \r\n"
-                    "             t\xF8"
-                    "et\xED        \r\n");
+  EXPECT_EQ(Read(), plg::Utf8ToAnsi("     Doklad  Popis        \r\n"
+                                    "Err  DL22    Chyba        \r\n"
+                                    "             druhý řádek  \r\n"
+                                    "             třetí        \r\n"));
 }
 
 TEST_F(AkceListSave, EachCommandWritesItsStates) {
