@@ -27,6 +27,7 @@ using testing::HasSubstr;
 
 constexpr const char* kGuidA = "{11111111-2222-3333-4444-555555555555}";
 constexpr const char* kGuidB = "{22222222-2222-3333-4444-555555555555}";
+constexpr const char* kGuidC = "{33333333-2222-3333-4444-555555555555}";
 
 struct UkonceniSChybou : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -68,6 +69,10 @@ public:
           }
         },
         kGuidB, "", 0, kzpNikdy, "", true);
+    // An exception that escaped a window's event handler while the action runs.
+    PridejAkci(
+        "ActionC", "Akce C", [] { plgZobrazVyjimkuAplikace("5000172"); }, kGuidC, "", 0, kzpNikdy,
+        "", true);
   }
 };
 
@@ -330,6 +335,20 @@ TEST_F(PluginObjectTest, FailedActionReturnsTheTranslatedMessage) {
     EXPECT_EQ(PopisChyby(), p.popis);
     EXPECT_EQ(plgSpravceZalmoru().Pocet(), 0);
   }
+}
+
+TEST_F(PluginObjectTest, ApplicationExceptionHandlerShowsThroughTheRequestsHost) {
+  int uvolneni = 0;
+  plgModul().UvolniZamekOken = [&uvolneni] { ++uvolneni; };
+  Nainstalovano(
+      "020020261102", 1,
+      {{"SELECT CAST(CAST(GUID", Radek({Variant("33333333-2222-3333-4444-555555555555")}), {}},
+       {"IF OBJECT_ID(", Radek({Variant(0)}), {}}});
+  EXPECT_EQ(Pozadavek(40, 1), S_OK);
+  EXPECT_THAT(host.errors, ElementsAre("Tento plugin nepodporuje automatickou odinstalaci."));
+  EXPECT_EQ(uvolneni, 1);
+  EXPECT_EQ(plgModul().ZalmorObsluhy, nullptr);
+  plgModul().UvolniZamekOken = nullptr;
 }
 
 TEST_F(PluginObjectTest, FailingHostCallKeepsItsResult) {
