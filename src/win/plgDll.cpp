@@ -6,7 +6,6 @@
 #include "host/plgMain.h"
 #include "platform/bstr.h"
 #include "platform/codepage.h"
-#include "platform/messagebox.h"
 
 #include <shellapi.h>
 
@@ -43,9 +42,6 @@ void plgPripravModul() {
   std::call_once(once, [] {
     TplgModul& modul = plgModul();
     modul.UvolniZamekOken = [] { LockWindowUpdate(nullptr); };
-    modul.StandardniZobrazeniVyjimky = [](const std::string& message) {
-      ZobrazSystemovouZpravu(message, "Chyba");
-    };
     int count = 0;
     LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
     if (args != nullptr) {

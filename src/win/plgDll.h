@@ -1,7 +1,7 @@
 // Shared pieces of the COM server exports of the plugin library.
 #pragma once
 
-#include <windows.h>
+#include "platform/ole.h"
 
 #include <string>
 
