@@ -19,7 +19,10 @@ namespace {
 class SimDemoTest : public ::testing::Test {
 protected:
   SimDemoTest()
-      : out(std::filesystem::temp_directory_path() / "zalmor-sim-demo-test"),
+      // One folder per test: CTest runs the tests of this fixture in parallel processes.
+      : out(std::filesystem::temp_directory_path() /
+            (std::string("zalmor-sim-demo-test-") +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name())),
         host(zsim::SimHost::Fresh()), zalmor(&host) {
     std::filesystem::remove_all(out);
     docs = zsim::CreateDemoData(host.Db(), out);
