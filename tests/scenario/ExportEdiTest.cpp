@@ -47,6 +47,11 @@ protected:
     host_.currentID = Variant(std::stoi(ids));
     host_.markedIDs = ids.find(',') == std::string::npos ? "" : ids;
     host_.AnswerYesNo(answers);
+    return Spust();
+  }
+
+  // Runs the request as the host has it set up; windows are read and closed by the user.
+  std::string Spust() {
     std::string window;
     plg::ui::HeadlessToolkit toolkit;
     toolkit.user = [&](plg::ui::Form& waiting) {
@@ -139,19 +144,8 @@ TEST_F(ExportEdi, EveryChosenDeliveryNoteGetsItsFileAndItsBooking) {
 
 TEST_F(ExportEdi, NoCurrentRecordEndsWithoutQuestionOrWindow) {
   host_.currentID = Variant();
-  std::string window;
-  plg::ui::HeadlessToolkit toolkit;
-  toolkit.user = [&](plg::ui::Form& waiting) {
-    window += plg::ui::FormAsText(waiting);
-    waiting.KeyEscape();
-  };
-  plg::ui::Toolkit* previous = plg::ui::NastavToolkit(&toolkit);
-  auto* plugin = new plg::TPluginObject();
-  EXPECT_EQ(plugin->Execute(&host_), S_OK);
-  plugin->Release();
-  plg::ui::NastavToolkit(previous);
+  EXPECT_TRUE(Spust().empty());
   EXPECT_TRUE(host_.questions.empty());
-  EXPECT_TRUE(window.empty());
   EXPECT_TRUE(Soubory().empty());
 }
 
