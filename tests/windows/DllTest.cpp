@@ -219,24 +219,18 @@ TEST_F(DllTest, RefusedRequestsCarryTheirTextToTheHost) {
   }
 }
 
-// Browse 18 has the export action host: its action runs for the command's GUID. The export of
-// an empty browse ends at once; a build without the export says so.
+// Browse 18 has the export action host: the command's GUID runs its export, which asks first.
 TEST_F(DllTest, ExternalCommandOfBrowse18ReachesTheExportActionHost) {
   Nainstalovano(
       "020020261102", 1,
       {{"SELECT CAST(CAST(GUID", Radek({Variant("4F49A575-BE02-4ED9-AF8C-61891B689296")}), {}},
        {"IF OBJECT_ID(", Radek({Variant(0)}), {}}});
-  host.currentID = Variant::Null();
-  const HRESULT hr = Pozadavek(18, 12);
-  ASSERT_FALSE(host.sql.empty());
-  EXPECT_THAT(host.sql.back(), HasSubstr("dbo.epx_PlugKelbar25DESADV_"
-                                         "4F49A575BE024ED9AF8C61891B689296"));
-  if (FAILED(hr)) {
-    EXPECT_EQ(PopisChyby(), "Export EDI: funkce není v tomto sestavení pluginu k dispozici.");
-  } else {
-    EXPECT_EQ(host.calls.back(), "GetCurrentID");
-    EXPECT_TRUE(host.questions.empty());
-  }
+  host.currentID = Variant(5);
+  host.yesNoAnswer = false;
+  EXPECT_EQ(Pozadavek(18, 12), S_OK) << PopisChyby();
+  EXPECT_THAT(host.sql, testing::Contains(HasSubstr("dbo.epx_PlugKelbar25DESADV_"
+                                                    "4F49A575BE024ED9AF8C61891B689296")));
+  EXPECT_THAT(host.questions, ElementsAre("Exportovat označené doklady?"));
 }
 
 } // namespace
