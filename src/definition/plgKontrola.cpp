@@ -742,17 +742,18 @@ void plgUkonciKontroluGUIDInstalace() {
 
 void plgKontrolaGUIDExterniAkce(std::string_view guid, std::string_view nazevSys,
                                 std::string_view trida) {
+  // Repeats are counted only within an installation run; outside one (a registration text
+  // asked for on its own) nothing is remembered, so a later request cannot see old GUIDs.
   auto& seznam = Stav().guidInstalace;
-  if (!seznam) {
-    seznam.emplace();
-  }
-  if (seznam->Obsahuje(guid)) {
+  if (seznam && seznam->Obsahuje(guid)) {
     Chyba("Duplicitni GUID externi akce %s - trida %s !", {nazevSys, trida});
   }
   if (!GuidFromString(guid)) {
     Chyba("Chybne GUID externi akce %s - trida %s !", {nazevSys, trida});
   }
-  seznam->Pridej(guid);
+  if (seznam) {
+    seznam->Pridej(guid);
+  }
 }
 
 void plgKontrolaConstraintu(const TplgTabulkaDef& tabulka) {

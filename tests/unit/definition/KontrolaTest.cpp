@@ -459,6 +459,19 @@ const PripadInstalace kInstalace[] = {
        plgKontrolaGUIDExterniAkce(kGuid1, "ActionA", "TdmA");
      },
      ""},
+    {"GuidOutsideARunIsNotRemembered",
+     [] {
+       plgUkonciKontroluGUIDInstalace();
+       plgKontrolaGUIDExterniAkce(kGuid1, "ActionA", "TdmA");
+       plgKontrolaGUIDExterniAkce(kGuid1, "ActionA", "TdmA");
+     },
+     ""},
+    {"GuidOutsideARunStillChecked",
+     [] {
+       plgUkonciKontroluGUIDInstalace();
+       plgKontrolaGUIDExterniAkce("{1234}", "ActionA", "TdmA");
+     },
+     "Chybne GUID externi akce ActionA - trida TdmA !"},
     {"GuidUnparsable",
      [] {
        plgZacniKontroluGUIDInstalace();
