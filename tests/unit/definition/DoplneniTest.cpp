@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 
 using namespace plg;
@@ -155,6 +157,11 @@ struct PripadDedeni {
   const char* text;
 };
 
+// Cases print as their name in test listings.
+void PrintTo(const PripadDedeni& p, std::ostream* os) {
+  *os << p.nazev;
+}
+
 const PripadDedeni kDedeni[] = {
     {"AncestorDefinedLater",
      [](Dedeni& x) {
@@ -193,6 +200,11 @@ struct PripadSloupce {
   TplgAtributTabulky sloupec;
   const char* text;
 };
+
+// Cases print as their name in test listings.
+void PrintTo(const PripadSloupce& p, std::ostream* os) {
+  *os << p.nazev;
+}
 
 TplgAtributTabulky S(const char* jmeno, TplgTypAtributu typ, std::int16_t delka,
                      void (*uprav)(TplgAtributTabulky&) = nullptr) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 
 using namespace plg;
@@ -92,6 +94,11 @@ struct Pripad {
   void (*poskod)(Deklarace&);
   std::string text;
 };
+
+// Cases print as their name in test listings.
+void PrintTo(const Pripad& p, std::ostream* os) {
+  *os << p.nazev;
+}
 
 TplgExterniAtribut& Atr(Deklarace& x) {
   return x.d.ExtAtributy[1];
@@ -434,6 +441,11 @@ struct PripadInstalace {
   void (*kontrola)();
   const char* text;
 };
+
+// Cases print as their name in test listings.
+void PrintTo(const PripadInstalace& p, std::ostream* os) {
+  *os << p.nazev;
+}
 
 TplgTabulkaDef TabulkaSConstrainty(std::vector<TplgConstraintTabulky> c) {
   TplgTabulkaDef t;
