@@ -208,11 +208,13 @@ bool TextNaCislo(std::string_view text, std::string_view defaultText, double& nu
   }
   const char* b = t.data();
   const char* e = b + t.size();
-  if (b != e && *b == '+') {
-    ++b;
-  }
-  if (b == e) {
+  // One optional sign, then a digit or the decimal point: no "inf", "nan" or doubled signs.
+  const char* digits = b != e && (*b == '+' || *b == '-') ? b + 1 : b;
+  if (digits == e || (*digits != '.' && (*digits < '0' || *digits > '9'))) {
     return false;
+  }
+  if (*b == '+') {
+    ++b;
   }
   double v = 0;
   auto [p, ec] = std::from_chars(b, e, v);

@@ -51,7 +51,8 @@ TEST(ValueFunctions, TextToNumber) {
   const Case cases[] = {
       {" 1,5 ", "0", true, 1.5},   {"", "0", true, 0},       {"abc", "0", false, 0},
       {"-2.25", "0", true, -2.25}, {"1e3", "0", true, 1000}, {"1,5x", "0", false, 0},
-      {"   ", "7", true, 7},
+      {"   ", "7", true, 7},       {"nan", "0", false, 0},   {"-inf", "0", false, 0},
+      {"+-1", "0", false, 0},
   };
   for (const Case& c : cases) {
     double v = 99;
