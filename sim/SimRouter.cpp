@@ -236,6 +236,9 @@ const char* const kHeaderQuery =
     ") kontraktHlavicka \r"
     "WHERE dz.DruhPohybuZbo in (2,4) AND dz.ID in (select id from #OznaceneDoklady)";
 
+// Text comparisons: the server pads the shorter text with blanks first, so a text of blanks
+// only equals '' (rtrim(.., ' ') below).
+
 // The contract rows behind a document's lines (the second OUTER APPLY), for correlated
 // subqueries of the SQLite form.
 #define ZSIM_KONTRAKT                                                                              \
@@ -280,7 +283,7 @@ const char* const kHeaderSqlite =
     " IFNULL(dzEXT._KodDopravy,'') AS _KodDopravy,"
     " IFNULL(dzEXT._KodPrepravce,'') AS _KodPrepravce,"
     " IFNULL(coOdbE._TypExportuDodacihoListu,'0') AS _TypExportuDodacihoListu,"
-    " CASE WHEN IFNULL(dzEXT._CarriersReference,'')>'' THEN dzEXT._CarriersReference"
+    " CASE WHEN rtrim(IFNULL(dzEXT._CarriersReference,''),' ')>'' THEN dzEXT._CarriersReference"
     " ELSE IFNULL((SELECT MAX(dzKe._CarriersReference)" ZSIM_KONTRAKT "),'') END"
     " AS _CarriersReference"
     " FROM TabDokladyZbozi dz"
@@ -305,7 +308,7 @@ const char* const kUnloadingPlacesSqlite =
     " JOIN TabOdvolavky o ON o.IDPolKontraktu=pz.IDPrikaz AND pz.TypVyrobnihoDokladu IN (7,8)"
     " AND (IFNULL(pz.DokladPrikazu,0)<=0 AND o.Aktivni=1 AND o.Jemna=CASE WHEN"
     " pz.DokladPrikazu=-1 THEN 1 ELSE 0 END OR o.ID=pz.DokladPrikazu)"
-    " WHERE IFNULL(o.MistoVykladky,'')<>'' AND pz.IDDoklad=?1";
+    " WHERE rtrim(IFNULL(o.MistoVykladky,''),' ')<>'' AND pz.IDDoklad=?1";
 
 #define ZSIM_LINE_REST                                                                             \
   " FROM TabPohybyZbozi pz \r"                                                                     \

@@ -267,6 +267,17 @@ TEST_F(SimHostTest, HeaderQueryTakesCarriersReferenceFromTheSourceDocumentWhenEm
   EXPECT_EQ(zalmor.OpenSQL(kHeaderQuery).Field("_CarriersReference").ToStr(), "CR-D");
 }
 
+TEST_F(SimHostTest, BlankOnlyTextIsNoValueInTheHeaderAndUnloadingPlaces) {
+  // The server pads the shorter text with blanks before comparing: "  " is neither > '' nor
+  // <> ''.
+  host.Db().Exec("UPDATE TabOdvolavky SET MistoVykladky='  ' WHERE ID=51");
+  EXPECT_EQ(Texts(UnloadingPlacesQuery(1)), (Rows{{"Brána 1"}}));
+  host.Db().Insert("TabDokladyZbozi_EXT", {{"ID", 10}, {"_CarriersReference", "CR-K"}});
+  host.Db().Exec("UPDATE TabDokladyZbozi_EXT SET _CarriersReference='  ' WHERE ID=1");
+  MarkDocuments("1");
+  EXPECT_EQ(zalmor.OpenSQL(kHeaderQuery).Field("_CarriersReference").ToStr(), "CR-K");
+}
+
 TEST_F(SimHostTest, DetailQueriesOfTheD97Variants) {
   EXPECT_EQ(Texts(UnloadingPlacesQuery(1)), (Rows{{"Brána 1"}}));
   EXPECT_EQ(Texts(LinesQuery(false, 1)),
