@@ -105,6 +105,10 @@ constexpr const char* kExportovano = "Exportováno";
 
 } // namespace
 
+const char* plgDotazHlavickyDokladu() {
+  return kHlavickaDokladu;
+}
+
 std::string plgSkriptZauctovaniExportu(int idOrg, int cisloZpravy, int idDoklad) {
   return std::string(kZacatekZauctovani) + "DECLARE @IDOrg int, @NumMsg int, @IDDoklad int \r" +
          Format(kPrirazeni, {idOrg, cisloZpravy, idDoklad}) + "\r" + kZauctovani + kKonecZauctovani;
