@@ -1,6 +1,7 @@
 #include "sim/SimHost.h"
 
 #include "platform/bstr.h"
+#include "platform/errorinfo.h"
 #include "sim/SimRouter.h"
 #include "sim/SimSchema.h"
 
@@ -35,19 +36,7 @@ HRESULT putText(BSTR* out, const std::string& text) {
 } // namespace
 
 HRESULT FailWith(const std::string& text) {
-  ICreateErrorInfo* create = nullptr;
-  if (SUCCEEDED(CreateErrorInfo(&create))) {
-    plg::Bstr description(text);
-    plg::Bstr source("zalmor-sim");
-    create->SetDescription(description.Get());
-    create->SetSource(source.Get());
-    IErrorInfo* info = nullptr;
-    if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info)))) {
-      SetErrorInfo(0, info);
-      info->Release();
-    }
-    create->Release();
-  }
+  plg::NastavChybovyObjekt(text, "zalmor-sim");
   return E_FAIL;
 }
 

@@ -9,6 +9,7 @@
 #include "host/plgSpravce.h"
 #include "i18n/plgHlasky.h"
 #include "platform/bstr.h"
+#include "platform/errorinfo.h"
 #include "platform/exceptions.h"
 #include "platform/guid.h"
 
@@ -176,21 +177,9 @@ void SpustExterniPrikaz(const Zalmor& zalmor, int idPrikazu, int browse) {
 } // namespace
 
 HRESULT plgNastavChybu(const std::string& message, HRESULT hr) {
-  ICreateErrorInfo* create = nullptr;
-  if (SUCCEEDED(CreateErrorInfo(&create)) && create != nullptr) {
-    const TPluginKonfigBase& konfig = plgKonfigurace();
-    Bstr source(konfig.PluginSystemoveJmeno() + "." + konfig.PluginClassName());
-    Bstr description(message);
-    create->SetGUID(IID_IZaPlugin2);
-    create->SetSource(source.Get());
-    create->SetDescription(description.Get());
-    IErrorInfo* info = nullptr;
-    if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info)))) {
-      SetErrorInfo(0, info);
-      info->Release();
-    }
-    create->Release();
-  }
+  const TPluginKonfigBase& konfig = plgKonfigurace();
+  NastavChybovyObjekt(message, konfig.PluginSystemoveJmeno() + "." + konfig.PluginClassName(),
+                      &IID_IZaPlugin2);
   return hr;
 }
 

@@ -6,6 +6,7 @@
 #include "host/Variant.h"
 #include "host/ddPlugin_TLB.h"
 #include "platform/bstr.h"
+#include "platform/errorinfo.h"
 
 #include <deque>
 #include <functional>
@@ -24,16 +25,7 @@ struct FakeResult {
 };
 
 inline HRESULT FailWith(const std::string& text) {
-  ICreateErrorInfo* create = nullptr;
-  if (SUCCEEDED(CreateErrorInfo(&create))) {
-    plg::Bstr b(text);
-    create->SetDescription(b.Get());
-    IErrorInfo* info = nullptr;
-    create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info));
-    SetErrorInfo(0, info);
-    info->Release();
-    create->Release();
-  }
+  plg::NastavChybovyObjekt(text);
   return E_FAIL;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/posix/cesta.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,16 +11,6 @@
 namespace plg {
 
 namespace {
-
-std::string NativniCesta(const std::string& path) {
-  std::string p = path;
-  for (char& c : p) {
-    if (c == '\\') {
-      c = '/';
-    }
-  }
-  return p;
-}
 
 int PocetZnaku(const std::string& text) {
   int n = 0;

@@ -1,4 +1,5 @@
 #include "platform/library.h"
+#include "platform/posix/cesta.h"
 
 #include "platform/exceptions.h"
 
@@ -17,16 +18,6 @@ thread_local std::string posledniChyba;
 std::string& cestaModuluNastavena() {
   static std::string path;
   return path;
-}
-
-std::string NativniCesta(const std::string& path) {
-  std::string p = path;
-  for (char& c : p) {
-    if (c == '\\') {
-      c = '/';
-    }
-  }
-  return p;
 }
 
 void ZapamatujChybu(const std::string& nahradni) {

@@ -1,0 +1,16 @@
+// The calling thread's error object, as a COM method leaves it for its caller.
+#pragma once
+
+#include "platform/ole.h"
+
+#include <string>
+
+namespace plg {
+
+// Creates an error object with the description (and the source and interface, when given) and
+// makes it the thread's error object. A failure to create it is ignored: the caller still
+// returns its failing result.
+void NastavChybovyObjekt(const std::string& description, const std::string& source = {},
+                         const GUID* rozhrani = nullptr);
+
+} // namespace plg
