@@ -3,9 +3,16 @@
 // literals compared as one space), its parameters are taken out, and its effect is carried out
 // on SQLite with equivalent SQL. A batch that matches no template fails with an error quoting
 // its first line.
+//
+// The pattern engine is in SimPatterns, the forms in one SimForms<family> file per family, the
+// rewriting of server SQL in SimRewrite and the server's GUID byte order in SimGuid; this header
+// brings the text helpers along for the router's callers.
 #pragma once
 
 #include "sim/SimDatabase.h"
+#include "sim/SimGuid.h"
+#include "sim/SimPatterns.h"
+#include "sim/SimRewrite.h"
 
 #include <string>
 #include <vector>
@@ -17,21 +24,5 @@ SimResult RunStatement(SimConnection& db, const std::string& sql);
 
 // Names of the forms the router knows, in matching order (for diagnostics and tests).
 std::vector<std::string> KnownStatementForms();
-
-// Blanks outside quoted literals collapsed to one space, trimmed.
-std::string NormalizeSql(const std::string& sql);
-// The text up to its first line break.
-std::string FirstLine(const std::string& sql);
-
-// The light T-SQL to SQLite rewriting used for forms SQLite can run as they stand:
-// N'..' literals, ISNULL, GETDATE(), SUSER_SNAME(), CAST(.. AS NVARCHAR(n)) and #temporary
-// table names.
-std::string RewriteForSqlite(const std::string& tsql);
-
-// Text of a 16-byte GUID value as SQL Server converts a uniqueidentifier to text.
-std::string GuidBytesToText(const std::vector<std::uint8_t>& bytes);
-// The 16 bytes SQL Server stores for a GUID text (with or without braces); empty when the
-// text is no GUID.
-std::vector<std::uint8_t> GuidTextToBytes(const std::string& text);
 
 } // namespace zsim

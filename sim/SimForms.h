@@ -1,0 +1,15 @@
+// The statement forms of the simulated host, one family per file; each family adds its forms
+// to the router's catalogue.
+#pragma once
+
+#include "sim/SimPatterns.h"
+
+namespace zsim {
+
+// Forms every plugin of the framework sends: plugin version, user settings, journal, catalogue
+// look-ups, temporary ID tables and redirection procedures.
+void AddFrameworkForms(FormCatalogue& forms);
+// Forms of the delivery note export: header, lines, packaging and booking.
+void AddExportForms(FormCatalogue& forms);
+
+} // namespace zsim

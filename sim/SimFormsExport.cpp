@@ -1,0 +1,370 @@
+// Forms of the delivery note export on the simulated host.
+#include "sim/SimForms.h"
+
+#include <string>
+#include <utility>
+
+namespace zsim {
+
+namespace {
+
+using Params = FormParams;
+using Handler = FormHandler;
+
+// ---- texts of the forms -----------------------------------------------------------------------
+
+// Joins shared by the packaging queries; valid SQLite as they stand.
+#define ZSIM_J                                                                                     \
+  "INNER JOIN TabPohybyZbozi pz on pz.ID=p.IdPolozky\r"                                            \
+  "INNER JOIN TabPohybyZbozi pzK on pzK.ID=pz.IDPrikaz and pz.TypVyrobnihoDokladu=7 \r"            \
+  "INNER JOIN TabParPolKontr ppk on ppk.IDPolozka=CASE WHEN pzK.TypVyrobnihoDokladu IN (7,8) "     \
+  "THEN pzK.IDPrikaz ELSE pzK.ID END\r"                                                            \
+  "INNER JOIN TabStavSkladu ss on ss.ID=pz.IDZboSklad\r"                                           \
+  "INNER JOIN TabKmenZbozi kz on kz.ID=ss.IDKmenZbozi\r"
+#define ZSIM_LOOSE                                                                                 \
+  "WHERE NOT EXISTS(SELECT * FROM Tabx_NorvKrabice WHERE IdPalety=p.ID)\r"                         \
+  "      AND pz.IDDoklad="
+#define ZSIM_BOXPAL                                                                                \
+  "WHERE EXISTS(SELECT * FROM Tabx_NorvKrabice WHERE IdPalety=p.ID)\r"                             \
+  "      AND pz.IDDoklad="
+#define ZSIM_PALETY "from Tabx_NorvPalety p\r"
+#define ZSIM_KRABICE "from Tabx_NorvKrabice p\r"
+
+const char* const kHeaderQuery =
+    "SELECT \r"
+    "     OdetteIDOdb=ISNULL(coOdbE._EDIIdentifikatorOdberatele,'')\r"
+    "\t    ,OdetteIDDod=ISNULL(coOdbE._EDIIdentifikatorDodavatele,'')\r"
+    "\t    ,OdbId=ISNULL(coOdb.ID,0)\r"
+    "\t    ,dz.ParovaciZnak\r"
+    "\t    ,ParovaciZnak8 = LEFT(dz.ParovaciZnak,2) + RIGHT(dz.ParovaciZnak,6)\r"
+    "     ,dzEXT._DatumExpEDI\r"
+    "     ,Directory=isnull(coOdbE._EDIFV_DirectoryMsg,'')\r"
+    "\t    ,DatumAkt=GetDate()\r"
+    "     ,PrefixSouboru=ISNULL(coOdbE._EdiFV_PrefixSouboru,''), "
+    "PriponaSouboru=ISNULL(coOdbE._EdiFV_PriponaSouboru,''), "
+    "NumMsg=isnull(coOdbE._EdiFV_NumMsg,0) \r"
+    "\t    ,DatumRealizace=ISNULL(dz.DatRealizace,GetDate())\r"
+    "\t    ,DatumDodani=ISNULL( dz.Splatnost, ISNULL(dz.DatRealizace,GetDate()))\r"
+    "\t    ,HmotnostNetto=ISNULL( netto.hmotnost, 0.0)\r"
+    "\t    ,_HrubaHmotnost=ISNULL( dzEXT._HrubaHmotnost, 0.0)\r"
+    "\t    ,_Objem=ISNULL( dzEXT._Objem, 0.0)\r"
+    "\t    ,ExtMistoUrceni=ISNULL( kontraktHlavicka.ExtMistoUrceni, '')\r"
+    "\t    ,ExtCisloKontraktu=ISNULL( kontraktHlavicka.ExtCisloKontraktu, '')\r"
+    "\t    ,ExtCisloVlastOrg=ISNULL( kontraktHlavicka.ExtCisloVlastOrg, '')\r"
+    "\t    ,TestJedenKontraktNaDokladu=ISNULL( kontraktHlavicka.JedenKontrakt, 0)\r"
+    "\t    ,IDDoklad=dz.ID\r"
+    "\t    , JmenoVlastniOrg=coDod.Nazev\r"
+    "\t    ,_KodDopravy=ISNULL( dzEXT._KodDopravy, '')\r"
+    "\t    ,_KodPrepravce=ISNULL( dzEXT._KodPrepravce, '')\r"
+    "\t    ,_TypExportuDodacihoListu=ISNULL( coOdbE._TypExportuDodacihoListu, 0)\r"
+    "\t    ,_CarriersReference=CASE WHEN ISNULL( dzEXT._CarriersReference, '' ) > '' THEN "
+    "ISNULL( dzEXT._CarriersReference, '' ) ELSE ISNULL( kontraktHlavicka._CarriersReference, "
+    "'' ) END \r"
+    "FROM TabDokladyZbozi dz \r"
+    "LEFT JOIN TabDokladyZbozi_EXT dzEXT on dzEXT.id=dz.ID \r"
+    "LEFT JOIN TabCisOrg coOdb on coOdb.CisloOrg=dz.CisloOrg \r"
+    "LEFT JOIN TabCisOrg_ext coOdbE on coOdbE.ID=coOdb.ID\r"
+    "LEFT JOIN TabCisOrg coDod on coDod.CisloOrg=0\r"
+    "LEFT JOIN TabCisOrg_ext coDodE on coDodE.ID=coDod.ID\r"
+    "OUTER APPLY (\r"
+    " SELECT hmotnost=sum(pz.hmotnost) \r"
+    " FROM TabPohybyZbozi pz \r"
+    " INNER JOIN TabPohybyZbozi pzK on pzK.ID=pz.IDPrikaz and pz.TypVyrobnihoDokladu=7 \r"
+    " WHERE pz.IDDoklad=dz.ID \r"
+    ") netto \r"
+    "OUTER APPLY (\r"
+    " SELECT JedenKontrakt=CASE WHEN Max(dzK.ID)<>Min(dzK.ID) THEN 0 ELSE 1 END "
+    ",ExtMistoUrceni=MAX(ParK.ExtMistoUrceni) ,ExtCisloKontraktu=MAX(ParK.ExtCisloKontraktu),"
+    "ExtCisloVlastOrg=MAX(ParK.ExtCisloVlastOrg) \r"
+    " ,_CarriersReference = MAX( dzKe._CarriersReference )\r"
+    " FROM TabPohybyZbozi pz \r"
+    " INNER JOIN TabPohybyZbozi pzK on pzK.ID=pz.IDPrikaz and pz.TypVyrobnihoDokladu=7 \r"
+    " INNER JOIN TabDokladyZbozi dzK on dzK.ID=pzk.IDDoklad \r"
+    " LEFT JOIN TabDokladyZbozi_EXT dzKe on dzKe.ID=pzk.IDDoklad \r"
+    " INNER JOIN TabParKontr parK on parK.IDDoklad=CASE WHEN dzK.DruhPohybuZbo=11 THEN dzK.ID "
+    "ELSE (SELECT CASE WHEN MIN(ISNULL(PK.IDDoklad,-1))=MAX(ISNULL(PK.IDDoklad,-2)) THEN "
+    "MAX(PK.IDDoklad) END FROM TabPohybyZbozi PZ LEFT OUTER JOIN TabPohybyZbozi PK ON "
+    "(PK.ID=PZ.IDPrikaz AND PZ.TypVyrobnihoDokladu IN (7,8)) WHERE PZ.IDDoklad=dzK.ID AND "
+    "PZ.JeObal=0) END \r"
+    " WHERE pz.IDDoklad=dz.ID \r"
+    ") kontraktHlavicka \r"
+    "WHERE dz.DruhPohybuZbo in (2,4) AND dz.ID in (select id from #OznaceneDoklady)";
+
+// Text comparisons: the server pads the shorter text with blanks first, so a text of blanks
+// only equals '' (rtrim(.., ' ') below).
+
+// The contract rows behind a document's lines (the second OUTER APPLY), for correlated
+// subqueries of the SQLite form.
+#define ZSIM_KONTRAKT                                                                              \
+  " FROM TabPohybyZbozi pz"                                                                        \
+  " JOIN TabPohybyZbozi pzK ON pzK.ID=pz.IDPrikaz AND pz.TypVyrobnihoDokladu=7"                    \
+  " JOIN TabDokladyZbozi dzK ON dzK.ID=pzK.IDDoklad"                                               \
+  " LEFT JOIN TabDokladyZbozi_EXT dzKe ON dzKe.ID=pzK.IDDoklad"                                    \
+  " JOIN TabParKontr parK ON parK.IDDoklad=CASE WHEN dzK.DruhPohybuZbo=11 THEN dzK.ID ELSE"        \
+  " (SELECT CASE WHEN MIN(IFNULL(PK.IDDoklad,-1))=MAX(IFNULL(PK.IDDoklad,-2)) THEN"                \
+  " MAX(PK.IDDoklad) END FROM TabPohybyZbozi PZ2 LEFT JOIN TabPohybyZbozi PK ON"                   \
+  " (PK.ID=PZ2.IDPrikaz AND PZ2.TypVyrobnihoDokladu IN (7,8)) WHERE PZ2.IDDoklad=dzK.ID AND"       \
+  " PZ2.JeObal=0) END"                                                                             \
+  " WHERE pz.IDDoklad=dz.ID"
+
+const char* const kHeaderSqlite =
+    "SELECT IFNULL(coOdbE._EDIIdentifikatorOdberatele,'') AS OdetteIDOdb,"
+    " IFNULL(coOdbE._EDIIdentifikatorDodavatele,'') AS OdetteIDDod,"
+    " IFNULL(coOdb.ID,0) AS OdbId,"
+    " dz.ParovaciZnak AS ParovaciZnak,"
+    " substr(dz.ParovaciZnak,1,2) || CASE WHEN length(dz.ParovaciZnak)<=6 THEN dz.ParovaciZnak"
+    " ELSE substr(dz.ParovaciZnak,length(dz.ParovaciZnak)-5) END AS ParovaciZnak8,"
+    " dzEXT._DatumExpEDI AS _DatumExpEDI,"
+    " IFNULL(coOdbE._EDIFV_DirectoryMsg,'') AS Directory,"
+    " sim_getdate() AS DatumAkt,"
+    " IFNULL(coOdbE._EdiFV_PrefixSouboru,'') AS PrefixSouboru,"
+    " IFNULL(coOdbE._EdiFV_PriponaSouboru,'') AS PriponaSouboru,"
+    " IFNULL(coOdbE._EdiFV_NumMsg,0) AS NumMsg,"
+    " IFNULL(dz.DatRealizace,sim_getdate()) AS DatumRealizace,"
+    " IFNULL(dz.Splatnost,IFNULL(dz.DatRealizace,sim_getdate())) AS DatumDodani,"
+    " IFNULL((SELECT sum(pz.hmotnost) FROM TabPohybyZbozi pz JOIN TabPohybyZbozi pzK"
+    " ON pzK.ID=pz.IDPrikaz AND pz.TypVyrobnihoDokladu=7 WHERE pz.IDDoklad=dz.ID),0.0)"
+    " AS HmotnostNetto,"
+    " IFNULL(dzEXT._HrubaHmotnost,0.0) AS _HrubaHmotnost,"
+    " IFNULL(dzEXT._Objem,0.0) AS _Objem,"
+    " IFNULL((SELECT MAX(parK.ExtMistoUrceni)" ZSIM_KONTRAKT "),'') AS ExtMistoUrceni,"
+    " IFNULL((SELECT MAX(parK.ExtCisloKontraktu)" ZSIM_KONTRAKT "),'') AS ExtCisloKontraktu,"
+    " IFNULL((SELECT MAX(parK.ExtCisloVlastOrg)" ZSIM_KONTRAKT "),'') AS ExtCisloVlastOrg,"
+    " IFNULL((SELECT CASE WHEN MAX(dzK.ID)<>MIN(dzK.ID) THEN 0 ELSE 1 END" ZSIM_KONTRAKT "),0)"
+    " AS TestJedenKontraktNaDokladu,"
+    " dz.ID AS IDDoklad,"
+    " coDod.Nazev AS JmenoVlastniOrg,"
+    " IFNULL(dzEXT._KodDopravy,'') AS _KodDopravy,"
+    " IFNULL(dzEXT._KodPrepravce,'') AS _KodPrepravce,"
+    " IFNULL(coOdbE._TypExportuDodacihoListu,'0') AS _TypExportuDodacihoListu,"
+    " CASE WHEN rtrim(IFNULL(dzEXT._CarriersReference,''),' ')>'' THEN dzEXT._CarriersReference"
+    " ELSE IFNULL((SELECT MAX(dzKe._CarriersReference)" ZSIM_KONTRAKT "),'') END"
+    " AS _CarriersReference"
+    " FROM TabDokladyZbozi dz"
+    " LEFT JOIN TabDokladyZbozi_EXT dzEXT ON dzEXT.ID=dz.ID"
+    " LEFT JOIN TabCisOrg coOdb ON coOdb.CisloOrg=dz.CisloOrg"
+    " LEFT JOIN TabCisOrg_EXT coOdbE ON coOdbE.ID=coOdb.ID"
+    " LEFT JOIN TabCisOrg coDod ON coDod.CisloOrg=0"
+    " WHERE dz.DruhPohybuZbo IN (2,4) AND dz.ID IN (SELECT ID FROM \"#OznaceneDoklady\")";
+const char* const kHeaderKinds = "TTITTDTDTTIDDNNNTTTIITTTTT";
+
+const char* const kUnloadingPlaces =
+    "SELECT DISTINCT o.mistovykladky\r"
+    "FROM TabPohybyZbozi pz\r"
+    "INNER JOIN TabOdvolavky o on  o.IDPolKontraktu=pz.IDPrikaz AND pz.TypVyrobnihoDokladu IN "
+    "(7,8) \r"
+    "\t\t\t\t\t\t\tAND (ISNULL(pz.DokladPrikazu,0)<=0 AND o.aktivni=1 AND o.Jemna=CASE WHEN "
+    "pz.DokladPrikazu=-1 THEN 1 ELSE 0 END OR  o.ID=pz.DokladPrikazu)\r"
+    "WHERE ISNULL(o.mistovykladky,'')<>'' AND pz.IDDoklad={I}";
+
+const char* const kUnloadingPlacesSqlite =
+    "SELECT DISTINCT o.MistoVykladky AS mistovykladky FROM TabPohybyZbozi pz"
+    " JOIN TabOdvolavky o ON o.IDPolKontraktu=pz.IDPrikaz AND pz.TypVyrobnihoDokladu IN (7,8)"
+    " AND (IFNULL(pz.DokladPrikazu,0)<=0 AND o.Aktivni=1 AND o.Jemna=CASE WHEN"
+    " pz.DokladPrikazu=-1 THEN 1 ELSE 0 END OR o.ID=pz.DokladPrikazu)"
+    " WHERE rtrim(IFNULL(o.MistoVykladky,''),' ')<>'' AND pz.IDDoklad=?1";
+
+#define ZSIM_LINE_REST                                                                             \
+  " FROM TabPohybyZbozi pz \r"                                                                     \
+  " INNER JOIN TabPohybyZbozi pzK on pzK.ID=pz.IDPrikaz and pz.TypVyrobnihoDokladu=7 \r"           \
+  " INNER JOIN TabParPolKontr ppk on ppk.IDPolozka=CASE WHEN pzK.TypVyrobnihoDokladu IN (7,8) "    \
+  "THEN pzK.IDPrikaz ELSE pzK.ID END\r"                                                            \
+  " WHERE pz.IDDoklad={I}"
+#define ZSIM_LINE_REST_SQLITE                                                                      \
+  " FROM TabPohybyZbozi pz JOIN TabPohybyZbozi pzK ON pzK.ID=pz.IDPrikaz AND"                      \
+  " pz.TypVyrobnihoDokladu=7 JOIN TabParPolKontr ppk ON ppk.IDPolozka=CASE WHEN"                   \
+  " pzK.TypVyrobnihoDokladu IN (7,8) THEN pzK.IDPrikaz ELSE pzK.ID END WHERE pz.IDDoklad=?1"
+
+} // namespace
+
+void AddExportForms(FormCatalogue& forms) {
+  auto add = [&](std::string name, const std::string& tmpl, Handler h) {
+    forms.Add(std::move(name), tmpl, std::move(h));
+  };
+
+  add("HeaderQuery", kHeaderQuery, [](SimConnection& db, const Params&) {
+    if (!db.TableExists("#OznaceneDoklady", true)) {
+      throw SimError("Invalid object name '#OznaceneDoklady'.");
+    }
+    return db.Query(kHeaderSqlite, {}, kHeaderKinds);
+  });
+
+  add("UnloadingPlaces", kUnloadingPlaces, QueryHandler(kUnloadingPlacesSqlite, "T", "I"));
+
+  add("LinesV10",
+      " SELECT pz.id, ppk.ExtCisloZbozi, CisloZbozi=pz.SkupZbo+pz.RegCis, pz.Mnozstvi "
+      "\r" ZSIM_LINE_REST,
+      QueryHandler(
+          "SELECT pz.ID AS id, ppk.ExtCisloZbozi AS ExtCisloZbozi,"
+          " pz.SkupZbo || pz.RegCis AS CisloZbozi, pz.Mnozstvi AS Mnozstvi" ZSIM_LINE_REST_SQLITE,
+          "ITTN", "I"));
+
+  add("LinesV11",
+      " SELECT pz.id, ppk.ExtCisloZbozi, CisloZbozi=pz.SkupZbo+pz.RegCis, pz.Mnozstvi, "
+      "Poradi=ISNULL(pz.Poradi,0) \r" ZSIM_LINE_REST,
+      QueryHandler("SELECT pz.ID AS id, ppk.ExtCisloZbozi AS ExtCisloZbozi,"
+                   " pz.SkupZbo || pz.RegCis AS CisloZbozi, pz.Mnozstvi AS Mnozstvi,"
+                   " IFNULL(pz.Poradi,0) AS Poradi" ZSIM_LINE_REST_SQLITE,
+                   "ITTNI", "I"));
+
+  add("LinePallets",
+      "select Pocet=count(*), Popis, MnozstvoCelkem=Sum(Mnozstvo), Mnozstvo  \r"
+      "from Tabx_NorvPalety where IdPolozky={I}\r"
+      "GROUP BY Popis, Mnozstvo",
+      QueryHandler("SELECT count(*) AS Pocet, Popis AS Popis, Sum(Mnozstvo) AS MnozstvoCelkem,"
+                   " Mnozstvo AS Mnozstvo FROM Tabx_NorvPalety WHERE IdPolozky=?1"
+                   " GROUP BY Popis, Mnozstvo",
+                   "ITNN", "I"));
+
+  // Packaging queries.
+  const std::string jSqlite = " " ZSIM_J;
+  const std::string looseSqlite =
+      "WHERE NOT EXISTS(SELECT * FROM Tabx_NorvKrabice WHERE IdPalety=p.ID) AND pz.IDDoklad=?1";
+  const std::string boxPalSqlite =
+      "WHERE EXISTS(SELECT * FROM Tabx_NorvKrabice WHERE IdPalety=p.ID) AND pz.IDDoklad=?1";
+
+  auto looseArticles = [&](const char* regCis) {
+    return "SELECT ppk.ExtCisloZbozi AS ExtCisloZbozi, MAX(kz.CisloZbozi) AS CisloZbozi,"
+           " MAX(pz.Mnozstvi) AS Mnozstvi, MAX(kz." +
+           std::string(regCis) + ") AS RegCis FROM Tabx_NorvPalety p" + jSqlite + looseSqlite +
+           " GROUP BY ppk.ExtCisloZbozi";
+  };
+  add("LooseArticles",
+      "select ppk.ExtCisloZbozi,CisloZbozi=MAX(kz.CisloZbozi),Mnozstvi=MAX(pz.Mnozstvi),"
+      "RegCis=MAX(kz.RegCis)\r" ZSIM_PALETY ZSIM_J ZSIM_LOOSE "{I}\rGROUP BY ppk.ExtCisloZbozi",
+      QueryHandler(looseArticles("RegCis"), "TTNT", "I"));
+  add("LooseArticles3",
+      "select ppk.ExtCisloZbozi,CisloZbozi=MAX(kz.CisloZbozi),Mnozstvi=MAX(pz.Mnozstvi),"
+      "RegCis=MAX(kz.Nazev2)\r" ZSIM_PALETY ZSIM_J ZSIM_LOOSE "{I}\rGROUP BY ppk.ExtCisloZbozi",
+      QueryHandler(looseArticles("Nazev2"), "TTNT", "I"));
+
+  auto looseGroups = [&](bool nazev2) {
+    return std::string("SELECT p.Popis AS Popis, p.Mnozstvo AS Mnozstvo, Count(*) AS pocet") +
+           (nazev2 ? ", max(kz.Nazev2) AS nazev2" : "") + " FROM Tabx_NorvPalety p" + jSqlite +
+           looseSqlite + " AND ppk.ExtCisloZbozi=?2 GROUP BY p.Popis, p.Mnozstvo";
+  };
+  add("LooseGroups",
+      "select p.Popis, p.Mnozstvo, pocet=Count(*)\r" ZSIM_PALETY ZSIM_J ZSIM_LOOSE
+      "{I} AND ppk.ExtCisloZbozi={N} \rGROUP BY p.Popis, p.Mnozstvo",
+      QueryHandler(looseGroups(false), "TNI", "IN"));
+  add("LooseGroups3",
+      "select p.Popis , p.Mnozstvo, pocet=Count(*), nazev2=max(kz.Nazev2)\r" ZSIM_PALETY ZSIM_J
+          ZSIM_LOOSE "{I} AND ppk.ExtCisloZbozi={N} \rGROUP BY p.Popis, p.Mnozstvo",
+      QueryHandler(looseGroups(true), "TNIT", "IN"));
+
+  add("LooseLabels",
+      "select p.PoradoveCisloRok\r" ZSIM_PALETY ZSIM_J ZSIM_LOOSE
+      "{I} AND ppk.ExtCisloZbozi={N} AND p.Mnozstvo={Q} AND p.Popis={N}",
+      QueryHandler("SELECT p.PoradoveCisloRok AS PoradoveCisloRok FROM Tabx_NorvPalety p" +
+                       jSqlite + looseSqlite +
+                       " AND ppk.ExtCisloZbozi=?2 AND p.Mnozstvo=?3 AND p.Popis=?4",
+                   "I", "INQN"));
+
+  auto boxPallets = [&](bool nazev2) {
+    return std::string("SELECT p.ID AS ID, p.Popis AS Popis, p.PoradoveCisloRok AS "
+                       "PoradoveCisloRok, p.Mnozstvo AS Mnozstvo, CASE WHEN MIN(kz.ID)<>MAX(kz.ID)"
+                       " THEN 1 ELSE 0 END AS Mixed") +
+           (nazev2 ? ", max(kz.Nazev2) AS nazev2" : "") + " FROM Tabx_NorvPalety p" + jSqlite +
+           boxPalSqlite + " GROUP BY p.ID, p.Popis, p.PoradoveCisloRok, p.Mnozstvo";
+  };
+  add("BoxPallets",
+      "select p.ID, p.Popis, p.PoradoveCisloRok, p.Mnozstvo, Mixed=CASE WHEN "
+      "MIN(kz.ID)<>MAX(kz.ID) "
+      "THEN 1 ELSE 0 END  \r" ZSIM_PALETY ZSIM_J ZSIM_BOXPAL
+      "{I} \rGROUP BY p.ID, P.Popis, p.PoradoveCisloRok, p.Mnozstvo",
+      QueryHandler(boxPallets(false), "ITINI", "I"));
+  add("BoxPallets3",
+      "select p.ID, p.Popis, p.PoradoveCisloRok, p.Mnozstvo, Mixed=CASE WHEN "
+      "MIN(kz.ID)<>MAX(kz.ID) "
+      "THEN 1 ELSE 0 END, nazev2=max(kz.Nazev2)  \r" ZSIM_PALETY ZSIM_J ZSIM_BOXPAL
+      "{I} \rGROUP BY p.ID, P.Popis, p.PoradoveCisloRok, p.Mnozstvo",
+      QueryHandler(boxPallets(true), "ITINIT", "I"));
+
+  const std::string boxSqlite = " FROM Tabx_NorvKrabice p" + jSqlite + "WHERE pz.IDDoklad=?1";
+  add("BoxArticles",
+      "select ppk.ExtCisloZbozi,CisloZbozi=MAX(kz.CisloZbozi),Mnozstvi=SUM(p.Mnozstvo), "
+      "RegCis=MAX(kz.RegCis), Nazev2 = MAX(kz.Nazev2)\r" ZSIM_KRABICE ZSIM_J
+      "WHERE pz.IDDoklad={I}\r      AND p.IDPalety={I}\rGROUP BY ppk.ExtCisloZbozi",
+      QueryHandler("SELECT ppk.ExtCisloZbozi AS ExtCisloZbozi, MAX(kz.CisloZbozi) AS CisloZbozi,"
+                   " SUM(p.Mnozstvo) AS Mnozstvi, MAX(kz.RegCis) AS RegCis, MAX(kz.Nazev2) AS"
+                   " Nazev2" +
+                       boxSqlite + " AND p.IdPalety=?2 GROUP BY ppk.ExtCisloZbozi",
+                   "TTNTT", "II"));
+  add("BoxArticles3",
+      "select ppk.ExtCisloZbozi,CisloZbozi=MAX(kz.CisloZbozi),Mnozstvi=SUM(p.Mnozstvo), "
+      "RegCis=MAX(kz.Nazev2)\r" ZSIM_KRABICE ZSIM_J
+      "WHERE pz.IDDoklad={I}\r      AND p.IDPalety={I}\rGROUP BY ppk.ExtCisloZbozi",
+      QueryHandler("SELECT ppk.ExtCisloZbozi AS ExtCisloZbozi, MAX(kz.CisloZbozi) AS CisloZbozi,"
+                   " SUM(p.Mnozstvo) AS Mnozstvi, MAX(kz.Nazev2) AS RegCis" +
+                       boxSqlite + " AND p.IdPalety=?2 GROUP BY ppk.ExtCisloZbozi",
+                   "TTNT", "II"));
+
+  auto boxGroups = [&](bool nazev2) {
+    return std::string("SELECT p.Popis AS Popis, p.Mnozstvo AS Mnozstvo, Count(*) AS pocet") +
+           (nazev2 ? ", max(kz.Nazev2) AS nazev2" : "") + boxSqlite +
+           " AND ppk.ExtCisloZbozi=?2 AND p.IdPalety=?3 GROUP BY p.Popis, p.Mnozstvo";
+  };
+  add("BoxGroups",
+      "select p.Popis, p.Mnozstvo, pocet=Count(*)\r" ZSIM_KRABICE ZSIM_J
+      "WHERE pz.IDDoklad={I} AND ppk.ExtCisloZbozi={N} \r      AND p.IDPalety={I}\r"
+      "GROUP BY p.Popis, p.Mnozstvo",
+      QueryHandler(boxGroups(false), "TNI", "INI"));
+  add("BoxGroups3",
+      "select p.Popis, p.Mnozstvo, pocet=Count(*), nazev2=max(kz.Nazev2)\r" ZSIM_KRABICE ZSIM_J
+      "WHERE pz.IDDoklad={I} AND ppk.ExtCisloZbozi={N} \r      AND p.IDPalety={I}\r"
+      "GROUP BY p.Popis, p.Mnozstvo",
+      QueryHandler(boxGroups(true), "TNIT", "INI"));
+
+  add("BoxLabels",
+      "select p.PoradoveCisloRok\r" ZSIM_KRABICE ZSIM_J
+      "WHERE pz.IDDoklad={I} AND ppk.ExtCisloZbozi={N} AND p.Mnozstvo={Q} AND p.Popis={N}\r"
+      "      AND p.IDPalety={I}\r",
+      QueryHandler("SELECT p.PoradoveCisloRok AS PoradoveCisloRok" + boxSqlite +
+                       " AND ppk.ExtCisloZbozi=?2 AND p.Mnozstvo=?3 AND p.Popis=?4"
+                       " AND p.IdPalety=?5",
+                   "I", "INQNI"));
+
+  // Booking of one exported document: message counter of the organisation and export date of
+  // the document, each updated or inserted.
+  const std::string booking =
+      "DECLARE @IDOrg int, @NumMsg int, @IDDoklad int \r"
+      "SELECT @IDOrg={I}, @NumMsg={I}, @IDDoklad={I} \r"
+      "UPDATE TabCisOrg_Ext SET _EdiFV_NumMsg=@NumMsg WHERE ID=@IDOrg \r"
+      "IF @@rowcount=0 INSERT INTO TabCisOrg_Ext(ID, _EdiFV_NumMsg) VALUES(@IDOrg, @NumMsg) \r"
+      "UPDATE TabDokladyZbozi_Ext SET _DatumExpEDI=GETDATE() WHERE ID=@IDDoklad \r"
+      "IF @@rowcount=0 INSERT INTO TabDokladyZbozi_Ext(ID, _DatumExpEDI) VALUES(@IDDoklad, "
+      "GETDATE()) \r";
+  const Handler book = [](SimConnection& db, const Params& p) {
+    const Variant org(ToInt(p[0]));
+    const Variant num(ToInt(p[1]));
+    const Variant doc(ToInt(p[2]));
+    db.Query("UPDATE TabCisOrg_EXT SET _EdiFV_NumMsg=?2 WHERE ID=?1", {org, num});
+    if (db.Changes() == 0) {
+      db.Query("INSERT INTO TabCisOrg_EXT(ID, _EdiFV_NumMsg) VALUES(?1, ?2)", {org, num});
+    }
+    db.Query("UPDATE TabDokladyZbozi_EXT SET _DatumExpEDI=sim_getdate() WHERE ID=?1", {doc});
+    if (db.Changes() == 0) {
+      db.Query("INSERT INTO TabDokladyZbozi_EXT(ID, _DatumExpEDI) VALUES(?1, sim_getdate())",
+               {doc});
+    }
+    return SimResult{};
+  };
+  add("Bookkeeping", booking, book);
+  // The same booking as one transaction that an error rolls back as a whole.
+  add("BookkeepingInTransaction",
+      "SET XACT_ABORT ON\rBEGIN TRANSACTION\r" + booking + "COMMIT TRANSACTION\r",
+      [book](SimConnection& db, const Params& p) {
+        db.Exec("SAVEPOINT booking");
+        try {
+          book(db, p);
+        } catch (...) {
+          db.Exec("ROLLBACK TO booking");
+          db.Exec("RELEASE booking");
+          throw;
+        }
+        db.Exec("RELEASE booking");
+        return SimResult{};
+      });
+}
+
+} // namespace zsim

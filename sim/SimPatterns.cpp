@@ -1,0 +1,200 @@
+#include "sim/SimPatterns.h"
+
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <regex>
+
+namespace zsim {
+
+namespace {
+
+std::string placeholderPattern(char kind) {
+  switch (kind) {
+  case 'I':
+    return R"((-?[0-9]+))";
+  case 'N':
+    return R"(N'((?:[^']|'')*)')";
+  case 'Q':
+    return R"((-?[0-9]+(?:\.[0-9]+)?(?:E[-+]?[0-9]+)?))";
+  case 'T':
+    return R"((#[A-Za-z_][A-Za-z0-9_]*))";
+  case 'D':
+    return R"((\[(?:[^\]]|\]\])+\]|[A-Za-z_][A-Za-z0-9_@$#]*))";
+  case 'P':
+    return R"((dbo\.[A-Za-z_][A-Za-z0-9_]*))";
+  default:
+    return {};
+  }
+}
+
+std::regex compileTemplate(const std::string& tmpl) {
+  const std::string norm = NormalizeSql(tmpl);
+  std::string re;
+  for (std::size_t i = 0; i < norm.size(); ++i) {
+    const char c = norm[i];
+    if (c == '{' && i + 2 < norm.size() && norm[i + 2] == '}' &&
+        !placeholderPattern(norm[i + 1]).empty()) {
+      re += placeholderPattern(norm[i + 1]);
+      i += 2;
+      continue;
+    }
+    if (std::strchr(R"(\^$.|?*+()[]{}/)", c) != nullptr) {
+      re += '\\';
+    }
+    re += c;
+  }
+  return std::regex(re, std::regex::ECMAScript | std::regex::optimize);
+}
+
+} // namespace
+
+struct FormCatalogue::Form {
+  std::string name;
+  std::regex pattern;
+  FormHandler handler;
+};
+
+struct FormCatalogue::Matcher {
+  std::string name;
+  FormMatcher match;
+};
+
+FormCatalogue::FormCatalogue() = default;
+FormCatalogue::~FormCatalogue() = default;
+FormCatalogue::FormCatalogue(FormCatalogue&&) noexcept = default;
+FormCatalogue& FormCatalogue::operator=(FormCatalogue&&) noexcept = default;
+
+void FormCatalogue::Add(std::string name, const std::string& templateText, FormHandler handler) {
+  forms_.push_back({std::move(name), compileTemplate(templateText), std::move(handler)});
+}
+
+void FormCatalogue::AddMatcher(std::string name, FormMatcher matcher) {
+  matchers_.push_back({std::move(name), std::move(matcher)});
+}
+
+std::vector<std::string> FormCatalogue::Names() const {
+  std::vector<std::string> names;
+  for (const auto& f : forms_) {
+    names.push_back(f.name);
+  }
+  for (const auto& m : matchers_) {
+    names.push_back(m.name);
+  }
+  return names;
+}
+
+bool FormCatalogue::Run(SimConnection& db, const std::string& normalized, SimResult& result) const {
+  for (const auto& form : forms_) {
+    std::smatch m;
+    if (std::regex_match(normalized, m, form.pattern)) {
+      FormParams p;
+      for (std::size_t k = 1; k < m.size(); ++k) {
+        p.push_back(m[k].str());
+      }
+      result = form.handler(db, p);
+      return true;
+    }
+  }
+  for (const auto& matcher : matchers_) {
+    if (matcher.match(db, normalized, result)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string NormalizeSql(const std::string& sql) {
+  std::string out;
+  out.reserve(sql.size());
+  bool inLiteral = false;
+  bool pendingSpace = false;
+  for (char c : sql) {
+    if (inLiteral) {
+      out += c;
+      if (c == '\'') {
+        inLiteral = false;
+      }
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      pendingSpace = true;
+      continue;
+    }
+    if (pendingSpace && !out.empty()) {
+      out += ' ';
+    }
+    pendingSpace = false;
+    out += c;
+    if (c == '\'') {
+      inLiteral = true;
+    }
+  }
+  return out;
+}
+
+std::string FirstLine(const std::string& sql) {
+  const std::size_t end = sql.find_first_of("\r\n");
+  return end == std::string::npos ? sql : sql.substr(0, end);
+}
+
+std::string UnquoteN(const std::string& captured) {
+  std::string out;
+  for (std::size_t i = 0; i < captured.size(); ++i) {
+    out += captured[i];
+    if (captured[i] == '\'' && i + 1 < captured.size() && captured[i + 1] == '\'') {
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::int64_t ToInt(const std::string& text) {
+  std::int64_t v = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || p != text.data() + text.size() ||
+      v < std::numeric_limits<std::int32_t>::min() ||
+      v > std::numeric_limits<std::int32_t>::max()) {
+    throw SimError("Arithmetic overflow error converting expression to data type int.");
+  }
+  return v;
+}
+
+double ToNumber(const std::string& text) {
+  double v = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || p != text.data() + text.size()) {
+    throw SimError("Error converting data type varchar to numeric.");
+  }
+  return v;
+}
+
+SimResult SingleValue(Variant value) {
+  SimResult r;
+  r.columns = {""};
+  r.rows.push_back({std::move(value)});
+  return r;
+}
+
+FormHandler QueryHandler(std::string sqliteSql, std::string kinds, std::string paramKinds) {
+  return [sqliteSql = std::move(sqliteSql), kinds = std::move(kinds),
+          paramKinds = std::move(paramKinds)](SimConnection& db, const FormParams& p) {
+    std::vector<Variant> binds;
+    for (std::size_t i = 0; i < p.size() && i < paramKinds.size(); ++i) {
+      switch (paramKinds[i]) {
+      case 'I':
+        binds.emplace_back(ToInt(p[i]));
+        break;
+      case 'Q':
+        binds.emplace_back(ToNumber(p[i]));
+        break;
+      default:
+        binds.emplace_back(UnquoteN(p[i]));
+        break;
+      }
+    }
+    return db.Query(sqliteSql, binds, kinds);
+  };
+}
+
+} // namespace zsim

@@ -1,0 +1,76 @@
+// Pattern engine of the simulated host's statement router. A statement form is a template of
+// the text the host accepts, with placeholders for its parameters:
+//   {I} integer, {N} Unicode literal N'..', {Q} decimal number, {T} #temporary table name,
+//   {D} database name (plain or in brackets), {P} dbo. procedure name.
+// A batch is compared with the templates after its blanks outside string literals are
+// collapsed to one space; the first form whose template matches the whole batch gets the
+// captured parameters in order. Forms whose shape a template cannot say (a repeated line, say)
+// are recognised by a matcher of their own, after all templates.
+#pragma once
+
+#include "sim/SimDatabase.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zsim {
+
+// The captured parameters of a form, as they stand in the batch ({N} still quoted).
+using FormParams = std::vector<std::string>;
+using FormHandler = std::function<SimResult(SimConnection&, const FormParams&)>;
+// Recognises its form in a normalized batch and carries it out; false when the batch is not
+// its form.
+using FormMatcher =
+    std::function<bool(SimConnection&, const std::string& normalized, SimResult& result)>;
+
+// The statement forms the router knows, in matching order.
+class FormCatalogue {
+public:
+  FormCatalogue();
+  ~FormCatalogue();
+  FormCatalogue(FormCatalogue&&) noexcept;
+  FormCatalogue& operator=(FormCatalogue&&) noexcept;
+
+  // A form given by its template text.
+  void Add(std::string name, const std::string& templateText, FormHandler handler);
+  // A form recognised by its own matcher; matchers are tried after every template.
+  void AddMatcher(std::string name, FormMatcher matcher);
+
+  // Names of the forms in matching order.
+  std::vector<std::string> Names() const;
+  // Carries out the first form that matches the normalized batch; false when none does.
+  bool Run(SimConnection& db, const std::string& normalized, SimResult& result) const;
+
+private:
+  struct Form;
+  struct Matcher;
+  std::vector<Form> forms_;
+  std::vector<Matcher> matchers_;
+};
+
+// Blanks outside quoted literals collapsed to one space, trimmed.
+std::string NormalizeSql(const std::string& sql);
+// The text up to its first line break.
+std::string FirstLine(const std::string& sql);
+
+// ---- parameters --------------------------------------------------------------------------------
+
+// The text of a captured {N} literal, doubled quotes made single.
+std::string UnquoteN(const std::string& captured);
+// A captured {I} as the server's int; out of range fails as the server's conversion does.
+std::int64_t ToInt(const std::string& text);
+// A captured {Q}.
+double ToNumber(const std::string& text);
+
+// Result of "SELECT <value>" with an unnamed column.
+SimResult SingleValue(Variant value);
+
+// A form whose SQLite equivalent `sqliteSql` takes the template's parameters in order as ?1,
+// ?2, ..: `paramKinds` holds one letter per parameter ({I} and {Q} bound as numbers, {N} as
+// texts), `kinds` the handing-out of the result columns (see SimConnection::Query).
+FormHandler QueryHandler(std::string sqliteSql, std::string kinds, std::string paramKinds);
+
+} // namespace zsim
