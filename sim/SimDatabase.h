@@ -11,6 +11,7 @@
 #include "host/Variant.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -25,10 +26,15 @@ namespace zsim {
 using plg::Variant;
 
 // A failure the host reports to the plugin: the text becomes the description of the thread's
-// error object.
+// error object. The number is the server's error number (50000 for a raised user error).
 class SimError : public std::runtime_error {
 public:
-  using std::runtime_error::runtime_error;
+  explicit SimError(const std::string& text, int number = 50000)
+      : std::runtime_error(text), number_(number) {}
+  int Number() const { return number_; }
+
+private:
+  int number_;
 };
 
 // How a result column is handed out.
@@ -87,6 +93,9 @@ struct SimSession {
   std::string configDatabase = "ZalmorKonfig";
   // GETDATE(): this value when set, else the machine's local time.
   std::optional<plg::TDateTime> now;
+  // SET options as the batches of this connection left them (upper-case name -> ON); an
+  // option never set is at the server's default. A SET in a batch outlives the batch.
+  std::map<std::string, bool> setOptions;
 };
 
 // One connection to a host database.

@@ -9,6 +9,8 @@ namespace zsim {
 // Forms every plugin of the framework sends: plugin version, user settings, journal, catalogue
 // look-ups, temporary ID tables and redirection procedures.
 void AddFrameworkForms(FormCatalogue& forms);
+// Batch control forms: a batch run as one transaction inside TRY/CATCH.
+void AddBatchForms(FormCatalogue& forms);
 // Forms of the delivery note export: header, lines, packaging and booking.
 void AddExportForms(FormCatalogue& forms);
 

@@ -350,21 +350,6 @@ void AddExportForms(FormCatalogue& forms) {
     return SimResult{};
   };
   add("Bookkeeping", booking, book);
-  // The same booking as one transaction that an error rolls back as a whole.
-  add("BookkeepingInTransaction",
-      "SET XACT_ABORT ON\rBEGIN TRANSACTION\r" + booking + "COMMIT TRANSACTION\r",
-      [book](SimConnection& db, const Params& p) {
-        db.Exec("SAVEPOINT booking");
-        try {
-          book(db, p);
-        } catch (...) {
-          db.Exec("ROLLBACK TO booking");
-          db.Exec("RELEASE booking");
-          throw;
-        }
-        db.Exec("RELEASE booking");
-        return SimResult{};
-      });
 }
 
 } // namespace zsim

@@ -234,10 +234,31 @@ HRESULT SimHost::GetFontCharset(LONG* v) {
   return outLong("GetFontCharset", v, fontCharset);
 }
 
+void SimHost::FailStatement(int n) {
+  failAt_ = n > 0 ? statements.size() + static_cast<std::size_t>(n) : 0;
+  failAtNumber_ = n;
+}
+
+std::string SimHost::InjectedErrorText(int n) {
+  return "Injected host error at statement " + std::to_string(n) + ".";
+}
+
+bool SimHost::injectedFailure(std::string& text) const {
+  if (failAt_ == 0 || statements.size() != failAt_) {
+    return false;
+  }
+  text = InjectedErrorText(failAtNumber_);
+  say("SQL error", text);
+  return true;
+}
+
 HRESULT SimHost::ExecSQL(BSTR sql) {
   calls.emplace_back("ExecSQL");
   const std::string text = plg::BstrToUtf8(sql);
   statements.push_back(text);
+  if (std::string failure; injectedFailure(failure)) {
+    return FailWith(failure);
+  }
   try {
     RunStatement(db_, text);
   } catch (const std::exception& e) {
@@ -255,6 +276,9 @@ HRESULT SimHost::OpenSQL(BSTR sql, IZaQuery** query) {
   *query = nullptr;
   const std::string text = plg::BstrToUtf8(sql);
   statements.push_back(text);
+  if (std::string failure; injectedFailure(failure)) {
+    return FailWith(failure);
+  }
   try {
     *query = new SimQuery(RunStatement(db_, text));
   } catch (const std::exception& e) {

@@ -109,6 +109,11 @@ public:
   int AddExtKom(int browse, const std::string& guid, const std::string& popis);
   // Runs a statement as the plugin would (through the router) and returns its rows.
   SimResult Run(const std::string& sql);
+  // Fault injection: the n-th statement the plugin sends from now on (ExecSQL or OpenSQL,
+  // counted from 1) fails with a host error and has no effect; 0 injects nothing.
+  void FailStatement(int n);
+  // Text of the injected host error.
+  static std::string InjectedErrorText(int n);
 
   // ---- IUnknown ---------------------------------------------------------------------------
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
@@ -215,8 +220,13 @@ private:
   bool findColumn(const std::string& tableColumn, std::string& table, std::string& column,
                   std::string& failure);
 
+  // The injected failure of the statement being sent, if it is the chosen one.
+  bool injectedFailure(std::string& text) const;
+
   SimConnection db_;
   ULONG refs_ = 1;
+  std::size_t failAt_ = 0; // index into `statements` + 1; 0 = none
+  int failAtNumber_ = 0;
 };
 
 } // namespace zsim

@@ -2,6 +2,9 @@
 
 #include "sim/SimForms.h"
 
+#include <cctype>
+#include <regex>
+
 namespace zsim {
 
 namespace {
@@ -9,6 +12,7 @@ namespace {
 const FormCatalogue& catalogue() {
   static const FormCatalogue all = [] {
     FormCatalogue forms;
+    AddBatchForms(forms);
     AddFrameworkForms(forms);
     AddExportForms(forms);
     return forms;
@@ -25,7 +29,7 @@ SimError serverStyle(const SimError& e) {
     if (name.starts_with("temp.")) {
       name = name.substr(5);
     }
-    return SimError("Invalid object name '" + name + "'.");
+    return SimError("Invalid object name '" + name + "'.", 208);
   }
   return e;
 }
@@ -37,7 +41,21 @@ std::vector<std::string> KnownStatementForms() {
 }
 
 SimResult RunStatement(SimConnection& db, const std::string& sql) {
-  const std::string normalized = NormalizeSql(sql);
+  std::string normalized = NormalizeSql(sql);
+  // A SET of a session option at the head of a batch stays on the connection after the batch,
+  // as on the server.
+  static const std::regex setOption(R"(^SET ([A-Za-z_]+) (ON|OFF)(?: |$))", std::regex::icase);
+  for (std::smatch m; std::regex_search(normalized, m, setOption);) {
+    std::string option = m[1].str();
+    for (char& c : option) {
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    db.Session().setOptions[option] = m[2].length() == 2;
+    normalized = m.suffix().str();
+  }
+  if (normalized.empty()) {
+    return SimResult{};
+  }
   try {
     SimResult result;
     if (catalogue().Run(db, normalized, result)) {

@@ -37,9 +37,10 @@ Usage:
                         [--table NAME] [--answers yn...] [--default-no]
       Run one host request of the plugin: browse number, external command ID (TabExtKom ID,
       or -1 install, -2 about, ... on browse 871), current and marked record IDs.
-  zalmor-sim export DB IDS [--answers yn...] [--default-no]
+  zalmor-sim export DB IDS [--answers yn...] [--default-no] [--fail-at N]
       Run "Export EDI" on browse 18 for the comma-separated document IDS and print the rows
-      of the result list.
+      of the result list. --fail-at N makes the N-th statement of the request fail with a
+      host error.
   zalmor-sim sql DB STATEMENT
       Run one statement through the host's statement router and print its rows.
   zalmor-sim --help
@@ -223,6 +224,13 @@ int cmdExport(const Options& o) {
   host.extKomID = command.rows[0][0].AsInteger();
   host.currentID = plg::Variant(ids.front());
   host.markedIDs = ids.size() > 1 ? joinIds(ids) : std::string();
+  if (auto it = o.values.find("fail-at"); it != o.values.end()) {
+    const int n = toInt(it->second, "--fail-at");
+    if (n < 1) {
+      throw UsageError("--fail-at takes a statement number from 1");
+    }
+    host.FailStatement(n);
+  }
   return runPlugin(host);
 }
 

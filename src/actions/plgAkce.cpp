@@ -258,7 +258,7 @@ std::string TplgAkcePrehledu::SpustAkci(const std::string& GUIDAkce) {
 std::string TplgAkcePrehledu::TextRegistraceAkci() const {
   const TPluginKonfigBase& konfig = plgKonfigurace();
   const std::string up = konfig.PluginSystemoveJmeno() + "." + konfig.PluginClassName();
-  const std::string skupina = LeveZnaky(konfig.PluginVerejneJmeno(), 30);
+  const std::string skupina = LeveZnakyUtf16(konfig.PluginVerejneJmeno(), 30);
   const std::string trida = NazevTridy();
   std::string text;
   int poradi = 0;
@@ -275,12 +275,13 @@ std::string TplgAkcePrehledu::TextRegistraceAkci() const {
                                             : std::string();
     const std::string parametryInsert =
         plgQuotedStrN(akce->KdyZapsatParametry == kzpNikdy ? std::string() : akce->Parametry);
-    text = Format(kBlokRegistraceAkce,
-                  {text, plgQuotedStrN(akce->GUID), plgQuotedStrN(popis), plgQuotedStrN(up), hotKey,
-                   plgQuotedStrN(skupina),
-                   plgQuotedStrN(TextRegistrace(akce->NazevPodmenu, akce->NazevPodmenuTxt)), poradi,
-                   plgQuotedStrN(LeveZnaky(TextRegistrace(akce->Napoveda, akce->NapovedaTxt), 255)),
-                   akce->Verejna ? 1 : 0, parametryUpdate, parametryInsert});
+    text = Format(
+        kBlokRegistraceAkce,
+        {text, plgQuotedStrN(akce->GUID), plgQuotedStrN(popis), plgQuotedStrN(up), hotKey,
+         plgQuotedStrN(skupina),
+         plgQuotedStrN(TextRegistrace(akce->NazevPodmenu, akce->NazevPodmenuTxt)), poradi,
+         plgQuotedStrN(LeveZnakyUtf16(TextRegistrace(akce->Napoveda, akce->NapovedaTxt), 255)),
+         akce->Verejna ? 1 : 0, parametryUpdate, parametryInsert});
   }
   return text;
 }

@@ -2,6 +2,7 @@
 
 #include "data/plgFormat.h"
 #include "platform/bstr.h"
+#include "platform/utf8.h"
 
 #include <charconv>
 #include <cstdio>
@@ -9,32 +10,6 @@
 namespace plg {
 
 namespace {
-
-// Length in bytes of the UTF-8 character starting with byte c.
-std::size_t charLen(unsigned char c) {
-  if (c < 0x80) {
-    return 1;
-  }
-  if ((c & 0xE0) == 0xC0) {
-    return 2;
-  }
-  if ((c & 0xF0) == 0xE0) {
-    return 3;
-  }
-  if ((c & 0xF8) == 0xF0) {
-    return 4;
-  }
-  return 1;
-}
-
-// Byte offset of character number `chars` (clamped to the end).
-std::size_t byteOffset(std::string_view s, int chars) {
-  std::size_t pos = 0;
-  for (int k = 0; k < chars && pos < s.size(); ++k) {
-    pos += charLen(static_cast<unsigned char>(s[pos]));
-  }
-  return pos > s.size() ? s.size() : pos;
-}
 
 char32_t upperOf(char32_t c) {
   if (c >= 'a' && c <= 'z') {
@@ -242,31 +217,20 @@ std::string CisloNaText(double number) {
 // ---- Characters ----
 
 int DelkaTextu(std::string_view text) {
-  int n = 0;
-  for (std::size_t pos = 0; pos < text.size();
-       pos += charLen(static_cast<unsigned char>(text[pos]))) {
-    ++n;
-  }
-  return n;
+  return utf8::PocetZnaku(text);
 }
 
 std::string LeveZnaky(std::string_view text, int n) {
-  if (n <= 0) {
-    return {};
-  }
-  return std::string(text.substr(0, byteOffset(text, n)));
+  return std::string(utf8::PrvniZnaky(text, n));
+}
+
+std::string LeveZnakyUtf16(std::string_view text, int n) {
+  return std::string(utf8::PrvniJednotkyUtf16(text, n));
 }
 
 std::string CastTextu(std::string_view text, int from, int n) {
-  if (from < 0) {
-    from = 0;
-  }
-  const std::size_t b = byteOffset(text, from);
-  const std::string_view rest = text.substr(b);
-  if (n < 0) {
-    return std::string(rest);
-  }
-  return std::string(rest.substr(0, byteOffset(rest, n)));
+  const std::string_view rest = text.substr(utf8::PrvniZnaky(text, from < 0 ? 0 : from).size());
+  return std::string(n < 0 ? rest : utf8::PrvniZnaky(rest, n));
 }
 
 std::string TrimLeft(std::string_view text) {

@@ -47,6 +47,9 @@ std::string CisloNaText(double number);
 int DelkaTextu(std::string_view text);
 // The first n characters (all when shorter).
 std::string LeveZnaky(std::string_view text, int n);
+// The first n UTF-16 units, as a host column of that length holds them; a character outside
+// the Basic Multilingual Plane that would not fit whole is left out.
+std::string LeveZnakyUtf16(std::string_view text, int n);
 // Characters from position `from` (0-based) on, at most n of them (n < 0: to the end).
 std::string CastTextu(std::string_view text, int from, int n = -1);
 // Blanks and control characters removed at both ends (as the host tools trim).

@@ -15,7 +15,8 @@ constexpr const char* kExistujeSloupec =
 } // namespace
 
 void plgZapisDoZurnalu(const Zalmor& zalmor, int a, int b, const std::string& text) {
-  const std::string zaznam = LeveZnaky(plgKonfigurace().PluginSystemoveJmeno() + " - " + text, 255);
+  const std::string zaznam =
+      LeveZnakyUtf16(plgKonfigurace().PluginSystemoveJmeno() + " - " + text, 255);
   zalmor.ExecSQL(Format(kZapisDoZurnalu, {a, b, plgQuotedStrN(zaznam)}));
 }
 

@@ -9,7 +9,9 @@
 #include "edi/plgDesadvD97A.h"
 #include "edi/plgEdifact.h"
 #include "platform/files.h"
+#include "platform/scopeguard.h"
 
+#include <cstdint>
 #include <exception>
 
 namespace plg {
@@ -79,10 +81,12 @@ constexpr const char* kHlavickaDokladu =
     ") kontraktHlavicka \r"
     "WHERE dz.DruhPohybuZbo in (2,4) AND dz.ID in (select id from #OznaceneDoklady)";
 
-// Bookkeeping of one written file. The statements run as one transaction that is rolled
-// back as a whole on any error, so a failed booking changes nothing.
+// Bookkeeping of one written file. The statements run as one transaction inside TRY/CATCH:
+// any error, a trigger's error that leaves the transaction open included, rolls back
+// everything and is raised again with its number in the text, so a failed booking changes
+// nothing. No session option is set, so the host's connection stays as it was.
 constexpr const char* kPrirazeni = "SELECT @IDOrg=%d, @NumMsg=%d, @IDDoklad=%d ";
-constexpr const char* kZacatekZauctovani = "SET XACT_ABORT ON\r"
+constexpr const char* kZacatekZauctovani = "BEGIN TRY\r"
                                            "BEGIN TRANSACTION\r";
 constexpr const char* kZauctovani =
     "UPDATE TabCisOrg_Ext SET _EdiFV_NumMsg=@NumMsg WHERE ID=@IDOrg \r"
@@ -90,7 +94,20 @@ constexpr const char* kZauctovani =
     "UPDATE TabDokladyZbozi_Ext SET _DatumExpEDI=GETDATE() WHERE ID=@IDDoklad \r"
     "IF @@rowcount=0 INSERT INTO TabDokladyZbozi_Ext(ID, _DatumExpEDI) VALUES(@IDDoklad, "
     "GETDATE()) \r";
-constexpr const char* kKonecZauctovani = "COMMIT TRANSACTION\r";
+// RAISERROR instead of THROW: the plugin runs on SQL Server 2008 too. The message is passed
+// as an argument of '%s', so a "%" in it is not read as a format; severities above 18 need
+// rights the host's user may not have.
+constexpr const char* kKonecZauctovani =
+    "COMMIT TRANSACTION\r"
+    "END TRY\r"
+    "BEGIN CATCH\r"
+    "IF XACT_STATE() <> 0 ROLLBACK TRANSACTION\r"
+    "DECLARE @ChybaText nvarchar(2048), @ChybaZavaznost int, @ChybaStav int\r"
+    "SELECT @ChybaText=N'Msg '+CAST(ERROR_NUMBER() AS nvarchar(10))+N': '+ERROR_MESSAGE(), "
+    "@ChybaZavaznost=CASE WHEN ERROR_SEVERITY()>18 THEN 18 ELSE ERROR_SEVERITY() END, "
+    "@ChybaStav=CASE WHEN ERROR_STATE()<1 THEN 1 ELSE ERROR_STATE() END\r"
+    "RAISERROR(N'%s', @ChybaZavaznost, @ChybaStav, @ChybaText)\r"
+    "END CATCH\r";
 
 constexpr const char* kDotazExport = "Exportovat označené doklady?";
 constexpr const char* kDotazOpakovanyExport = "Export byl již proveden. Exportovat doklad?";
@@ -102,6 +119,9 @@ constexpr const char* kChybiIdDodavatele =
 constexpr const char* kChybiIdOdberatele =
     "Odběratel nemá vyplněno identifikační číslo odběratele v ext. atributech.";
 constexpr const char* kExportovano = "Exportováno";
+constexpr const char* kSouborZustal =
+    "%s\rSoubor \"%s\" se nepodařilo smazat (je uzamčen nebo už byl převzat). Export nebyl "
+    "zaúčtován, soubor nesmí být odeslán.";
 
 } // namespace
 
@@ -141,10 +161,12 @@ void exportujDoklad(const Zalmor& zalmor, const ZaQuery& hlavicka, TEdiZprava& z
   if (odetteIDOdb.empty()) {
     throw Exception(kChybiIdOdberatele);
   }
-  int cisloZpravy = hlavicka.Field("NumMsg").AsInteger() + 1;
-  if (cisloZpravy > 99999) {
-    cisloZpravy = 1;
+  // 64 bits: a stored 2147483647 wraps to 1 like every value above 99999.
+  std::int64_t dalsiCislo = hlavicka.Field("NumMsg").AsInt64() + 1;
+  if (dalsiCislo > 99999 || dalsiCislo < 1) {
+    dalsiCislo = 1;
   }
+  const int cisloZpravy = static_cast<int>(dalsiCislo);
 
   const std::string prefix = hlavicka.Field("PrefixSouboru").ToStr();
   const std::string pripona = hlavicka.Field("PriponaSouboru").ToStr();
@@ -167,9 +189,12 @@ void exportujDoklad(const Zalmor& zalmor, const ZaQuery& hlavicka, TEdiZprava& z
   try {
     zalmor.ExecSQL(plgSkriptZauctovaniExportu(hlavicka.Field("OdbId").AsInteger(), cisloZpravy,
                                               hlavicka.Field("IDDoklad").AsInteger()));
-  } catch (...) {
-    // Nothing was booked: the file must not stay either.
-    SmazSoubor(cesta);
+  } catch (const std::exception& e) {
+    // Nothing was booked: the file must not stay either. When it cannot be removed (locked,
+    // or already taken by a pickup agent), the row names it and says it must not go out.
+    if (!SmazSoubor(cesta)) {
+      throw Exception(Format(kSouborZustal, {std::string(e.what()), cesta}));
+    }
     throw;
   }
 }
@@ -195,22 +220,26 @@ void plgExportujDodaciListy(TdmPlgEATabDokladyZboziVyd& akce) {
   std::unique_ptr<TAkceList> seznam = TAkceList::CreateAkce(
       "Export EDI dodacích listů", {std::string("Doklad"), 100, std::string("Popis"), 500}, 0, 100,
       nullptr);
-  try {
-    ZaQuery hlavicka = zalmor.OpenSQL(kHlavickaDokladu);
-    while (!hlavicka.Eof()) {
-      std::string reference = hlavicka.Field("ParovaciZnak").ToStr();
-      try {
-        exportujDoklad(zalmor, hlavicka, zprava, reference);
-        seznam->AddRadek(seznam->StOk(), {reference, kExportovano});
-      } catch (const std::exception& e) {
-        seznam->AddRadek(seznam->StError(), {reference, e.what()});
-      }
-      hlavicka.Next();
+  // When the run breaks off, the list still shows what was done before; the run's own
+  // error is the one reported.
+  auto zavri = ScopeGuard([&seznam] {
+    try {
+      TAkceList::setModalAndKill(seznam, false);
+    } catch (...) {
     }
-  } catch (...) {
-    TAkceList::setModalAndKill(seznam, false);
-    throw;
+  });
+  ZaQuery hlavicka = zalmor.OpenSQL(kHlavickaDokladu);
+  while (!hlavicka.Eof()) {
+    std::string reference = hlavicka.Field("ParovaciZnak").ToStr();
+    try {
+      exportujDoklad(zalmor, hlavicka, zprava, reference);
+      seznam->AddRadek(seznam->StOk(), {reference, kExportovano});
+    } catch (const std::exception& e) {
+      seznam->AddRadek(seznam->StError(), {reference, e.what()});
+    }
+    hlavicka.Next();
   }
+  zavri.Release();
   TAkceList::setModalAndKill(seznam, false);
 }
 

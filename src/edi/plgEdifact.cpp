@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/exceptions.h"
 #include "platform/files.h"
+#include "platform/utf8.h"
 
 #include <cctype>
 #include <charconv>
@@ -17,27 +18,6 @@ namespace plg {
 namespace {
 
 constexpr char kOddelovacSegmentu = '\'';
-
-// ---- UTF-8 walking: one code point at a time, a broken byte as U+FFFD ----
-char32_t DalsiZnak(std::string_view text, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(text[i]);
-  int len = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
-  if (len == 0 || i + len > text.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  char32_t cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-  for (int k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(text[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  i += len;
-  return cp;
-}
 
 char BezHacku(char32_t cp) {
   switch (cp) {
@@ -297,7 +277,7 @@ std::string BezDiakritiky(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const std::size_t start = i;
-    const char32_t cp = DalsiZnak(text, i);
+    const char32_t cp = utf8::Dalsi(text, i);
     if (const char c = BezHacku(cp)) {
       out += c;
     } else {
@@ -313,7 +293,7 @@ std::string TextUNOA(const Variant& value) {
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
-    const char32_t cp = DalsiZnak(text, i);
+    const char32_t cp = utf8::Dalsi(text, i);
     out += JeZnakUNOA(cp) ? static_cast<char>(cp) : '?';
   }
   return out;
@@ -337,9 +317,13 @@ std::string DatumYYYYMMDDHHNN(TDateTime value) {
 }
 
 std::string EdiHodnota(std::string_view value) {
+  // Into the code page first: a character it lacks becomes "?" here, where it is released
+  // like any other "?", and not in the finished text, where it would release the separator
+  // after it.
+  const std::string text = PresAnsi(value);
   std::string out;
-  out.reserve(value.size());
-  for (const char c : value) {
+  out.reserve(text.size());
+  for (const char c : text) {
     if (c == '?' || c == '+' || c == ':' || c == '\'') {
       out += '?';
     }

@@ -4,7 +4,8 @@
 //
 // Service characters are the ISO 9735 defaults without UNA: "+" data element, ":" component,
 // "'" segment terminator and "?" release character. Every data value goes through
-// `EdiHodnota`, so a value holding one of them is written with "?" before it.
+// `EdiHodnota`, so a value holding one of them is written with "?" before it, and a character
+// the ANSI code page lacks arrives as a released "??".
 #pragma once
 
 #include "host/Variant.h"
@@ -47,7 +48,8 @@ std::string DatumYYMMDD(TDateTime value);
 std::string CasHHNN(TDateTime value);
 std::string DatumYYYYMMDDHHNN(TDateTime value);
 
-// A data value with the release character "?" put before each "?", "+", ":" and "'".
+// A data value as the file will hold it: brought into the ANSI code page (a character it
+// lacks as "?"), then the release character "?" put before each "?", "+", ":" and "'".
 std::string EdiHodnota(std::string_view value);
 
 // The message reference: the pairing mark; for export type 4 and a mark longer than three

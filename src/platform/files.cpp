@@ -1,5 +1,8 @@
 #include "platform/files.h"
 
+#include "platform/utf8.h"
+
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <random>
@@ -14,21 +17,37 @@ std::string SlozkaSouboru(std::string_view path) {
   return std::string(path.substr(0, pos + 1));
 }
 
+void OverDelkuCesty(const char* what, const std::string& path) {
+  if (utf8::PocetJednotekUtf16(path) > MaxDelkaCesty) {
+    throw EInOutError(std::string(what) + " \"" + path + "\". The path is longer than " +
+                      std::to_string(MaxDelkaCesty) + " characters.");
+  }
+}
+
 namespace {
 
-// A name in the target folder that no export or list ever uses ("~plg" + 16 hex digits).
+// A name in the target folder that no export or list ever uses: "~plg" + 16 hex digits +
+// ".tmp", shortened to "~" + hex digits when the folder leaves less room, so that the
+// temporary file fits wherever the final name fits.
 std::string DocasnyNazev(const std::string& path) {
   static std::atomic<unsigned> counter{0};
   static const unsigned long long seed = std::random_device{}();
   const unsigned long long n = seed * 0x9E3779B97F4A7C15ull + (++counter);
   char buf[32];
   std::snprintf(buf, sizeof buf, "~plg%016llX.tmp", n);
-  return SlozkaSouboru(path) + buf;
+  const std::string slozka = SlozkaSouboru(path);
+  const int misto = MaxDelkaCesty - utf8::PocetJednotekUtf16(slozka);
+  std::string nazev = buf;
+  if (misto < static_cast<int>(nazev.size())) {
+    nazev = "~" + nazev.substr(4, static_cast<std::size_t>(std::max(0, misto - 1)));
+  }
+  return slozka + nazev;
 }
 
 } // namespace
 
 void ZapisSouborAtomicky(const std::string& path, std::string_view bytes) {
+  OverDelkuCesty("Cannot create file", path);
   std::string temp;
   std::optional<OutputFile> file;
   for (int attempt = 0; !file; ++attempt) {

@@ -23,6 +23,10 @@ public:
 // the posix layer enforces it too, so that both targets refuse the same names.
 inline constexpr int MaxDelkaCesty = 259;
 
+// Refuses a path longer than MaxDelkaCesty UTF-16 units with the same EInOutError on every
+// target: `what` "path". The path is longer than 259 characters.
+void OverDelkuCesty(const char* what, const std::string& path);
+
 // One file opened for writing. Closing happens on destruction when `Close` was not called;
 // errors of that late close are swallowed, so call `Close` to see them.
 class OutputFile {

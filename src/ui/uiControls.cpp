@@ -1,5 +1,6 @@
 #include "ui/uiControls.h"
 
+#include "platform/utf8.h"
 #include "ui/uiToolkit.h"
 
 #include <algorithm>
@@ -152,13 +153,7 @@ void ListView::SetColumnTag(int i, int tag) {
 
 void ListView::FitColumnsToContents() {
   // Headless measure: 7 pixels per character and the native cell padding.
-  auto measure = [](const std::string& text) {
-    int chars = 0;
-    for (unsigned char c : text) {
-      chars += (c & 0xC0) != 0x80 ? 1 : 0;
-    }
-    return chars * 7 + 12;
-  };
+  auto measure = [](const std::string& text) { return utf8::PocetZnaku(text) * 7 + 12; };
   for (int c = 0; c < ColumnCount(); ++c) {
     int width = measure(columns_[static_cast<std::size_t>(c)].caption);
     for (int r = 0; r < ItemCount(); ++r) {

@@ -1,6 +1,7 @@
 #include "ui/uiHeadless.h"
 
 #include "platform/exceptions.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 
@@ -103,11 +104,7 @@ void HeadlessToolkit::FormDestroyed(Form& form) {
 namespace {
 
 int Sirka(const std::string& text) {
-  int n = 0;
-  for (unsigned char c : text) {
-    n += (c & 0xC0) != 0x80 ? 1 : 0;
-  }
-  return n;
+  return utf8::PocetZnaku(text);
 }
 
 std::string Doplnit(const std::string& text, int width) {

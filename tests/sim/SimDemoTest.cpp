@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 using namespace simtest;
@@ -81,20 +82,58 @@ TEST_F(SimDemoTest, InstallationMarkRegistersTheExportAction) {
             "NULL=DESADV D97(Lear) v1.0");
 }
 
-TEST(SimBookingTest, BookingInOneTransactionChangesNothingWhenItFails) {
+// A batch as one transaction inside TRY/CATCH that rolls back and re-raises on any error.
+std::string InTryCatch(const std::string& batch) {
+  return "BEGIN TRY\rBEGIN TRANSACTION\r" + batch +
+         "COMMIT TRANSACTION\rEND TRY\rBEGIN CATCH\r"
+         "IF XACT_STATE() <> 0 ROLLBACK TRANSACTION\r"
+         "DECLARE @Text nvarchar(2048), @Severity int, @State int\r"
+         "SELECT @Text=N'Msg '+CAST(ERROR_NUMBER() AS nvarchar(10))+N': '+ERROR_MESSAGE(), "
+         "@Severity=CASE WHEN ERROR_SEVERITY()>18 THEN 18 ELSE ERROR_SEVERITY() END, "
+         "@State=CASE WHEN ERROR_STATE()<1 THEN 1 ELSE ERROR_STATE() END\r"
+         "RAISERROR(N'%s', @Severity, @State, @Text)\rEND CATCH\r";
+}
+
+TEST(SimBookingTest, BookingInTryCatchChangesNothingWhenItFails) {
   zsim::SimHost host = zsim::SimHost::Fresh();
   plg::Zalmor zalmor(&host);
-  const std::string begin = "SET XACT_ABORT ON\rBEGIN TRANSACTION\r";
-  const std::string end = "COMMIT TRANSACTION\r";
-  zalmor.ExecSQL(begin + BookkeepingScript(1, 5, 9) + end);
-  EXPECT_EQ(host.Db().Query("SELECT _EDIFV_NumMsg FROM TabCisOrg_EXT").rows.at(0).at(0).AsInteger(),
-            5);
-  // The document's extension row cannot take the export date: the counter stays as it was.
-  host.Db().Exec("CREATE TRIGGER refuse BEFORE UPDATE ON TabDokladyZbozi_EXT BEGIN "
-                 "SELECT RAISE(ABORT, 'refused'); END");
-  EXPECT_THROW(zalmor.ExecSQL(begin + BookkeepingScript(1, 6, 9) + end), plg::EOleException);
-  EXPECT_EQ(host.Db().Query("SELECT _EDIFV_NumMsg FROM TabCisOrg_EXT").rows.at(0).at(0).AsInteger(),
-            5);
+  zalmor.ExecSQL(InTryCatch(BookkeepingScript(1, 5, 9)));
+  auto counter = [&] {
+    return host.Db().Query("SELECT _EDIFV_NumMsg FROM TabCisOrg_EXT").rows.at(0).at(0).AsInteger();
+  };
+  EXPECT_EQ(counter(), 5);
+  // A trigger that raises its error after the row changed, without rolling back: the CATCH
+  // block rolls back the counter too, and the error keeps its number in the text.
+  host.Db().Exec("CREATE TRIGGER refuse AFTER UPDATE ON TabDokladyZbozi_EXT BEGIN "
+                 "SELECT RAISE(FAIL, 'refused'); END");
+  try {
+    zalmor.ExecSQL(InTryCatch(BookkeepingScript(1, 6, 9)));
+    ADD_FAILURE() << "booked";
+  } catch (const plg::EOleException& e) {
+    EXPECT_NE(std::string(e.what()).find("Msg 50000: refused"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(counter(), 5);
+  // Errors of the server keep their own number.
+  host.Db().Exec("DROP TABLE TabDokladyZbozi_EXT");
+  try {
+    zalmor.ExecSQL(InTryCatch(BookkeepingScript(1, 7, 9)));
+    ADD_FAILURE() << "booked";
+  } catch (const plg::EOleException& e) {
+    EXPECT_NE(std::string(e.what()).find("Msg 208: Invalid object name"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(counter(), 5);
+}
+
+TEST(SimConnectionTest, SetOptionsStayOnTheirConnection) {
+  zsim::SimHost host = zsim::SimHost::Fresh();
+  zsim::SimHost other(host.Db().Database());
+  EXPECT_TRUE(host.Session().setOptions.empty());
+  host.Run("SET XACT_ABORT ON\rSET NOCOUNT ON\r" + PluginInfoQuery("PlugKelbar25DESADV"));
+  host.Run("SET NOCOUNT OFF");
+  EXPECT_EQ(host.Session().setOptions,
+            (std::map<std::string, bool>{{"XACT_ABORT", true}, {"NOCOUNT", false}}));
+  EXPECT_TRUE(other.Session().setOptions.empty());
 }
 
 } // namespace

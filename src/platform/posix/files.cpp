@@ -12,22 +12,8 @@ namespace plg {
 
 namespace {
 
-int PocetZnaku(const std::string& text) {
-  int n = 0;
-  for (unsigned char c : text) {
-    n += (c & 0xC0) != 0x80 ? 1 : 0;
-  }
-  return n;
-}
-
 [[noreturn]] void Chyba(const char* what, const std::string& path, int err) {
   throw EInOutError(std::string(what) + " \"" + path + "\". " + std::strerror(err));
-}
-
-void OverDelku(const char* what, const std::string& path) {
-  if (PocetZnaku(path) > MaxDelkaCesty) {
-    Chyba(what, path, ENAMETOOLONG);
-  }
 }
 
 } // namespace
@@ -56,7 +42,7 @@ OutputFile::~OutputFile() {
 }
 
 OutputFile OutputFile::Create(const std::string& path, bool exclusive) {
-  OverDelku("Cannot create file", path);
+  OverDelkuCesty("Cannot create file", path);
   const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
   const int fd = ::open(NativniCesta(path).c_str(), flags, 0666);
   if (fd < 0) {
@@ -101,7 +87,7 @@ void OutputFile::Close() {
 }
 
 void PrejmenujSoubor(const std::string& from, const std::string& to) {
-  OverDelku("Cannot rename file to", to);
+  OverDelkuCesty("Cannot rename file to", to);
   if (::rename(NativniCesta(from).c_str(), NativniCesta(to).c_str()) != 0) {
     Chyba("Cannot rename file to", to, errno);
   }

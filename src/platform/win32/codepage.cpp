@@ -60,6 +60,10 @@ std::string Utf8ToCodePage(std::string_view utf8, int codePage) {
   return out;
 }
 
+std::string PresAnsi(std::string_view utf8) {
+  return CodePageToUtf8(Utf8ToAnsi(utf8), SystemAnsiCodePage());
+}
+
 std::string Utf8ToAnsi(std::string_view utf8) {
   return Utf8ToCodePage(utf8, CP_ACP);
 }

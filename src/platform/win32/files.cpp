@@ -64,6 +64,7 @@ OutputFile::~OutputFile() {
 }
 
 OutputFile OutputFile::Create(const std::string& path, bool exclusive) {
+  OverDelkuCesty("Cannot create file", path);
   const HANDLE h =
       CreateFileW(Siroka(path).c_str(), GENERIC_WRITE, 0, nullptr,
                   exclusive ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -110,6 +111,7 @@ void OutputFile::Close() {
 }
 
 void PrejmenujSoubor(const std::string& from, const std::string& to) {
+  OverDelkuCesty("Cannot rename file to", to);
   if (!MoveFileExW(Siroka(from).c_str(), Siroka(to).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     Chyba("Cannot rename file to", to, GetLastError());

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -102,6 +103,74 @@ TEST(EdifactEscaping, ReleaseCharacterGoesBeforeEveryServiceCharacter) {
   EXPECT_EQ(z.Radky(), (std::vector<std::string>{"NAD+SU+A?+B::92'", "CPS+3++1'", "TOD+++EXW'"}));
   EXPECT_THROW(z.Pridej("LIN+%s+%s", {"x"}), plg::EFormatError);
   EXPECT_THROW(z.Pridej("LIN", {"x"}), plg::EFormatError);
+}
+
+// The interchange as a receiver reads it: segments split on unreleased "'", data elements on
+// unreleased "+", components on unreleased ":", each "?" releasing the byte after it.
+using Prvky = std::vector<std::vector<std::string>>;
+std::vector<Prvky> CtiVymenu(const std::string& bytes) {
+  std::vector<Prvky> segmenty;
+  Prvky segment{{""}};
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '?' && i + 1 < bytes.size()) {
+      segment.back().back() += bytes[++i];
+    } else if (c == '\'') {
+      segmenty.push_back(segment);
+      segment = {{""}};
+      if (bytes.compare(i + 1, 2, "\r\n") == 0) {
+        i += 2;
+      }
+    } else if (c == '+') {
+      segment.push_back({""});
+    } else if (c == ':') {
+      segment.back().push_back("");
+    } else {
+      segment.back().back() += c;
+    }
+  }
+  EXPECT_EQ(segment, (Prvky{{""}})) << "text after the last segment terminator";
+  return segmenty;
+}
+
+TEST(EdifactEscaping, NoTextBreaksTheInterchangeInTheCodePage) {
+  // Characters that no Windows ANSI code page we meet holds, a Czech letter (held by
+  // windows-1250, not by 1252) and ASCII, each right before and after every service character.
+  const std::vector<std::string> znaky = {"→", "😀", "ř", "a", "³"};
+  std::vector<std::string> hodnoty = {"GLT 1m³", "Muñoz æ", "REF?", "?", "'", "+", ":", ""};
+  for (const char* sluzebni : {"'", "+", ":", "?"}) {
+    for (const std::string& z : znaky) {
+      hodnoty.push_back(z + sluzebni);
+      hodnoty.push_back(sluzebni + z);
+      hodnoty.push_back(z + sluzebni + z + sluzebni);
+    }
+  }
+  const plg::TDateTime t = plg::EncodeDateTime({2025, 2, 3, 9, 5, 0, 0});
+  TEdiZprava z;
+  z.ZahajZpravu(1, "S→'1", "C😀+?", t, "R:ř?");
+  for (const std::string& h : hodnoty) {
+    z.Pridej("PAC+1++%s:%s", {h, h});
+  }
+  z.UkonciZpravu("R:ř?");
+
+  // What the file holds, read back: every value arrives whole, as the code page holds it.
+  const std::vector<Prvky> segmenty = CtiVymenu(plg::Utf8ToAnsi(z.Text()));
+  ASSERT_EQ(segmenty.size(), hodnoty.size() + 6);
+  const std::string reference = plg::Utf8ToAnsi("R:ř?");
+  EXPECT_EQ(segmenty[0], (Prvky{{"UNB"},
+                                {"UNOA", "3"},
+                                {plg::Utf8ToAnsi("S→'1")},
+                                {plg::Utf8ToAnsi("C😀+?")},
+                                {"250203", "0905"},
+                                {reference}}));
+  for (std::size_t i = 0; i < hodnoty.size(); ++i) {
+    const std::string ocekavana = plg::Utf8ToAnsi(hodnoty[i]);
+    EXPECT_EQ(segmenty[4 + i], (Prvky{{"PAC"}, {"1"}, {""}, {ocekavana, ocekavana}})) << hodnoty[i];
+  }
+  // UNT counts the segments from UNH to UNT, both included.
+  EXPECT_EQ(segmenty[segmenty.size() - 2],
+            (Prvky{{"UNT"}, {std::to_string(segmenty.size() - 2)}, {reference}}));
+  EXPECT_EQ(segmenty.back(), (Prvky{{"UNZ"}, {"1"}, {reference}}));
 }
 
 TEST(EdifactReference, TypeFourShortensLongMarksOnly) {
@@ -236,6 +305,45 @@ TEST_F(EdifactFile, FailureLeavesNoFileBehind) {
   // A full path longer than 259 characters is refused on every target.
   EXPECT_THROW(z.ZapisDoSouboru(Path(std::string(260, 'x'))), plg::EInOutError);
   EXPECT_EQ(Files(), std::vector<std::string>{"taken.DESADV"});
+}
+
+TEST_F(EdifactFile, AnyFinalPathWithinTheLimitWritesWhateverTheFolderLength) {
+  TEdiZprava z;
+  z.Pridej("UNZ+1+R");
+  const std::string slozka = std::filesystem::absolute(dir_).string();
+  for (const std::string nazev : {"_00001_.DESADV", "ABC_00042_DL2500123.edi"}) {
+    // A folder that leaves room for exactly this name: the final path is 259 characters.
+    const int volno = plg::MaxDelkaCesty - static_cast<int>(slozka.size() + 2 + nazev.size());
+    ASSERT_GT(volno, 0);
+    const std::filesystem::path podslozka =
+        std::filesystem::path(slozka) / std::string(static_cast<std::size_t>(volno), 'p');
+    std::filesystem::create_directories(podslozka);
+    const std::string cesta = (podslozka / nazev).string();
+    ASSERT_EQ(cesta.size(), static_cast<std::size_t>(plg::MaxDelkaCesty));
+    z.ZapisDoSouboru(cesta);
+    EXPECT_EQ(Read(cesta), "UNZ+1+R'\r\n");
+    std::vector<std::string> soubory;
+    for (const auto& e : std::filesystem::directory_iterator(podslozka)) {
+      soubory.push_back(e.path().filename().string());
+    }
+    EXPECT_EQ(soubory, std::vector<std::string>{nazev});
+    std::filesystem::remove_all(podslozka);
+  }
+}
+
+TEST_F(EdifactFile, OverLongPathIsRefusedWithTheSameMessageOnEveryTarget) {
+  TEdiZprava z;
+  z.Pridej("UNZ+1+R");
+  // 260 UTF-16 units, counted as the system counts them: a character outside the Basic
+  // Multilingual Plane is two.
+  const std::string cesta = "C:\\EDI\\" + std::string(251, 'x') + "😀";
+  try {
+    z.ZapisDoSouboru(cesta);
+    ADD_FAILURE() << "written";
+  } catch (const plg::EInOutError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot create file \"" + cesta + "\". The path is longer than 259 characters.");
+  }
 }
 
 } // namespace

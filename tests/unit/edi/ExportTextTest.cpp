@@ -73,10 +73,10 @@ TEST(ExportTexts, HeaderQueryIsTheHostsTextLineByLine) {
   EXPECT_EQ(plg::plgDotazHlavickyDokladu(), joined(lines));
 }
 
-TEST(ExportTexts, BookkeepingScriptRunsTheStatementsInOneTransaction) {
+TEST(ExportTexts, BookkeepingScriptRunsTheStatementsInOneTransactionAndSetsNoOption) {
   EXPECT_EQ(
       plg::plgSkriptZauctovaniExportu(12, 8, 345),
-      "SET XACT_ABORT ON\r"
+      "BEGIN TRY\r"
       "BEGIN TRANSACTION\r"
       "DECLARE @IDOrg int, @NumMsg int, @IDDoklad int \r"
       "SELECT @IDOrg=12, @NumMsg=8, @IDDoklad=345 \r"
@@ -85,7 +85,16 @@ TEST(ExportTexts, BookkeepingScriptRunsTheStatementsInOneTransaction) {
       "UPDATE TabDokladyZbozi_Ext SET _DatumExpEDI=GETDATE() WHERE ID=@IDDoklad \r"
       "IF @@rowcount=0 INSERT INTO TabDokladyZbozi_Ext(ID, _DatumExpEDI) VALUES(@IDDoklad, "
       "GETDATE()) \r"
-      "COMMIT TRANSACTION\r");
+      "COMMIT TRANSACTION\r"
+      "END TRY\r"
+      "BEGIN CATCH\r"
+      "IF XACT_STATE() <> 0 ROLLBACK TRANSACTION\r"
+      "DECLARE @ChybaText nvarchar(2048), @ChybaZavaznost int, @ChybaStav int\r"
+      "SELECT @ChybaText=N'Msg '+CAST(ERROR_NUMBER() AS nvarchar(10))+N': '+ERROR_MESSAGE(), "
+      "@ChybaZavaznost=CASE WHEN ERROR_SEVERITY()>18 THEN 18 ELSE ERROR_SEVERITY() END, "
+      "@ChybaStav=CASE WHEN ERROR_STATE()<1 THEN 1 ELSE ERROR_STATE() END\r"
+      "RAISERROR(N'%s', @ChybaZavaznost, @ChybaStav, @ChybaText)\r"
+      "END CATCH\r");
 }
 
 } // namespace
