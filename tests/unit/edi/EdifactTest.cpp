@@ -284,8 +284,10 @@ TEST_F(EdifactFile, WritesAnsiWithCrLfAndReplacesAnOldFile) {
   z.Pridej("LOC+11+%s", {"Brno-Líšeň"});
   z.Pridej("UNZ+1+R");
   z.ZapisDoSouboru(path);
-  // The system ANSI code page: windows-1250 on Linux, CP_ACP on Windows.
-  EXPECT_EQ(Read(path), plg::Utf8ToAnsi("LOC+11+Brno-Líšeň'\r\nUNZ+1+R'\r\n"));
+  // The system ANSI code page: windows-1250 on Linux, CP_ACP on Windows (where a letter the
+  // code page lacks arrives as a released "?").
+  EXPECT_EQ(Read(path),
+            plg::Utf8ToAnsi("LOC+11+" + plg::EdiHodnota("Brno-Líšeň") + "'\r\nUNZ+1+R'\r\n"));
 #ifndef _WIN32
   EXPECT_EQ(Read(path), "LOC+11+Brno-L\xED\x9A"
                         "e\xF2'\r\nUNZ+1+R'\r\n");
