@@ -1,11 +1,8 @@
 #include "actions/frAkceList.h"
 
-#include "data/PomFunk.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "ui/plgUI.h"
-
-#include <algorithm>
 
 namespace plg {
 
