@@ -1,11 +1,8 @@
 #include "actions/frAkceList.h"
 
-#include "data/PomFunk.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "ui/plgUI.h"
-
-#include <algorithm>
 
 namespace plg {
 
@@ -30,34 +27,6 @@ constexpr int kTagSkryty = 2;
 constexpr int kObrazekUlozit = 4;
 constexpr int kObrazekVypisZap = 5;
 constexpr int kObrazekVypisVyp = 6;
-
-// Lines of a text as a string list takes them: CR LF, CR or LF end a line; a final line end
-// opens no further line.
-std::vector<std::string> Radky(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-        ++i;
-      }
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) {
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-bool JePrazdnyRadek(const std::string& line) {
-  return Trim(line).empty();
-}
-
 } // namespace
 
 TAkceList::TAkceList()
@@ -110,6 +79,7 @@ TAkceList::TAkceList()
   ListView1.SetBounds(seznam);
   ListView1.SetAnchors(vsechny);
   ListView1.smallImages = &ImageList16_16;
+  ListView1.SetData(&model_);
   ListView1.OnKeyUp = [this](int key, unsigned shift) { ListView1KeyUp(key, shift); };
 
   ProgressBar1.SetBounds({4, 266, 484, 16});
@@ -160,7 +130,6 @@ std::unique_ptr<TAkceList> TAkceList::CreateAkce(const std::string& ACaption,
   }
   plgVycentruj(*list);
 
-  list->ListViewLast.clear();
   list->stop = stop_;
   if (stop_ != nullptr) {
     *stop_ = false;
@@ -180,11 +149,13 @@ std::unique_ptr<TAkceList> TAkceList::CreateAkce(const std::string& ACaption,
   for (const Sloupec& s : sloupce) {
     if (const auto* text = std::get_if<std::string>(&s)) {
       list->ListView1.AddColumn(*text, 0, kTagSkryty);
+      list->model_.AddColumn(*text);
       maSloupec = true;
     } else if (maSloupec) {
       const int last = list->ListView1.ColumnCount() - 1;
       list->ListView1.SetColumnWidth(last, std::get<int>(s));
       list->ListView1.SetColumnTag(last, 0);
+      list->model_.SetColumnHidden(last, false);
     }
   }
 
@@ -271,163 +242,81 @@ void TAkceList::setModalAndKill(std::unique_ptr<TAkceList>& AkceList, bool GoWhe
 // ---- Entries ----
 
 void TAkceList::AddRadek(int Stav, const std::vector<std::string>& dataS) {
-  const int n = std::min(ListView1.ColumnCount(), static_cast<int>(dataS.size()));
-  std::vector<std::string> texty(static_cast<std::size_t>(n));
-  std::vector<std::vector<std::string>> radky(static_cast<std::size_t>(n));
-  int pocetRadku = 0;
-  for (int i = 0; i < n; ++i) {
-    std::string text = dataS[static_cast<std::size_t>(i)];
-    if (ListView1.Column(i).tag == kTagSkryty) {
-      text = NahradKonceRadku(text, " | ");
-    }
-    radky[static_cast<std::size_t>(i)] = Radky(text);
-    texty[static_cast<std::size_t>(i)] = std::move(text);
-    const auto& lines = radky[static_cast<std::size_t>(i)];
-    for (int r = static_cast<int>(lines.size()) - 1; r >= 0; --r) {
-      if (!JePrazdnyRadek(lines[static_cast<std::size_t>(r)])) {
-        pocetRadku = std::max(pocetRadku, r + 1);
-        break;
-      }
-    }
-  }
-
-  ListViewLast.clear();
   ListView1.BeginUpdate();
-  for (int r = 0; r < pocetRadku; ++r) {
-    ui::ListItem item;
-    item.imageIndex = r == 0 ? Stav : FStNic;
-    for (int c = 0; c < ListView1.ColumnCount(); ++c) {
-      std::string cell;
-      if (c < n) {
-        const auto ci = static_cast<std::size_t>(c);
-        if (ListView1.Column(c).tag == kTagSkryty) {
-          cell = texty[ci];
-        } else if (static_cast<std::size_t>(r) < radky[ci].size()) {
-          cell = radky[ci][static_cast<std::size_t>(r)];
-        }
-      }
-      if (c == 0) {
-        item.caption = std::move(cell);
-      } else {
-        item.subItems.push_back(std::move(cell));
-      }
-    }
-    ListViewLast.push_back(ListView1.AddItem(std::move(item)));
-  }
+  model_.Add(Stav, dataS);
   ListView1.EndUpdate();
-  if (!ListViewLast.empty()) {
-    ListView1.MakeVisible(ListViewLast.back());
-  }
-  if (Stav == FStOk || Stav == FStWarning || Stav == FStError) {
-    StatusBar1.SetPanelText(Stav, std::to_string(GetStatistiku(Stav) + 1));
-  }
-  if (ListView1.Visible()) {
-    ui::AktualniToolkit().ProcessMessages();
-  }
+  PoPridani(Stav);
 }
 
 void TAkceList::EditLastRadek(int Stav, const std::vector<int>& sloupce,
                               const std::vector<std::string>& dataS) {
-  if (ListViewLast.empty()) {
+  if (model_.Last() == nullptr) {
     return;
   }
-  const bool wasRunning = IsRuning();
-  std::vector<std::string> texty;
-  for (int c = 0; c < ListView1.ColumnCount(); ++c) {
-    const auto it = std::find(sloupce.begin(), sloupce.end(), c);
-    const auto k = static_cast<std::size_t>(it - sloupce.begin());
-    if (it != sloupce.end() && k < dataS.size()) {
-      texty.push_back(dataS[k]);
-    } else if (!wasRunning && it == sloupce.end()) {
-      texty.emplace_back();
-    } else if (ListView1.Column(c).tag == kTagSkryty) {
-      texty.push_back(ListView1.CellText(ListViewLast.front(), c));
-    } else {
-      std::string joined;
-      for (std::size_t r = 0; r < ListViewLast.size(); ++r) {
-        if (r > 0) {
-          joined += "\r\n";
-        }
-        joined += ListView1.CellText(ListViewLast[r], c);
-      }
-      texty.push_back(std::move(joined));
-    }
-  }
-
   ListView1.BeginUpdate();
-  if (wasRunning) {
-    for (auto it = ListViewLast.rbegin(); it != ListViewLast.rend(); ++it) {
-      ListView1.DeleteItem(*it);
-    }
-    ListViewLast.clear();
-  }
-  AddRadek(Stav, texty);
-  if (!ListViewLast.empty()) {
-    ListView1.MakeVisible(ListViewLast.back());
-  }
+  model_.EditLast(Stav, sloupce, dataS);
+  PoPridani(Stav);
+  UkazPosledni();
   ListView1.EndUpdate();
   if (ListView1.Visible()) {
     ui::AktualniToolkit().ProcessMessages();
   }
 }
 
-int TAkceList::GetStavLastRadek() const {
-  if (ListViewLast.empty()) {
-    return FStNic;
+void TAkceList::PoPridani(int Stav) {
+  UkazPosledni();
+  if (Stav == StOk() || Stav == StWarning() || Stav == StError()) {
+    StatusBar1.SetPanelText(Stav, std::to_string(model_.Count(Stav)));
   }
-  return ListView1.Item(ListViewLast.front()).imageIndex;
+  if (ListView1.Visible()) {
+    ui::AktualniToolkit().ProcessMessages();
+  }
+}
+
+void TAkceList::UkazPosledni() {
+  if (const AkceListModel::Entry* last = model_.Last()) {
+    ListView1.MakeVisible(last->firstRow + last->rowCount - 1);
+  }
+}
+
+int TAkceList::GetStavLastRadek() const {
+  return model_.LastState();
 }
 
 std::string TAkceList::GetDataLastRadek(int sloupec) const {
-  std::string result;
-  bool first = true;
-  for (int row : ListViewLast) {
-    const std::string text = ListView1.CellText(row, sloupec);
-    if (JePrazdnyRadek(text)) {
-      continue;
-    }
-    if (!first) {
-      result += '\r';
-    }
-    result += text;
-    first = false;
-  }
-  return result;
+  return model_.LastText(sloupec);
 }
 
 bool TAkceList::IsRuning() const {
   const int s = GetStavLastRadek();
-  return !ListViewLast.empty() && (s == FStNic || s == FStRuning);
+  return model_.Last() != nullptr && (s == StNic() || s == StRuning());
 }
 
 bool TAkceList::IsRuningOrWarning() const {
   const int s = GetStavLastRadek();
-  return !ListViewLast.empty() && (s == FStNic || s == FStRuning || s == FStWarning);
+  return model_.Last() != nullptr && (s == StNic() || s == StRuning() || s == StWarning());
 }
 
 bool TAkceList::IsOKOrWarning() const {
   const int s = GetStavLastRadek();
-  return !ListViewLast.empty() && (s == FStOk || s == FStWarning);
+  return model_.Last() != nullptr && (s == StOk() || s == StWarning());
 }
 
 int TAkceList::GetStatistiku(int stav) const {
-  if (stav != FStOk && stav != FStWarning && stav != FStError) {
-    return 0;
-  }
-  return std::stoi(StatusBar1.Panel(stav).text);
+  return model_.Count(stav);
 }
 
 int TAkceList::GetTypChyby(const std::exception& E) {
   if (const auto* sql = dynamic_cast<const ESQLServerError*>(&E)) {
     const int n = sql->Number();
     if (n >= 99992 && n <= 99995) {
-      return 0; // StOk
+      return StOk();
     }
     if (n == 99996 || n == 99997) {
-      return 1; // StWarning
+      return StWarning();
     }
   }
-  return 2; // StError
+  return StError();
 }
 
 // ---- Progress and interruption ----
@@ -488,12 +377,12 @@ ui::PanelPaint TAkceList::StatusBar1DrawPanel(int panel) const {
   if (panel < 0 || panel > 2) {
     return paint;
   }
-  const std::string& counter = StatusBar1.Panel(panel).text;
+  const std::string counter = std::to_string(model_.Count(panel));
   paint.imageIndex = panel; // the state's picture: OK, warning, error
   paint.imageDimmed = counter == "0";
   paint.text = counter;
   paint.textLeft = 20;
-  paint.textColor = panel == FStError && counter != "0" ? 0xFF0000u : 0x000000u;
+  paint.textColor = panel == StError() && counter != "0" ? 0xFF0000u : 0x000000u;
   return paint;
 }
 
@@ -509,10 +398,19 @@ void TAkceList::tbVypisovaniVysledkuClick() {
 
 void TAkceList::Uloz(const std::vector<int>& stavy) {
   try {
-    SaveListView(ListView1, stavy, {{FStOk, "OK"}, {FStWarning, "Wr"}, {FStError, "Err"}});
+    SaveListView(model_, SirkySloupcu(), stavy,
+                 {{StOk(), "OK"}, {StWarning(), "Wr"}, {StError(), "Err"}});
   } catch (const Exception& e) {
     ZobrazDotaz(e.what(), kdChyba, tdOK);
   }
+}
+
+std::vector<int> TAkceList::SirkySloupcu() const {
+  std::vector<int> sirky;
+  for (int c = 0; c < ListView1.ColumnCount(); ++c) {
+    sirky.push_back(ListView1.Column(c).width);
+  }
+  return sirky;
 }
 
 void TAkceList::Ulozit1Click() {
@@ -520,18 +418,18 @@ void TAkceList::Ulozit1Click() {
 }
 
 void TAkceList::Uloitbezchybnpoloky1Click() {
-  Uloz({FStOk});
+  Uloz({StOk()});
 }
 
 void TAkceList::UlozitChybyUpoz1Click() {
-  Uloz({FStError, FStWarning});
+  Uloz({StError(), StWarning()});
 }
 
 void TAkceList::UlozitChyby1Click() {
-  Uloz({FStError});
+  Uloz({StError()});
 }
 
-void TAkceList::SaveListView(const ui::ListView& aListView,
+void TAkceList::SaveListView(const AkceListModel& aModel, const std::vector<int>& aSirky,
                              const std::vector<int>& aWhereImageIndex,
                              const PopisImage& aPopisImage) {
   ui::SaveDialogSpec dialog;
@@ -545,61 +443,9 @@ void TAkceList::SaveListView(const ui::ListView& aListView,
   if (!fileName) {
     return;
   }
-
-  std::vector<int> sloupce;
-  for (int c = 0; c < aListView.ColumnCount(); ++c) {
-    if (aListView.Column(c).width > 0) {
-      sloupce.push_back(c);
-    }
-  }
-  if (sloupce.empty()) {
+  const std::string text = AkceListJakoText(aModel, aSirky, aWhereImageIndex, aPopisImage);
+  if (text.empty()) {
     return;
-  }
-
-  std::vector<std::vector<std::string>> tabulka;
-  std::vector<std::string> hlavicka{" "};
-  for (int c : sloupce) {
-    hlavicka.push_back(aListView.Column(c).caption);
-  }
-  tabulka.push_back(std::move(hlavicka));
-
-  int stavEntry = -1;
-  for (int r = 0; r < aListView.ItemCount(); ++r) {
-    const int obrazek = aListView.Item(r).imageIndex;
-    if (obrazek >= 0) {
-      stavEntry = obrazek;
-    }
-    if (!aWhereImageIndex.empty() && std::find(aWhereImageIndex.begin(), aWhereImageIndex.end(),
-                                               stavEntry) == aWhereImageIndex.end()) {
-      continue;
-    }
-    std::string popis = " ";
-    for (const auto& [stav, text] : aPopisImage) {
-      if (stav == obrazek) {
-        popis = text;
-        break;
-      }
-    }
-    std::vector<std::string> radek{popis};
-    for (int c : sloupce) {
-      radek.push_back(aListView.CellText(r, c));
-    }
-    tabulka.push_back(std::move(radek));
-  }
-
-  std::vector<int> sirky(tabulka.front().size(), 0);
-  for (const auto& radek : tabulka) {
-    for (std::size_t i = 0; i < radek.size(); ++i) {
-      sirky[i] = std::max(sirky[i], DelkaTextu(radek[i]));
-    }
-  }
-  std::string text;
-  for (const auto& radek : tabulka) {
-    for (std::size_t i = 0; i < radek.size(); ++i) {
-      text += radek[i];
-      text.append(static_cast<std::size_t>(sirky[i] - DelkaTextu(radek[i]) + 2), ' ');
-    }
-    text += "\r\n";
   }
   ZapisSouborAtomicky(*fileName, Utf8ToAnsi(text));
 }

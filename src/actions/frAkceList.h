@@ -7,9 +7,12 @@
 //   auto list = TAkceList::CreateAkce("Export", {"Doklad", 100, "Popis", 500}, 0, 100, nullptr);
 //   ... list->AddRadek(list->StOk(), {"DL1", "Exportováno"}); ...
 //   TAkceList::setModalAndKill(list, false);   // however the action ends
-// While the window is open every other window of the application is disabled.
+// While the window is open every other window of the application is disabled. The entries,
+// counters and the last entry live in the window's AkceListModel; the list view shows the
+// model's rows as a virtual list.
 #pragma once
 
+#include "actions/AkceListModel.h"
 #include "platform/exceptions.h"
 #include "ui/uiControls.h"
 #include "ui/uiToolkit.h"
@@ -41,7 +44,7 @@ public:
   // an integer makes the last added column visible with that width.
   using Sloupec = std::variant<std::string, int>;
   // Pairs of state code and the text a saved row shows for it.
-  using PopisImage = std::vector<std::pair<int, std::string>>;
+  using PopisImage = AkceListModel::PopisImage;
 
   // Creates and shows the window. `stop_` is the caller's cancel flag (set to false here) or
   // null; with a flag the button reads "Přerušit" and interrupts the action.
@@ -57,12 +60,15 @@ public:
 
   ~TAkceList() override;
 
-  // ---- State codes (also the picture indexes) ----
-  int StNic() const { return FStNic; }
-  int StOk() const { return FStOk; }
-  int StWarning() const { return FStWarning; }
-  int StError() const { return FStError; }
-  int StRuning() const { return FStRuning; }
+  // ---- State codes (also the picture indexes): the constants of AkceListModel ----
+  static constexpr int StNic() { return AkceListModel::StNic; }
+  static constexpr int StOk() { return AkceListModel::StOk; }
+  static constexpr int StWarning() { return AkceListModel::StWarning; }
+  static constexpr int StError() { return AkceListModel::StError; }
+  static constexpr int StRuning() { return AkceListModel::StRuning; }
+
+  // The entries, counters and last entry the window shows.
+  const AkceListModel& Model() const { return model_; }
 
   // ---- Entries ----
   // Adds an entry: dataS[i] is the text of column i; a multi-line text of a visible column
@@ -93,10 +99,13 @@ public:
   void Prerusit(int aSloupecForMessageStop, std::string aMsg);
 
   // ---- Saving ----
-  // Asks for a file name and writes the visible columns of the rows whose entry state is in
-  // aWhereImageIndex (all when empty) as a text table in the ANSI code page with CR LF.
-  static void SaveListView(const ui::ListView& aListView, const std::vector<int>& aWhereImageIndex,
-                           const PopisImage& aPopisImage);
+  // Asks for a file name and writes the model's list as AkceListJakoText makes it (columns of
+  // width above 0 in aSirky; rows whose entry state is in aWhereImageIndex, all when empty) in
+  // the ANSI code page.
+  static void SaveListView(const AkceListModel& aModel, const std::vector<int>& aSirky,
+                           const std::vector<int>& aWhereImageIndex, const PopisImage& aPopisImage);
+  // The current widths of the list view's columns.
+  std::vector<int> SirkySloupcu() const;
 
   // ---- Event handlers (names of the form design) ----
   void ButtonOKClick();
@@ -112,6 +121,11 @@ public:
   void UlozitChyby1Click();
   void tbVypisovaniVysledkuClick();
 
+private:
+  // Declared before the controls: the list view lets go of it before it goes.
+  AkceListModel model_;
+
+public:
   // ---- Controls (form design) ----
   ui::ImageList ImageList16_16;
   ui::PopupMenu PopupMenu2;
@@ -132,8 +146,6 @@ public:
   // ---- Fields ----
   bool* stop = nullptr;
   bool WantClose = false;
-  // List rows of the last entry, first row first.
-  std::vector<int> ListViewLast;
   ui::WindowSet WindowList = 0;
 
   // Forgets the remembered window size (first window again 502 x 353, not maximized).
@@ -145,12 +157,11 @@ protected:
 private:
   TAkceList();
   void Uloz(const std::vector<int>& stavy);
-
-  const int FStNic = -1;
-  const int FStOk = 0;
-  const int FStWarning = 1;
-  const int FStError = 2;
-  const int FStRuning = 3;
+  // After an entry was added: its last row scrolled into view, its counter shown, the message
+  // queue run while the list is shown.
+  void PoPridani(int Stav);
+  // Scrolls the last entry's last row into view.
+  void UkazPosledni();
 };
 
 } // namespace plg

@@ -30,6 +30,10 @@ void Control::Changed(const char* property) {
   }
 }
 
+void FormObserver::ListRowsChanged(ListView& list, const std::vector<RowChange>&) {
+  ControlChanged(list, "Items");
+}
+
 void Control::SetBounds(Rect r) {
   bounds_ = r;
   Changed("Bounds");
@@ -134,6 +138,26 @@ void ToolButton::Click() {
   }
 }
 
+// ---- ListData ----
+
+void ListData::NotifyRowsAdded(int first, int count) const {
+  if (observer_ != nullptr) {
+    observer_->RowsAdded(first, count);
+  }
+}
+
+void ListData::NotifyRowsRemoved(int first, int count) const {
+  if (observer_ != nullptr) {
+    observer_->RowsRemoved(first, count);
+  }
+}
+
+void ListData::NotifyRowsChanged(int first, int count) const {
+  if (observer_ != nullptr) {
+    observer_->RowsChanged(first, count);
+  }
+}
+
 // ---- ListView ----
 
 int ListView::AddColumn(std::string caption, int width, int tag) {
@@ -164,8 +188,58 @@ void ListView::FitColumnsToContents() {
   Changed("Columns");
 }
 
+ListView::~ListView() {
+  if (data_ != nullptr) {
+    data_->SetObserver(nullptr);
+  }
+}
+
+void ListView::SetData(ListData* data) {
+  if (data_ != nullptr) {
+    data_->SetObserver(nullptr);
+  }
+  const int before = ItemCount();
+  data_ = data;
+  if (data_ != nullptr) {
+    data_->SetObserver(this);
+  }
+  lastMadeVisible_ = -1;
+  BeginUpdate();
+  RowsRemoved(0, before);
+  RowsAdded(0, ItemCount());
+  EndUpdate();
+}
+
+int ListView::ItemCount() const {
+  return data_ != nullptr ? data_->RowCount() : static_cast<int>(items_.size());
+}
+
+ListItem ListView::Item(int i) const {
+  if (data_ == nullptr) {
+    return items_.at(static_cast<std::size_t>(i));
+  }
+  ListItem item;
+  item.imageIndex = data_->RowImage(i);
+  for (int c = 0; c < ColumnCount(); ++c) {
+    if (c == 0) {
+      item.caption = data_->CellText(i, c);
+    } else {
+      item.subItems.push_back(data_->CellText(i, c));
+    }
+  }
+  return item;
+}
+
+int ListView::ImageIndex(int row) const {
+  return data_ != nullptr ? data_->RowImage(row)
+                          : items_.at(static_cast<std::size_t>(row)).imageIndex;
+}
+
 std::string ListView::CellText(int row, int column) const {
-  const ListItem& item = Item(row);
+  if (data_ != nullptr) {
+    return data_->CellText(row, column);
+  }
+  const ListItem& item = items_.at(static_cast<std::size_t>(row));
   if (column == 0) {
     return item.caption;
   }
@@ -175,22 +249,20 @@ std::string ListView::CellText(int row, int column) const {
 
 int ListView::AddItem(ListItem item) {
   items_.push_back(std::move(item));
-  ItemsChanged();
+  RowsAdded(ItemCount() - 1, 1);
   return ItemCount() - 1;
 }
 
 void ListView::DeleteItem(int i) {
   items_.erase(items_.begin() + i);
-  if (lastMadeVisible_ >= ItemCount()) {
-    lastMadeVisible_ = ItemCount() - 1;
-  }
-  ItemsChanged();
+  RowsRemoved(i, 1);
 }
 
 void ListView::Clear() {
+  const int count = ItemCount();
   items_.clear();
+  RowsRemoved(0, count);
   lastMadeVisible_ = -1;
-  ItemsChanged();
 }
 
 void ListView::MakeVisible(int i) {
@@ -199,17 +271,60 @@ void ListView::MakeVisible(int i) {
 }
 
 void ListView::EndUpdate() {
-  if (updating_ > 0 && --updating_ == 0 && pendingItems_) {
-    pendingItems_ = false;
-    Changed("Items");
+  if (updating_ > 0 && --updating_ == 0) {
+    Flush();
   }
 }
 
-void ListView::ItemsChanged() {
-  if (updating_ > 0) {
-    pendingItems_ = true;
-  } else {
-    Changed("Items");
+void ListView::RowsAdded(int first, int count) {
+  RowsChangedBy({RowChange::Kind::Added, first, count});
+}
+
+void ListView::RowsRemoved(int first, int count) {
+  if (lastMadeVisible_ >= ItemCount()) {
+    lastMadeVisible_ = ItemCount() - 1;
+  }
+  RowsChangedBy({RowChange::Kind::Removed, first, count});
+}
+
+void ListView::RowsChanged(int first, int count) {
+  RowsChangedBy({RowChange::Kind::Changed, first, count});
+}
+
+// Joins a change to the previous one when it continues it (rows added or changed one after
+// another, rows removed at one place or from the back), so a long update stays a few ranges.
+void ListView::RowsChangedBy(RowChange change) {
+  if (change.count <= 0) {
+    return;
+  }
+  if (!pending_.empty() && pending_.back().kind == change.kind) {
+    RowChange& last = pending_.back();
+    const bool follows =
+        change.kind == RowChange::Kind::Removed
+            ? change.first == last.first || change.first + change.count == last.first
+            : change.first == last.first + last.count;
+    if (follows) {
+      last.first = std::min(last.first, change.first);
+      last.count += change.count;
+      change.count = 0;
+    }
+  }
+  if (change.count > 0) {
+    pending_.push_back(change);
+  }
+  if (updating_ == 0) {
+    Flush();
+  }
+}
+
+void ListView::Flush() {
+  if (pending_.empty()) {
+    return;
+  }
+  std::vector<RowChange> changes;
+  changes.swap(pending_);
+  if (Form* form = OwnerForm(); form != nullptr && form->Observer() != nullptr) {
+    form->Observer()->ListRowsChanged(*this, changes);
   }
 }
 

@@ -43,13 +43,26 @@ inline constexpr int VK_ESCAPE_KEY = 27;
 inline constexpr int VK_ADD_KEY = 107; // numeric-keypad plus
 
 class Control;
+class ListView;
+
+// Rows of a list that were added, removed or changed: `count` rows from index `first` (for
+// removed rows, their indexes before the removal).
+struct RowChange {
+  enum class Kind { Added, Removed, Changed };
+  Kind kind;
+  int first;
+  int count;
+};
 
 // A renderer's view of a form: told after a model property changed. `property` names it
-// ("Caption", "Enabled", "Items", "Position", ...).
+// ("Caption", "Enabled", "Columns", "Position", ...).
 class FormObserver {
 public:
   virtual ~FormObserver() = default;
   virtual void ControlChanged(Control& control, const char* property) = 0;
+  // Rows of a list view changed, in the order the changes happened (those of one update
+  // together). An observer that does not follow rows treats it as a change of "Items".
+  virtual void ListRowsChanged(ListView& list, const std::vector<RowChange>& changes);
 };
 
 class Control {
@@ -215,10 +228,42 @@ struct ListItem {
   int imageIndex = -1;
 };
 
-// A list view in report view.
-class ListView : public Control {
+// Told which rows of a list's data changed.
+class ListDataObserver {
+public:
+  virtual ~ListDataObserver() = default;
+  virtual void RowsAdded(int first, int count) = 0;
+  virtual void RowsRemoved(int first, int count) = 0;
+  virtual void RowsChanged(int first, int count) = 0;
+};
+
+// Rows that a list view shows without holding them (a virtual list view): the data's owner
+// answers for each row it is asked for and reports every change by row range.
+class ListData {
+public:
+  virtual ~ListData() = default;
+  virtual int RowCount() const = 0;
+  // The row's picture index, -1 for none.
+  virtual int RowImage(int row) const = 0;
+  virtual std::string CellText(int row, int column) const = 0;
+
+  void SetObserver(ListDataObserver* o) { observer_ = o; }
+
+protected:
+  void NotifyRowsAdded(int first, int count) const;
+  void NotifyRowsRemoved(int first, int count) const;
+  void NotifyRowsChanged(int first, int count) const;
+
+private:
+  ListDataObserver* observer_ = nullptr;
+};
+
+// A list view in report view. It holds its own items, or, given a ListData, shows that data's
+// rows as a virtual list view (AddItem, DeleteItem and Clear are then not used).
+class ListView : public Control, private ListDataObserver {
 public:
   ListView(Control* parent, std::string name) : Control(parent, std::move(name), Kind::ListView) {}
+  ~ListView() override;
 
   bool readOnly = true;
   bool rowSelect = true;
@@ -233,8 +278,15 @@ public:
   // Fits every column to the widest of its caption and cells, as the native control does.
   void FitColumnsToContents();
 
-  int ItemCount() const { return static_cast<int>(items_.size()); }
-  const ListItem& Item(int i) const { return items_.at(static_cast<std::size_t>(i)); }
+  // Shows the rows of `data` (null: the view's own items again); the data must outlive the
+  // view or be detached first.
+  void SetData(ListData* data);
+  ListData* Data() const { return data_; }
+
+  int ItemCount() const;
+  // The row as an item (built from the data in a virtual list view).
+  ListItem Item(int i) const;
+  int ImageIndex(int row) const;
   // The cell text: column 0 the caption, others the sub-item or "" when it has none.
   std::string CellText(int row, int column) const;
   int AddItem(ListItem item);
@@ -244,7 +296,7 @@ public:
   void MakeVisible(int i);
   int LastMadeVisible() const { return lastMadeVisible_; }
 
-  // Changes inside one update reach the observer once, at the outermost EndUpdate.
+  // Row changes inside one update reach the observer once, at the outermost EndUpdate.
   void BeginUpdate() { ++updating_; }
   void EndUpdate();
 
@@ -252,12 +304,18 @@ public:
   std::function<void(int key, unsigned shift)> OnKeyUp;
 
 private:
-  void ItemsChanged();
+  void RowsAdded(int first, int count) override;
+  void RowsRemoved(int first, int count) override;
+  void RowsChanged(int first, int count) override;
+  void RowsChangedBy(RowChange change);
+  void Flush();
+
   std::vector<ListColumn> columns_;
   std::vector<ListItem> items_;
+  ListData* data_ = nullptr;
   int lastMadeVisible_ = -1;
   int updating_ = 0;
-  bool pendingItems_ = false;
+  std::vector<RowChange> pending_;
 };
 
 class ProgressBar : public Control {

@@ -125,7 +125,7 @@ void ListViewAsText(const ListView& lv, std::string& out) {
   }
   rows.push_back(header);
   for (int r = 0; r < lv.ItemCount(); ++r) {
-    const int image = lv.Item(r).imageIndex;
+    const int image = lv.ImageIndex(r);
     std::vector<std::string> row{lv.smallImages != nullptr ? lv.smallImages->ImageName(image)
                                                            : std::string()};
     if (row[0].empty() && image >= 0) {
