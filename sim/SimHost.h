@@ -15,7 +15,7 @@
 // E_FAIL; a statement the simulator does not know fails with its first line quoted.
 #pragma once
 
-#include "host/ddPlugin_TLB.h"
+#include "hostapi/ddPlugin_TLB.h"
 #include "sim/SimDatabase.h"
 
 #include <deque>

@@ -2,7 +2,7 @@
 // configuration from, with defaults, the consistency check and the derived auto-import names.
 #pragma once
 
-#include "host/Zalmor.h"
+#include "hostapi/Zalmor.h"
 #include "platform/ole.h"
 
 #include <cstdint>
@@ -138,5 +138,10 @@ private:
   std::string ChybyKonfigurace() const;
   void OdvodNazvyAutoImportu();
 };
+
+// The single configuration object of the loaded library, created and checked on first call.
+// The framework only declares it: the plugin that links the framework defines it (this
+// plugin in src/plugin, a test plugin in its own folder).
+TPluginKonfigBase& plgKonfigurace();
 
 } // namespace plg

@@ -417,7 +417,8 @@ struct TplgDefinice {
   std::vector<TplgEditorControllerDef> Controllery;
 };
 
-// The declarations of this plugin; defined by the plugin's own declaration file.
+// The declarations of the plugin that links the framework; defined by that plugin's own
+// declaration file (src/plugin/plgDefinice.cpp for this plugin).
 TplgDefinice& plgDefinicePluginu();
 
 // The declarations in use: this plugin's, unless a test put others in their place.

@@ -7,7 +7,7 @@
 // `EdiHodnota`, so a value holding one of them is written with "?" before it.
 #pragma once
 
-#include "host/Variant.h"
+#include "hostapi/Variant.h"
 #include "platform/datetime.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "data/PomFunk.h"
 #include "data/plgFormat.h"
-#include "definition/plgKonfig.h"
+#include "definition/plgKonfigBase.h"
 #include "definition/plgKontrola.h"
 #include "definition/plgPrekladDefinic.h"
 #include "definition/plgType.h"
@@ -82,7 +82,8 @@ void plgInicializace(const Zalmor& zalmor) {
   if (primarni != jazyky.PrimarniJazyk || sekundarni != jazyky.SekundarniJazyk) {
     jazyky.PrimarniJazyk = primarni;
     jazyky.SekundarniJazyk = sekundarni;
-    plgNactiJazyky(zalmor, primarni, sekundarni);
+    plgNactiJazyky(zalmor, primarni, sekundarni,
+                   [](int jazyk) { return plgKonfigurace().PluginJazykoveDLL_Ext(jazyk); });
     plgPrelozDefinice(zalmor);
   }
 

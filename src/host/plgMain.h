@@ -3,7 +3,7 @@
 // set and the legislation of the database, and the query for a silent installation.
 #pragma once
 
-#include "host/Zalmor.h"
+#include "hostapi/Zalmor.h"
 
 #include <atomic>
 #include <cstdint>

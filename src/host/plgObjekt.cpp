@@ -3,7 +3,7 @@
 #include "actions/plgAkce.h"
 #include "data/PomFunk.h"
 #include "data/plgFormat.h"
-#include "definition/plgKonfig.h"
+#include "definition/plgKonfigBase.h"
 #include "definition/plgType.h"
 #include "host/plgMain.h"
 #include "host/plgSpravce.h"

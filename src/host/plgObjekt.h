@@ -2,8 +2,8 @@
 // Execute through which every plugin function is started.
 #pragma once
 
-#include "host/Zalmor.h"
-#include "host/ddPlugin_TLB.h"
+#include "hostapi/Zalmor.h"
+#include "hostapi/ddPlugin_TLB.h"
 
 #include <atomic>
 #include <string>

@@ -2,7 +2,7 @@
 // markers and the COM server entry points.
 #include "win/plgDll.h"
 
-#include "definition/plgKonfig.h"
+#include "definition/plgKonfigBase.h"
 #include "host/plgMain.h"
 #include "platform/bstr.h"
 #include "platform/codepage.h"

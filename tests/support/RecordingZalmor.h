@@ -3,8 +3,8 @@
 // so that native tests and Windows test programs can both use it.
 #pragma once
 
-#include "host/Variant.h"
-#include "host/ddPlugin_TLB.h"
+#include "hostapi/Variant.h"
+#include "hostapi/ddPlugin_TLB.h"
 #include "platform/bstr.h"
 #include "platform/errorinfo.h"
 

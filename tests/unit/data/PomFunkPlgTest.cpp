@@ -11,10 +11,10 @@ using plgtest::RecordingZalmor;
 TEST(DatabaseFunctions, JournalEntryIsCutTo255Characters) {
   RecordingZalmor host;
   plg::Zalmor z(&host);
-  plg::plgZapisDoZurnalu(z, 1, 2, "Instalace OK");
+  plg::plgZapisDoZurnalu(z, "PlugKelbar25DESADV", 1, 2, "Instalace OK");
   EXPECT_EQ(host.sql.at(0), "EXEC dbo.hp_ZapisDoZurnalu 1,2,N'PlugKelbar25DESADV - Instalace OK'");
 
-  plg::plgZapisDoZurnalu(z, 3, 4, std::string(300, 'x') + "'");
+  plg::plgZapisDoZurnalu(z, "PlugKelbar25DESADV", 3, 4, std::string(300, 'x') + "'");
   const std::string expected = "PlugKelbar25DESADV - " + std::string(255 - 21, 'x');
   EXPECT_EQ(host.sql.at(1), "EXEC dbo.hp_ZapisDoZurnalu 3,4,N'" + expected + "'");
 }

@@ -1,4 +1,4 @@
-#include "host/Zalmor.h"
+#include "hostapi/Zalmor.h"
 #include "platform/exceptions.h"
 #include "support/RecordingZalmor.h"
 

@@ -1,7 +1,7 @@
-#include "definition/plgKonfig.h"
 #include "definition/plgKonfigBase.h"
 #include "platform/fatal.h"
 #include "platform/guid.h"
+#include "plugin/plgKonfig.h"
 #include "support/RecordingZalmor.h"
 
 #include <gtest/gtest.h>

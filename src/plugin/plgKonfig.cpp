@@ -1,4 +1,4 @@
-#include "definition/plgKonfig.h"
+#include "plugin/plgKonfig.h"
 
 #include "platform/guid.h"
 

@@ -1,4 +1,4 @@
-#include "definition/plgDefinice.h"
+#include "plugin/plgDefinice.h"
 
 #include "edi/pdmTabDokladyZbozi.h"
 

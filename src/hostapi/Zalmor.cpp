@@ -1,4 +1,4 @@
-#include "host/Zalmor.h"
+#include "hostapi/Zalmor.h"
 
 #include "platform/bstr.h"
 #include "platform/exceptions.h"
