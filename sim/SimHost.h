@@ -16,6 +16,7 @@
 #pragma once
 
 #include "hostapi/ddPlugin_TLB.h"
+#include "platform/comobject.h"
 #include "sim/SimDatabase.h"
 
 #include <deque>
@@ -31,13 +32,11 @@ HRESULT FailWith(const std::string& text);
 
 // Rows of one result; the first row is current after opening. Past the last row the last row
 // stays current (as the host's datasets do); an empty result reads Null.
-class SimQuery final : public IZaQuery {
+class SimQuery final : public plg::ComObject<plg::ComLifetime::DeleteAtZero,
+                                             plg::ComInterface<IZaQuery, IID_IZaQuery>> {
 public:
   explicit SimQuery(SimResult result) : result_(std::move(result)) {}
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override;
   HRESULT STDMETHODCALLTYPE FieldByIndex(LONG index, VARIANT* value) override;
   HRESULT STDMETHODCALLTYPE FieldByName(BSTR name, VARIANT* value) override;
   HRESULT STDMETHODCALLTYPE Eof(VARIANT_BOOL* value) override;
@@ -46,20 +45,20 @@ public:
   HRESULT STDMETHODCALLTYPE RecordCount(LONG* value) override;
 
 private:
-  ULONG refs_ = 1;
   SimResult result_;
   std::size_t row_ = 0;
   bool eof_ = false;
 };
 
-class SimHost final : public IZalmor {
+class SimHost final : public plg::ComObject<plg::ComLifetime::OwnedByScope,
+                                            plg::ComInterface<IZalmor, IID_IZalmor>> {
 public:
   explicit SimHost(std::shared_ptr<SimDatabase> database);
   // A host over a fresh database in a temporary file.
   static SimHost Fresh();
   SimHost(SimHost&&) noexcept;
   SimHost& operator=(SimHost&&) = delete;
-  ~SimHost();
+  ~SimHost() override;
 
   // ---- what the host answers -------------------------------------------------------------
   Variant currentID;                           // GetCurrentID; Empty = no current row
@@ -109,11 +108,6 @@ public:
   int AddExtKom(int browse, const std::string& guid, const std::string& popis);
   // Runs a statement as the plugin would (through the router) and returns its rows.
   SimResult Run(const std::string& sql);
-
-  // ---- IUnknown ---------------------------------------------------------------------------
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override { return --refs_; }
 
   // ---- IZalmor ------------------------------------------------------------------------------
   HRESULT STDMETHODCALLTYPE GetCurrentID(VARIANT* v) override;
@@ -204,10 +198,6 @@ public:
   HRESULT STDMETHODCALLTYPE RegisterController(IUnknown* controller) override;
   HRESULT STDMETHODCALLTYPE GetControllerIdent(BSTR* v) override;
 
-  ULONG RefCount() const {
-    return refs_;
-  }
-
 private:
   HRESULT outLong(const char* name, LONG* v, LONG value);
   void say(const std::string& what, const std::string& text) const;
@@ -216,7 +206,6 @@ private:
                   std::string& failure);
 
   SimConnection db_;
-  ULONG refs_ = 1;
 };
 
 } // namespace zsim

@@ -217,35 +217,6 @@ TPluginObject::~TPluginObject() {
   --plgModul().PocetObjektu;
 }
 
-HRESULT TPluginObject::QueryInterface(REFIID riid, void** ppv) {
-  if (ppv == nullptr) {
-    return E_POINTER;
-  }
-  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IZaPlugin2) ||
-      IsEqualIID(riid, IID_IZaPlugin3)) {
-    *ppv = static_cast<IZaPlugin3*>(this);
-  } else if (IsEqualIID(riid, IID_ISupportErrorInfo)) {
-    *ppv = static_cast<ISupportErrorInfo*>(this);
-  } else {
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
-}
-
-ULONG TPluginObject::AddRef() {
-  return ++refs_;
-}
-
-ULONG TPluginObject::Release() {
-  const ULONG left = --refs_;
-  if (left == 0) {
-    delete this;
-  }
-  return left;
-}
-
 HRESULT TPluginObject::Execute(IZalmor* Zalmor) {
   try {
     FZalmor = plg::Zalmor(Zalmor);

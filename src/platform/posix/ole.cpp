@@ -1,7 +1,8 @@
 // Posix implementation of the OLE automation pieces declared in platform/ole.h.
 #include "platform/ole.h"
 
-#include <atomic>
+#include "platform/comobject.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -223,36 +224,15 @@ HRESULT VariantCopy(VARIANT* pvargDest, const VARIANT* pvargSrc) {
 
 namespace {
 
-class ErrorObject final : public IErrorInfo, public ICreateErrorInfo {
+class ErrorObject final
+    : public plg::ComObject<plg::ComLifetime::DeleteAtZero,
+                            plg::ComInterface<IErrorInfo, IID_IErrorInfo>,
+                            plg::ComInterface<ICreateErrorInfo, IID_ICreateErrorInfo>> {
 public:
-  ~ErrorObject() {
+  ~ErrorObject() override {
     SysFreeString(source_);
     SysFreeString(description_);
     SysFreeString(helpFile_);
-  }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) {
-      return E_POINTER;
-    }
-    if (riid == IID_IUnknown || riid == IID_IErrorInfo) {
-      *ppv = static_cast<IErrorInfo*>(this);
-    } else if (riid == IID_ICreateErrorInfo) {
-      *ppv = static_cast<ICreateErrorInfo*>(this);
-    } else {
-      *ppv = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = --refs_;
-    if (left == 0) {
-      delete this;
-    }
-    return left;
   }
 
   HRESULT STDMETHODCALLTYPE GetGUID(GUID* pGUID) override {
@@ -303,7 +283,6 @@ private:
     return S_OK;
   }
 
-  std::atomic<ULONG> refs_{1};
   GUID guid_{};
   BSTR source_ = nullptr;
   BSTR description_ = nullptr;
