@@ -51,9 +51,9 @@ void plgZobrazVyjimkuAplikace(const std::string& message) {
     modul.UvolniZamekOken();
   }
   const std::string text = plgPrelozChybu(message);
-  if (modul.ObsluhaVyjimekInstalovana && modul.ZalmorObsluhy != nullptr) {
+  if (modul.ObsluhaVyjimekInstalovana && modul.ZalmorObsluhy) {
     try {
-      Zalmor(modul.ZalmorObsluhy).ShowError(text);
+      Zalmor(modul.ZalmorObsluhy.Get()).ShowError(text);
       return;
     } catch (const std::exception&) {
       // The host could not show it: fall back to the system's display.

@@ -110,13 +110,8 @@ void SpustController(const Zalmor& zalmor) {
     }
     if (definice->FormIdent == ident && definice->ControllerClass != nullptr &&
         definice->ControllerClass->Vytvor != nullptr) {
-      IUnknown* controller = definice->ControllerClass->Vytvor(zalmor);
-      PriOdchodu uvolni([controller] {
-        if (controller != nullptr) {
-          controller->Release();
-        }
-      });
-      zalmor.RegisterController(controller);
+      const auto controller = ComPtr<IUnknown>::Adopt(definice->ControllerClass->Vytvor(zalmor));
+      zalmor.RegisterController(controller.Get());
       return;
     }
   }
@@ -269,8 +264,8 @@ void TPluginObject::ProvedPozadavek() {
 
   // 2. The application-wide exception handler shows through this request's host.
   modul.ObsluhaVyjimekInstalovana = true;
-  IZalmor* predchozi = std::exchange(modul.ZalmorObsluhy, zalmor.Raw());
-  PriOdchodu obnov([&modul, predchozi] { modul.ZalmorObsluhy = predchozi; });
+  ComPtr<IZalmor> predchozi = std::exchange(modul.ZalmorObsluhy, ComPtr<IZalmor>(zalmor.Raw()));
+  PriOdchodu obnov([&modul, &predchozi] { modul.ZalmorObsluhy = std::move(predchozi); });
 
   PrevezmiVzhled(zalmor);
   plgInicializace(zalmor);

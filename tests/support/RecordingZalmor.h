@@ -25,9 +25,9 @@ struct FakeResult {
   std::vector<std::vector<Variant>> rows;
 };
 
-inline HRESULT FailWith(const std::string& text) {
+inline HRESULT FailWith(const std::string& text, HRESULT hr = E_FAIL) {
   plg::NastavChybovyObjekt(text);
-  return E_FAIL;
+  return hr;
 }
 
 class FakeQuery final : public plg::ComObject<plg::ComLifetime::DeleteAtZero,
@@ -101,6 +101,8 @@ public:
   std::deque<FakeResult> results;
   // When set, decides per statement: return a non-empty text to fail the call with it.
   std::function<std::string(const std::string& sql)> failSql;
+  // The result a statement failed by failSql returns.
+  HRESULT failResult = E_FAIL;
 
   // What the plugin did.
   std::vector<std::string> calls;
@@ -196,7 +198,7 @@ public:
     if (failSql) {
       const std::string failure = failSql(s);
       if (!failure.empty()) {
-        return FailWith(failure);
+        return FailWith(failure, failResult);
       }
     }
     return S_OK;
@@ -209,7 +211,7 @@ public:
     if (failSql) {
       const std::string failure = failSql(s);
       if (!failure.empty()) {
-        return FailWith(failure);
+        return FailWith(failure, failResult);
       }
     }
     FakeResult r;

@@ -2,6 +2,7 @@
 #include "platform/ole.h"
 
 #include "platform/comobject.h"
+#include "platform/comptr.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -291,15 +292,7 @@ private:
 };
 
 // The calling thread's error object; the slot owns one reference.
-struct ErrorSlot {
-  IErrorInfo* info = nullptr;
-  ~ErrorSlot() {
-    if (info != nullptr) {
-      info->Release();
-    }
-  }
-};
-thread_local ErrorSlot tlsError;
+thread_local plg::ComPtr<IErrorInfo> tlsError;
 
 } // namespace
 
@@ -317,13 +310,7 @@ HRESULT CreateErrorInfo(ICreateErrorInfo** pperrinfo) {
 }
 
 HRESULT SetErrorInfo(ULONG, IErrorInfo* perrinfo) {
-  if (perrinfo != nullptr) {
-    perrinfo->AddRef();
-  }
-  if (tlsError.info != nullptr) {
-    tlsError.info->Release();
-  }
-  tlsError.info = perrinfo;
+  tlsError = plg::ComPtr<IErrorInfo>(perrinfo);
   return S_OK;
 }
 
@@ -332,7 +319,6 @@ HRESULT GetErrorInfo(ULONG, IErrorInfo** pperrinfo) {
     return E_INVALIDARG;
   }
   // Taking the error object clears it, as on Windows.
-  *pperrinfo = tlsError.info;
-  tlsError.info = nullptr;
+  *pperrinfo = tlsError.Detach();
   return *pperrinfo == nullptr ? S_FALSE : S_OK;
 }
