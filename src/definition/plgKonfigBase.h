@@ -6,6 +6,7 @@
 #include "platform/ole.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace plg {
@@ -143,5 +144,17 @@ private:
 // The framework only declares it: the plugin that links the framework defines it (this
 // plugin in src/plugin, a test plugin in its own folder).
 TPluginKonfigBase& plgKonfigurace();
+
+// The single configuration object of the plugin's class K, created and checked (Create) on the
+// first call: what a plugin's plgKonfigurace() returns.
+template <class K>
+TPluginKonfigBase& plgJedinaKonfigurace() {
+  static const std::unique_ptr<TPluginKonfigBase> konfigurace = [] {
+    auto k = std::make_unique<K>();
+    k->Create();
+    return k;
+  }();
+  return *konfigurace;
+}
 
 } // namespace plg

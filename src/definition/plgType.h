@@ -421,6 +421,10 @@ struct TplgDefinice {
 // declaration file (src/plugin/plgDefinice.cpp for this plugin).
 TplgDefinice& plgDefinicePluginu();
 
+// Declarations with nothing declared: every kind holds only its reserved index 0 (nullptr for
+// tables, casks and browses). A plugin's declaration file starts from these.
+TplgDefinice plgPrazdneDefinice();
+
 // The declarations in use: this plugin's, unless a test put others in their place.
 TplgDefinice& plgDefinice();
 // Test seam: use other declarations (nullptr restores the plugin's). Also forgets that the

@@ -2,8 +2,6 @@
 
 #include "platform/guid.h"
 
-#include <memory>
-
 namespace plg {
 
 void TPluginKonfig::NastavKonfiguraci() {
@@ -34,12 +32,7 @@ std::string TPluginKonfig::PartnerIdentification() const {
 }
 
 TPluginKonfigBase& plgKonfigurace() {
-  static const std::unique_ptr<TPluginKonfigBase> konfigurace = [] {
-    auto k = std::make_unique<TPluginKonfig>();
-    k->Create();
-    return k;
-  }();
-  return *konfigurace;
+  return plgJedinaKonfigurace<TPluginKonfig>();
 }
 
 } // namespace plg

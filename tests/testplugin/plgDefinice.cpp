@@ -23,18 +23,8 @@ plg::TplgTabulkaDef Polozky() {
 
 plg::TplgDefinice VytvorDefinice() {
   static plg::TplgTabulkaDef polozky = Polozky();
-  plg::TplgDefinice d;
-  d.Tabulky = {nullptr, &polozky};
-  d.Soudky = {nullptr};
-  d.Browsy = {nullptr};
-  d.ExtAkce.resize(1);
-  d.ExtAtributy.resize(1);
-  d.Vztahy.resize(1);
-  d.ExtTriggery.resize(1);
-  d.ZmenoveSkripty.resize(1);
-  d.UlozeneProcedury.resize(1);
-  d.UzivatelskeFunkce.resize(1);
-  d.Controllery.resize(1);
+  plg::TplgDefinice d = plg::plgPrazdneDefinice();
+  d.Tabulky.push_back(&polozky);
   return d;
 }
 

@@ -2,8 +2,6 @@
 
 #include "platform/guid.h"
 
-#include <memory>
-
 namespace plgtest {
 
 void TTestPluginKonfig::NastavKonfiguraci() {
@@ -30,12 +28,7 @@ std::string TTestPluginKonfig::PartnerIdentification() const {
 namespace plg {
 
 TPluginKonfigBase& plgKonfigurace() {
-  static const std::unique_ptr<TPluginKonfigBase> konfigurace = [] {
-    auto k = std::make_unique<plgtest::TTestPluginKonfig>();
-    k->Create();
-    return k;
-  }();
-  return *konfigurace;
+  return plgJedinaKonfigurace<plgtest::TTestPluginKonfig>();
 }
 
 } // namespace plg
