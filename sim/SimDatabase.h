@@ -8,7 +8,7 @@
 // Inside SQLite numerics are REAL, datetimes are text "yyyy-mm-dd hh:nn:ss.zzz".
 #pragma once
 
-#include "host/Variant.h"
+#include "hostapi/Variant.h"
 
 #include <filesystem>
 #include <map>

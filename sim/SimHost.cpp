@@ -42,27 +42,6 @@ HRESULT FailWith(const std::string& text) {
 
 // ---- SimQuery --------------------------------------------------------------------------------
 
-HRESULT SimQuery::QueryInterface(REFIID riid, void** ppv) {
-  if (ppv == nullptr) {
-    return E_POINTER;
-  }
-  if (riid == IID_IUnknown || riid == IID_IZaQuery) {
-    *ppv = static_cast<IZaQuery*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *ppv = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG SimQuery::Release() {
-  const ULONG left = --refs_;
-  if (left == 0) {
-    delete this;
-  }
-  return left;
-}
-
 HRESULT SimQuery::FieldByIndex(LONG index, VARIANT* value) {
   if (value == nullptr) {
     return E_POINTER;
@@ -188,19 +167,6 @@ HRESULT SimHost::outLong(const char* name, LONG* v, LONG value) {
   }
   *v = value;
   return S_OK;
-}
-
-HRESULT SimHost::QueryInterface(REFIID riid, void** ppv) {
-  if (ppv == nullptr) {
-    return E_POINTER;
-  }
-  if (riid == IID_IUnknown || riid == IID_IZalmor) {
-    *ppv = static_cast<IZalmor*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *ppv = nullptr;
-  return E_NOINTERFACE;
 }
 
 HRESULT SimHost::GetCurrentID(VARIANT* v) {

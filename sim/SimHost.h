@@ -15,7 +15,8 @@
 // E_FAIL; a statement the simulator does not know fails with its first line quoted.
 #pragma once
 
-#include "host/ddPlugin_TLB.h"
+#include "hostapi/ddPlugin_TLB.h"
+#include "platform/comobject.h"
 #include "sim/SimDatabase.h"
 
 #include <deque>
@@ -31,13 +32,11 @@ HRESULT FailWith(const std::string& text);
 
 // Rows of one result; the first row is current after opening. Past the last row the last row
 // stays current (as the host's datasets do); an empty result reads Null.
-class SimQuery final : public IZaQuery {
+class SimQuery final : public plg::ComObject<plg::ComLifetime::DeleteAtZero,
+                                             plg::ComInterface<IZaQuery, IID_IZaQuery>> {
 public:
   explicit SimQuery(SimResult result) : result_(std::move(result)) {}
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override;
   HRESULT STDMETHODCALLTYPE FieldByIndex(LONG index, VARIANT* value) override;
   HRESULT STDMETHODCALLTYPE FieldByName(BSTR name, VARIANT* value) override;
   HRESULT STDMETHODCALLTYPE Eof(VARIANT_BOOL* value) override;
@@ -46,20 +45,20 @@ public:
   HRESULT STDMETHODCALLTYPE RecordCount(LONG* value) override;
 
 private:
-  ULONG refs_ = 1;
   SimResult result_;
   std::size_t row_ = 0;
   bool eof_ = false;
 };
 
-class SimHost final : public IZalmor {
+class SimHost final : public plg::ComObject<plg::ComLifetime::OwnedByScope,
+                                            plg::ComInterface<IZalmor, IID_IZalmor>> {
 public:
   explicit SimHost(std::shared_ptr<SimDatabase> database);
   // A host over a fresh database in a temporary file.
   static SimHost Fresh();
   SimHost(SimHost&&) noexcept;
   SimHost& operator=(SimHost&&) = delete;
-  ~SimHost();
+  ~SimHost() override;
 
   // ---- what the host answers -------------------------------------------------------------
   Variant currentID;                           // GetCurrentID; Empty = no current row
@@ -114,11 +113,6 @@ public:
   void FailStatement(int n);
   // Text of the injected host error.
   static std::string InjectedErrorText(int n);
-
-  // ---- IUnknown ---------------------------------------------------------------------------
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override { return --refs_; }
 
   // ---- IZalmor ------------------------------------------------------------------------------
   HRESULT STDMETHODCALLTYPE GetCurrentID(VARIANT* v) override;
@@ -209,10 +203,6 @@ public:
   HRESULT STDMETHODCALLTYPE RegisterController(IUnknown* controller) override;
   HRESULT STDMETHODCALLTYPE GetControllerIdent(BSTR* v) override;
 
-  ULONG RefCount() const {
-    return refs_;
-  }
-
 private:
   HRESULT outLong(const char* name, LONG* v, LONG value);
   void say(const std::string& what, const std::string& text) const;
@@ -224,7 +214,6 @@ private:
   bool injectedFailure(std::string& text) const;
 
   SimConnection db_;
-  ULONG refs_ = 1;
   std::size_t failAt_ = 0; // index into `statements` + 1; 0 = none
   int failAtNumber_ = 0;
 };

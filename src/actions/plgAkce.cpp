@@ -3,7 +3,7 @@
 #include "actions/plgAkceTab.h"
 #include "data/PomFunk.h"
 #include "data/plgFormat.h"
-#include "definition/plgKonfig.h"
+#include "definition/plgKonfigBase.h"
 #include "definition/plgKontrola.h"
 #include "host/plgSpravce.h"
 #include "i18n/plgHlasky.h"

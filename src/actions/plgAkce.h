@@ -5,8 +5,8 @@
 #pragma once
 
 #include "definition/plgType.h"
-#include "host/Variant.h"
-#include "host/Zalmor.h"
+#include "hostapi/Variant.h"
+#include "hostapi/Zalmor.h"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 // Texts are UTF-8; lengths and positions count characters, not bytes.
 #pragma once
 
-#include "host/Variant.h"
+#include "hostapi/Variant.h"
 #include "platform/datetime.h"
 
 #include <string>

@@ -2,7 +2,6 @@
 
 #include "data/PomFunk.h"
 #include "data/plgFormat.h"
-#include "definition/plgKonfig.h"
 
 namespace plg {
 
@@ -14,9 +13,9 @@ constexpr const char* kExistujeSloupec =
     "0";
 } // namespace
 
-void plgZapisDoZurnalu(const Zalmor& zalmor, int a, int b, const std::string& text) {
-  const std::string zaznam =
-      LeveZnakyUtf16(plgKonfigurace().PluginSystemoveJmeno() + " - " + text, 255);
+void plgZapisDoZurnalu(const Zalmor& zalmor, const std::string& systemoveJmeno, int a, int b,
+                       const std::string& text) {
+  const std::string zaznam = LeveZnakyUtf16(systemoveJmeno + " - " + text, 255);
   zalmor.ExecSQL(Format(kZapisDoZurnalu, {a, b, plgQuotedStrN(zaznam)}));
 }
 

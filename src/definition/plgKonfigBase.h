@@ -2,10 +2,11 @@
 // configuration from, with defaults, the consistency check and the derived auto-import names.
 #pragma once
 
-#include "host/Zalmor.h"
+#include "hostapi/Zalmor.h"
 #include "platform/ole.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace plg {
@@ -138,5 +139,22 @@ private:
   std::string ChybyKonfigurace() const;
   void OdvodNazvyAutoImportu();
 };
+
+// The single configuration object of the loaded library, created and checked on first call.
+// The framework only declares it: the plugin that links the framework defines it (this
+// plugin in src/plugin, a test plugin in its own folder).
+TPluginKonfigBase& plgKonfigurace();
+
+// The single configuration object of the plugin's class K, created and checked (Create) on the
+// first call: what a plugin's plgKonfigurace() returns.
+template <class K>
+TPluginKonfigBase& plgJedinaKonfigurace() {
+  static const std::unique_ptr<TPluginKonfigBase> konfigurace = [] {
+    auto k = std::make_unique<K>();
+    k->Create();
+    return k;
+  }();
+  return *konfigurace;
+}
 
 } // namespace plg

@@ -2,7 +2,7 @@
 
 #include "data/PomFunk.h"
 #include "data/plgFormat.h"
-#include "definition/plgKonfig.h"
+#include "definition/plgKonfigBase.h"
 #include "platform/exceptions.h"
 #include "platform/fatal.h"
 #include "platform/guid.h"

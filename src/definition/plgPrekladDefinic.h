@@ -5,7 +5,7 @@
 #pragma once
 
 #include "definition/plgType.h"
-#include "host/Zalmor.h"
+#include "hostapi/Zalmor.h"
 
 namespace plg {
 

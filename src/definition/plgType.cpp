@@ -34,6 +34,22 @@ TplgDefinice& plgDefinice() {
   return s.definice != nullptr ? *s.definice : plgDefinicePluginu();
 }
 
+TplgDefinice plgPrazdneDefinice() {
+  TplgDefinice d;
+  d.Tabulky = {nullptr};
+  d.Soudky = {nullptr};
+  d.Browsy = {nullptr};
+  d.ExtAkce.resize(1);
+  d.ExtAtributy.resize(1);
+  d.ExtTriggery.resize(1);
+  d.Vztahy.resize(1);
+  d.ZmenoveSkripty.resize(1);
+  d.UlozeneProcedury.resize(1);
+  d.UzivatelskeFunkce.resize(1);
+  d.Controllery.resize(1);
+  return d;
+}
+
 void plgPouzijDefinice(TplgDefinice* definice) {
   Stav().definice = definice;
   Stav().doplneno = false;

@@ -417,8 +417,13 @@ struct TplgDefinice {
   std::vector<TplgEditorControllerDef> Controllery;
 };
 
-// The declarations of this plugin; defined by the plugin's own declaration file.
+// The declarations of the plugin that links the framework; defined by that plugin's own
+// declaration file (src/plugin/plgDefinice.cpp for this plugin).
 TplgDefinice& plgDefinicePluginu();
+
+// Declarations with nothing declared: every kind holds only its reserved index 0 (nullptr for
+// tables, casks and browses). A plugin's declaration file starts from these.
+TplgDefinice plgPrazdneDefinice();
 
 // The declarations in use: this plugin's, unless a test put others in their place.
 TplgDefinice& plgDefinice();

@@ -2,7 +2,7 @@
 
 #include "data/plgFormat.h"
 #include "edi/plgEdifact.h"
-#include "host/Zalmor.h"
+#include "hostapi/Zalmor.h"
 #include "platform/exceptions.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 // the ANSI code page lacks arrives as a released "??".
 #pragma once
 
-#include "host/Variant.h"
+#include "hostapi/Variant.h"
 #include "platform/datetime.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "data/PomFunk.h"
 #include "data/plgFormat.h"
-#include "definition/plgKonfig.h"
+#include "definition/plgKonfigBase.h"
 #include "definition/plgKontrola.h"
 #include "definition/plgPrekladDefinic.h"
 #include "definition/plgType.h"
@@ -51,9 +51,9 @@ void plgZobrazVyjimkuAplikace(const std::string& message) {
     modul.UvolniZamekOken();
   }
   const std::string text = plgPrelozChybu(message);
-  if (modul.ObsluhaVyjimekInstalovana && modul.ZalmorObsluhy != nullptr) {
+  if (modul.ObsluhaVyjimekInstalovana && modul.ZalmorObsluhy) {
     try {
-      Zalmor(modul.ZalmorObsluhy).ShowError(text);
+      Zalmor(modul.ZalmorObsluhy.Get()).ShowError(text);
       return;
     } catch (const std::exception&) {
       // The host could not show it: fall back to the system's display.
@@ -82,7 +82,8 @@ void plgInicializace(const Zalmor& zalmor) {
   if (primarni != jazyky.PrimarniJazyk || sekundarni != jazyky.SekundarniJazyk) {
     jazyky.PrimarniJazyk = primarni;
     jazyky.SekundarniJazyk = sekundarni;
-    plgNactiJazyky(zalmor, primarni, sekundarni);
+    plgNactiJazyky(zalmor, primarni, sekundarni,
+                   [](int jazyk) { return plgKonfigurace().PluginJazykoveDLL_Ext(jazyk); });
     plgPrelozDefinice(zalmor);
   }
 

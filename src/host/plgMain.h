@@ -3,7 +3,7 @@
 // set and the legislation of the database, and the query for a silent installation.
 #pragma once
 
-#include "host/Zalmor.h"
+#include "hostapi/Zalmor.h"
 
 #include <atomic>
 #include <cstdint>
@@ -51,9 +51,9 @@ public:
   std::function<void()> UvolniZamekOken;
   // Application-wide exception handler: installed by the first request and left in place.
   // It shows an exception through the host instance of the innermost request running
-  // (ZalmorObsluhy, not counted: set and restored by each request).
+  // (ZalmorObsluhy: set and restored by each request).
   bool ObsluhaVyjimekInstalovana = false;
-  IZalmor* ZalmorObsluhy = nullptr;
+  ComPtr<IZalmor> ZalmorObsluhy;
 
   // Plugin objects alive and server locks taken; the library may unload when both are 0.
   std::atomic<long> PocetObjektu{0};

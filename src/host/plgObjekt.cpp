@@ -3,7 +3,7 @@
 #include "actions/plgAkce.h"
 #include "data/PomFunk.h"
 #include "data/plgFormat.h"
-#include "definition/plgKonfig.h"
+#include "definition/plgKonfigBase.h"
 #include "definition/plgType.h"
 #include "host/plgMain.h"
 #include "host/plgSpravce.h"
@@ -110,13 +110,8 @@ void SpustController(const Zalmor& zalmor) {
     }
     if (definice->FormIdent == ident && definice->ControllerClass != nullptr &&
         definice->ControllerClass->Vytvor != nullptr) {
-      IUnknown* controller = definice->ControllerClass->Vytvor(zalmor);
-      PriOdchodu uvolni([controller] {
-        if (controller != nullptr) {
-          controller->Release();
-        }
-      });
-      zalmor.RegisterController(controller);
+      const auto controller = ComPtr<IUnknown>::Adopt(definice->ControllerClass->Vytvor(zalmor));
+      zalmor.RegisterController(controller.Get());
       return;
     }
   }
@@ -217,35 +212,6 @@ TPluginObject::~TPluginObject() {
   --plgModul().PocetObjektu;
 }
 
-HRESULT TPluginObject::QueryInterface(REFIID riid, void** ppv) {
-  if (ppv == nullptr) {
-    return E_POINTER;
-  }
-  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IZaPlugin2) ||
-      IsEqualIID(riid, IID_IZaPlugin3)) {
-    *ppv = static_cast<IZaPlugin3*>(this);
-  } else if (IsEqualIID(riid, IID_ISupportErrorInfo)) {
-    *ppv = static_cast<ISupportErrorInfo*>(this);
-  } else {
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
-}
-
-ULONG TPluginObject::AddRef() {
-  return ++refs_;
-}
-
-ULONG TPluginObject::Release() {
-  const ULONG left = --refs_;
-  if (left == 0) {
-    delete this;
-  }
-  return left;
-}
-
 HRESULT TPluginObject::Execute(IZalmor* Zalmor) {
   try {
     FZalmor = plg::Zalmor(Zalmor);
@@ -298,8 +264,8 @@ void TPluginObject::ProvedPozadavek() {
 
   // 2. The application-wide exception handler shows through this request's host.
   modul.ObsluhaVyjimekInstalovana = true;
-  IZalmor* predchozi = std::exchange(modul.ZalmorObsluhy, zalmor.Raw());
-  PriOdchodu obnov([&modul, predchozi] { modul.ZalmorObsluhy = predchozi; });
+  ComPtr<IZalmor> predchozi = std::exchange(modul.ZalmorObsluhy, ComPtr<IZalmor>(zalmor.Raw()));
+  PriOdchodu obnov([&modul, &predchozi] { modul.ZalmorObsluhy = std::move(predchozi); });
 
   PrevezmiVzhled(zalmor);
   plgInicializace(zalmor);

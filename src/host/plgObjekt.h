@@ -2,10 +2,10 @@
 // Execute through which every plugin function is started.
 #pragma once
 
-#include "host/Zalmor.h"
-#include "host/ddPlugin_TLB.h"
+#include "hostapi/Zalmor.h"
+#include "hostapi/ddPlugin_TLB.h"
+#include "platform/comobject.h"
 
-#include <atomic>
 #include <string>
 
 namespace plg {
@@ -15,16 +15,12 @@ inline constexpr float plgVerzeRozhrani = 37.0f;
 
 // One plugin object: implements IZaPlugin3 (and IZaPlugin2) and ISupportErrorInfo. Created with
 // one reference; freed when the last reference is released.
-class TPluginObject final : public IZaPlugin3, public ISupportErrorInfo {
+class TPluginObject final
+    : public ComObject<ComLifetime::DeleteAtZero,
+                       ComInterface<IZaPlugin3, IID_IZaPlugin3, IID_IZaPlugin2>,
+                       ComInterface<ISupportErrorInfo, IID_ISupportErrorInfo>> {
 public:
   TPluginObject();
-  TPluginObject(const TPluginObject&) = delete;
-  TPluginObject& operator=(const TPluginObject&) = delete;
-
-  // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
 
   // IZaPlugin2 / IZaPlugin3. A failing request returns a failed result and leaves its
   // (translated) message in the thread's error object.
@@ -39,12 +35,11 @@ public:
   const plg::Zalmor& GetZalmor() const { return FZalmor; }
 
 private:
-  ~TPluginObject();
+  ~TPluginObject() override;
 
   // The request itself; a failure is an exception.
   void ProvedPozadavek();
 
-  std::atomic<ULONG> refs_{1};
   plg::Zalmor FZalmor;
 };
 

@@ -3,7 +3,7 @@
 // host. One per loaded library; used only on the host's user-interface thread.
 #pragma once
 
-#include "host/Zalmor.h"
+#include "hostapi/Zalmor.h"
 
 #include <memory>
 #include <vector>

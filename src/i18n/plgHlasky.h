@@ -3,7 +3,7 @@
 // language libraries (i18n/plgJazyky.h).
 #pragma once
 
-#include "host/Zalmor.h"
+#include "hostapi/Zalmor.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,5 @@
 #include "i18n/plgJazyky.h"
 
-#include "definition/plgKonfig.h"
 #include "platform/bstr.h"
 #include "platform/codepage.h"
 #include "platform/exceptions.h"
@@ -38,8 +37,9 @@ std::unique_ptr<TplgAktivniJazyk> VytvorPrekladac(TKnihovna knihovna) {
   throw Exception(plgChybaKnihovny());
 }
 
-void NactiJazyk(const Zalmor& zalmor, int jazyk, TplgJazykovyStav& stav) {
-  const std::string nazev = plgKonfigurace().PluginJazykoveDLL_Ext(jazyk);
+void NactiJazyk(const Zalmor& zalmor, int jazyk, const TplgNazevJazykoveKnihovny& nazevKnihovny,
+                TplgJazykovyStav& stav) {
+  const std::string nazev = nazevKnihovny(jazyk);
   const std::string cesta = SlozkaSouboru(plgCestaModulu()) + nazev;
   if (!nazev.empty() && SouborExistuje(cesta)) {
     try {
@@ -100,7 +100,8 @@ TplgJazykovyStav& plgJazykovyStav() {
   return stav;
 }
 
-bool plgNactiJazyky(const Zalmor& zalmor, int primary, int secondary) {
+bool plgNactiJazyky(const Zalmor& zalmor, int primary, int secondary,
+                    const TplgNazevJazykoveKnihovny& nazevKnihovny) {
   TplgJazykovyStav& stav = plgJazykovyStav();
   if (primary == -2) {
     primary = stav.PrimarniJazyk;
@@ -113,9 +114,9 @@ bool plgNactiJazyky(const Zalmor& zalmor, int primary, int secondary) {
   if (static_cast<unsigned>(primary) < 2) {
     return true;
   }
-  NactiJazyk(zalmor, primary, stav);
+  NactiJazyk(zalmor, primary, nazevKnihovny, stav);
   if (secondary != primary && secondary != -1) {
-    NactiJazyk(zalmor, secondary, stav);
+    NactiJazyk(zalmor, secondary, nazevKnihovny, stav);
   }
   stav.PrekladovyLookup = !stav.Prekladace.empty();
   return stav.PrekladovyLookup;

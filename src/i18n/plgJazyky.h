@@ -2,11 +2,12 @@
 // loading of language libraries, and the module-wide language state.
 #pragma once
 
-#include "host/Zalmor.h"
+#include "hostapi/Zalmor.h"
 #include "i18n/plgHlasky.h"
 #include "platform/library.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -91,10 +92,15 @@ struct TplgJazykovyStav {
 
 TplgJazykovyStav& plgJazykovyStav();
 
+// File name of the language library of a language (the plugin's PluginJazykoveDLL_Ext); the
+// library is looked for beside the plugin library. Empty = the language has no library.
+using TplgNazevJazykoveKnihovny = std::function<std::string(int jazyk)>;
+
 // Loads the translators for the languages (-2 = the remembered one). Returns true when the
 // built-in Czech texts are wanted or at least one translator was loaded. A library that
 // cannot be loaded is reported through zalmor.ShowError and skipped. Does not change the
 // remembered pair.
-bool plgNactiJazyky(const Zalmor& zalmor, int primary, int secondary);
+bool plgNactiJazyky(const Zalmor& zalmor, int primary, int secondary,
+                    const TplgNazevJazykoveKnihovny& nazevKnihovny);
 
 } // namespace plg

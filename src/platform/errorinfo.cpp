@@ -1,13 +1,14 @@
 #include "platform/errorinfo.h"
 
 #include "platform/bstr.h"
+#include "platform/comptr.h"
 
 namespace plg {
 
 void NastavChybovyObjekt(const std::string& description, const std::string& source,
                          const GUID* rozhrani) {
-  ICreateErrorInfo* create = nullptr;
-  if (FAILED(CreateErrorInfo(&create)) || create == nullptr) {
+  ComPtr<ICreateErrorInfo> create;
+  if (FAILED(CreateErrorInfo(create.Out())) || !create) {
     return;
   }
   Bstr text(description);
@@ -19,12 +20,10 @@ void NastavChybovyObjekt(const std::string& description, const std::string& sour
   if (rozhrani != nullptr) {
     create->SetGUID(*rozhrani);
   }
-  IErrorInfo* info = nullptr;
-  if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info)))) {
-    SetErrorInfo(0, info);
-    info->Release();
+  ComPtr<IErrorInfo> info;
+  if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(info.Out())))) {
+    SetErrorInfo(0, info.Get());
   }
-  create->Release();
 }
 
 } // namespace plg

@@ -2,10 +2,11 @@
 // markers and the COM server entry points.
 #include "win/plgDll.h"
 
-#include "definition/plgKonfig.h"
+#include "definition/plgKonfigBase.h"
 #include "host/plgMain.h"
 #include "platform/bstr.h"
 #include "platform/codepage.h"
+#include "platform/comptr.h"
 
 #include <shellapi.h>
 
@@ -95,13 +96,11 @@ STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {
     if (!IsEqualCLSID(rclsid, plg::plgKonfigurace().PluginClass_ID())) {
       return CLASS_E_CLASSNOTAVAILABLE;
     }
-    IClassFactory* tovarna = plg::plgVytvorTovarnu();
-    if (tovarna == nullptr) {
+    const auto tovarna = plg::ComPtr<IClassFactory>::Adopt(plg::plgVytvorTovarnu());
+    if (!tovarna) {
       return E_OUTOFMEMORY;
     }
-    const HRESULT hr = tovarna->QueryInterface(riid, ppv);
-    tovarna->Release();
-    return hr;
+    return tovarna->QueryInterface(riid, ppv);
   } catch (...) {
     return E_UNEXPECTED;
   }

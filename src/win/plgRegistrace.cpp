@@ -2,7 +2,7 @@
 // model; the ProgID is the library's base name, a point and the class name.
 #include "win/plgDll.h"
 
-#include "definition/plgKonfig.h"
+#include "definition/plgKonfigBase.h"
 #include "platform/bstr.h"
 #include "platform/guid.h"
 

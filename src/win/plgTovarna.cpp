@@ -1,6 +1,7 @@
 // Class factory of the plugin object: a new TPluginObject for every creation request.
 #include "host/plgMain.h"
 #include "host/plgObjekt.h"
+#include "platform/comobject.h"
 #include "win/plgDll.h"
 
 #include <new>
@@ -9,32 +10,10 @@ namespace plg {
 
 namespace {
 
-class TplgTovarna final : public IClassFactory {
+class TplgTovarna final
+    : public ComObject<ComLifetime::DeleteAtZero, ComInterface<IClassFactory, IID_IClassFactory>> {
 public:
   TplgTovarna() { ++plgModul().PocetObjektu; }
-  TplgTovarna(const TplgTovarna&) = delete;
-  TplgTovarna& operator=(const TplgTovarna&) = delete;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) {
-      return E_POINTER;
-    }
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-      *ppv = static_cast<IClassFactory*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) {
-      delete this;
-    }
-    return left;
-  }
 
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
     if (ppv == nullptr) {
@@ -62,8 +41,7 @@ public:
   }
 
 private:
-  ~TplgTovarna() { --plgModul().PocetObjektu; }
-  std::atomic<ULONG> refs_{1};
+  ~TplgTovarna() override { --plgModul().PocetObjektu; }
 };
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "edi/plgDesadvD96A.h"
 #include "edi/plgDesadvD97A.h"
 #include "edi/plgEdifact.h"
-#include "host/Zalmor.h"
+#include "hostapi/Zalmor.h"
 #include "sim/SimHost.h"
 #include "support/RecordingZalmor.h"
 

@@ -110,7 +110,11 @@ TEST_F(ExportEdi, FileNameFromOutsideCannotLeaveTheExportFolder) {
   host_.Db().Exec("UPDATE TabCisOrg_EXT SET _EDIFV_PrefixSouboru='..\\..\\x' WHERE ID=(SELECT ID "
                   "FROM TabCisOrg WHERE CisloOrg=102)");
   const std::string window = Exportuj("8", {true});
-  EXPECT_NE(window.find("error"), std::string::npos);
+  EXPECT_NE(window.find("| error | DL25100008 | Předpona souboru (Edi FV PrefixSouboru) "
+                        "\"..\\..\\x\" obsahuje znak, který nelze použít v názvu souboru "
+                        "(\\ / : * ? \" < > |). |"),
+            std::string::npos)
+      << window;
   EXPECT_TRUE(Soubory().empty());
   EXPECT_TRUE(Hodnota("SELECT _DatumExpEDI FROM TabDokladyZbozi_EXT WHERE ID=8").IsNull());
 }
@@ -119,7 +123,10 @@ TEST_F(ExportEdi, ExportTypeOutsideTheListFailsTheDocument) {
   host_.Db().Exec("UPDATE TabCisOrg_EXT SET _TypExportuDodacihoListu='7' WHERE ID=(SELECT ID FROM "
                   "TabCisOrg WHERE CisloOrg=102)");
   const std::string window = Exportuj("8", {true});
-  EXPECT_NE(window.find("error"), std::string::npos);
+  EXPECT_NE(window.find("| error | DL25100008 | Neznámý typ exportu dodacího listu 7 "
+                        "(_TypExportuDodacihoListu); platné jsou 0 až 4. |"),
+            std::string::npos)
+      << window;
   EXPECT_TRUE(Soubory().empty());
 }
 

@@ -1,7 +1,7 @@
 // The demo database carries every case the export distinguishes.
 #include "sim/HostStatements.h"
 
-#include "host/Zalmor.h"
+#include "hostapi/Zalmor.h"
 #include "platform/exceptions.h"
 #include "sim/SimDemo.h"
 #include "sim/SimHost.h"

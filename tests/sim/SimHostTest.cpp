@@ -2,7 +2,7 @@
 // database, through the same COM interface the plugin uses.
 #include "sim/HostStatements.h"
 
-#include "host/Zalmor.h"
+#include "hostapi/Zalmor.h"
 #include "platform/exceptions.h"
 #include "sim/SimHost.h"
 #include "sim/SimRouter.h"

@@ -3,9 +3,10 @@
 // so that native tests and Windows test programs can both use it.
 #pragma once
 
-#include "host/Variant.h"
-#include "host/ddPlugin_TLB.h"
+#include "hostapi/Variant.h"
+#include "hostapi/ddPlugin_TLB.h"
 #include "platform/bstr.h"
+#include "platform/comobject.h"
 #include "platform/errorinfo.h"
 
 #include <deque>
@@ -24,32 +25,15 @@ struct FakeResult {
   std::vector<std::vector<Variant>> rows;
 };
 
-inline HRESULT FailWith(const std::string& text) {
+inline HRESULT FailWith(const std::string& text, HRESULT hr = E_FAIL) {
   plg::NastavChybovyObjekt(text);
-  return E_FAIL;
+  return hr;
 }
 
-class FakeQuery final : public IZaQuery {
+class FakeQuery final : public plg::ComObject<plg::ComLifetime::DeleteAtZero,
+                                              plg::ComInterface<IZaQuery, IID_IZaQuery>> {
 public:
   explicit FakeQuery(FakeResult result) : result_(std::move(result)) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (riid == IID_IUnknown || riid == IID_IZaQuery) {
-      *ppv = static_cast<IZaQuery*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) {
-      delete this;
-    }
-    return left;
-  }
 
   HRESULT STDMETHODCALLTYPE FieldByIndex(LONG index, VARIANT* value) override {
     if (row_ >= result_.rows.size() || index < 0 ||
@@ -85,12 +69,13 @@ public:
   }
 
 private:
-  ULONG refs_ = 1;
   FakeResult result_;
   std::size_t row_ = 0;
 };
 
-class RecordingZalmor final : public IZalmor {
+// Lives on the test's stack: counting is recorded (ReferenceCount) but never frees.
+class RecordingZalmor final : public plg::ComObject<plg::ComLifetime::OwnedByScope,
+                                                    plg::ComInterface<IZalmor, IID_IZalmor>> {
 public:
   // What the host answers.
   Variant currentID;
@@ -116,6 +101,8 @@ public:
   std::deque<FakeResult> results;
   // When set, decides per statement: return a non-empty text to fail the call with it.
   std::function<std::string(const std::string& sql)> failSql;
+  // The result a statement failed by failSql returns.
+  HRESULT failResult = E_FAIL;
 
   // What the plugin did.
   std::vector<std::string> calls;
@@ -123,20 +110,6 @@ public:
   std::vector<std::string> infos;
   std::vector<std::string> errors;
   std::vector<std::string> questions;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (riid == IID_IUnknown || riid == IID_IZalmor) {
-      *ppv = static_cast<IZalmor*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  // Lives on the test's stack; counting is recorded but never frees.
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
-  ULONG STDMETHODCALLTYPE Release() override { return --refs; }
-  ULONG refs = 1;
 
   HRESULT STDMETHODCALLTYPE GetCurrentID(VARIANT* v) override {
     calls.push_back("GetCurrentID");
@@ -225,7 +198,7 @@ public:
     if (failSql) {
       const std::string failure = failSql(s);
       if (!failure.empty()) {
-        return FailWith(failure);
+        return FailWith(failure, failResult);
       }
     }
     return S_OK;
@@ -238,7 +211,7 @@ public:
     if (failSql) {
       const std::string failure = failSql(s);
       if (!failure.empty()) {
-        return FailWith(failure);
+        return FailWith(failure, failResult);
       }
     }
     FakeResult r;

@@ -1,6 +1,6 @@
 // The plugin library as the host sees it: loaded with LoadLibrary, the plugin object created
 // through DllGetClassObject and its class factory, requests run against a recording host.
-#include "host/ddPlugin_TLB.h"
+#include "hostapi/ddPlugin_TLB.h"
 #include "platform/bstr.h"
 #include "platform/guid.h"
 #include "support/plgOdpovediZalmoru.h"

@@ -1,7 +1,9 @@
 // Posix implementation of the OLE automation pieces declared in platform/ole.h.
 #include "platform/ole.h"
 
-#include <atomic>
+#include "platform/comobject.h"
+#include "platform/comptr.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -223,36 +225,15 @@ HRESULT VariantCopy(VARIANT* pvargDest, const VARIANT* pvargSrc) {
 
 namespace {
 
-class ErrorObject final : public IErrorInfo, public ICreateErrorInfo {
+class ErrorObject final
+    : public plg::ComObject<plg::ComLifetime::DeleteAtZero,
+                            plg::ComInterface<IErrorInfo, IID_IErrorInfo>,
+                            plg::ComInterface<ICreateErrorInfo, IID_ICreateErrorInfo>> {
 public:
-  ~ErrorObject() {
+  ~ErrorObject() override {
     SysFreeString(source_);
     SysFreeString(description_);
     SysFreeString(helpFile_);
-  }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv == nullptr) {
-      return E_POINTER;
-    }
-    if (riid == IID_IUnknown || riid == IID_IErrorInfo) {
-      *ppv = static_cast<IErrorInfo*>(this);
-    } else if (riid == IID_ICreateErrorInfo) {
-      *ppv = static_cast<ICreateErrorInfo*>(this);
-    } else {
-      *ppv = nullptr;
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = --refs_;
-    if (left == 0) {
-      delete this;
-    }
-    return left;
   }
 
   HRESULT STDMETHODCALLTYPE GetGUID(GUID* pGUID) override {
@@ -303,7 +284,6 @@ private:
     return S_OK;
   }
 
-  std::atomic<ULONG> refs_{1};
   GUID guid_{};
   BSTR source_ = nullptr;
   BSTR description_ = nullptr;
@@ -312,15 +292,7 @@ private:
 };
 
 // The calling thread's error object; the slot owns one reference.
-struct ErrorSlot {
-  IErrorInfo* info = nullptr;
-  ~ErrorSlot() {
-    if (info != nullptr) {
-      info->Release();
-    }
-  }
-};
-thread_local ErrorSlot tlsError;
+thread_local plg::ComPtr<IErrorInfo> tlsError;
 
 } // namespace
 
@@ -338,13 +310,7 @@ HRESULT CreateErrorInfo(ICreateErrorInfo** pperrinfo) {
 }
 
 HRESULT SetErrorInfo(ULONG, IErrorInfo* perrinfo) {
-  if (perrinfo != nullptr) {
-    perrinfo->AddRef();
-  }
-  if (tlsError.info != nullptr) {
-    tlsError.info->Release();
-  }
-  tlsError.info = perrinfo;
+  tlsError = plg::ComPtr<IErrorInfo>(perrinfo);
   return S_OK;
 }
 
@@ -353,7 +319,6 @@ HRESULT GetErrorInfo(ULONG, IErrorInfo** pperrinfo) {
     return E_INVALIDARG;
   }
   // Taking the error object clears it, as on Windows.
-  *pperrinfo = tlsError.info;
-  tlsError.info = nullptr;
+  *pperrinfo = tlsError.Detach();
   return *pperrinfo == nullptr ? S_FALSE : S_OK;
 }

@@ -11,19 +11,19 @@ using plgtest::RecordingZalmor;
 TEST(DatabaseFunctions, JournalEntryIsCutTo255Characters) {
   RecordingZalmor host;
   plg::Zalmor z(&host);
-  plg::plgZapisDoZurnalu(z, 1, 2, "Instalace OK");
+  plg::plgZapisDoZurnalu(z, "PlugKelbar25DESADV", 1, 2, "Instalace OK");
   EXPECT_EQ(host.sql.at(0), "EXEC dbo.hp_ZapisDoZurnalu 1,2,N'PlugKelbar25DESADV - Instalace OK'");
 
-  plg::plgZapisDoZurnalu(z, 3, 4, std::string(300, 'x') + "'");
+  plg::plgZapisDoZurnalu(z, "PlugKelbar25DESADV", 3, 4, std::string(300, 'x') + "'");
   const std::string expected = "PlugKelbar25DESADV - " + std::string(255 - 21, 'x');
   EXPECT_EQ(host.sql.at(1), "EXEC dbo.hp_ZapisDoZurnalu 3,4,N'" + expected + "'");
 
   // The column holds 255 UTF-16 units: a character outside the Basic Multilingual Plane takes
   // two and is left out whole when only one is left.
-  plg::plgZapisDoZurnalu(z, 5, 6, std::string(233, 'x') + "😀y");
+  plg::plgZapisDoZurnalu(z, "PlugKelbar25DESADV", 5, 6, std::string(233, 'x') + "😀y");
   EXPECT_EQ(host.sql.at(2),
             "EXEC dbo.hp_ZapisDoZurnalu 5,6,N'PlugKelbar25DESADV - " + std::string(233, 'x') + "'");
-  plg::plgZapisDoZurnalu(z, 7, 8, std::string(232, 'x') + "😀y");
+  plg::plgZapisDoZurnalu(z, "PlugKelbar25DESADV", 7, 8, std::string(232, 'x') + "😀y");
   EXPECT_EQ(host.sql.at(3), "EXEC dbo.hp_ZapisDoZurnalu 7,8,N'PlugKelbar25DESADV - " +
                                 std::string(232, 'x') + "😀'");
 }

@@ -1,8 +1,8 @@
 #include "ZastaveniTest.h"
 
-#include "definition/plgDefinice.h"
-#include "definition/plgKonfig.h"
 #include "definition/plgKontrola.h"
+#include "plugin/plgDefinice.h"
+#include "plugin/plgKonfig.h"
 
 #include <gtest/gtest.h>
 

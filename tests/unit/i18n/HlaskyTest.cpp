@@ -1,3 +1,4 @@
+#include "definition/plgKonfigBase.h"
 #include "i18n/plgHlasky.h"
 #include "i18n/plgJazyky.h"
 #include "platform/exceptions.h"
@@ -131,7 +132,9 @@ TEST_F(Hlasky, ErrorTextThatIsAMessageNumberBecomesTheMessage) {
 TEST_F(Hlasky, ErrorNumberFollowsTheUsersLanguage) {
   plgtest::RecordingZalmor host;
   plg::NastavCestuModulu("nowhere\\PlugKelbar25DESADV.dll");
-  ASSERT_TRUE(plg::plgNactiJazyky(plg::Zalmor(&host), 4, -1));
+  ASSERT_TRUE(plg::plgNactiJazyky(plg::Zalmor(&host), 4, -1, [](int jazyk) {
+    return plg::plgKonfigurace().PluginJazykoveDLL_Ext(jazyk);
+  }));
   plg::NastavCestuModulu("");
   EXPECT_EQ(plg::plgPrelozChybu("5000059"), "Verzia pluginu je nižšia ako verzia v databáze!");
 }

@@ -1,4 +1,5 @@
 // Translators through real language libraries (tests/lang), loaded by the platform's loader.
+#include "definition/plgKonfigBase.h"
 #include "i18n/plgHlasky.h"
 #include "i18n/plgJazyky.h"
 #include "platform/files.h"
@@ -40,7 +41,9 @@ protected:
     plg::NastavCestuModulu(folder + kPlugin);
   }
   bool Nacti(int primary, int secondary) {
-    return plgNactiJazyky(plg::Zalmor(&host), primary, secondary);
+    return plgNactiJazyky(plg::Zalmor(&host), primary, secondary, [](int jazyk) {
+      return plg::plgKonfigurace().PluginJazykoveDLL_Ext(jazyk);
+    });
   }
 
   plgtest::RecordingZalmor host;

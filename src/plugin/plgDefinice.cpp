@@ -1,4 +1,4 @@
-#include "definition/plgDefinice.h"
+#include "plugin/plgDefinice.h"
 
 #include "edi/pdmTabDokladyZbozi.h"
 
@@ -29,18 +29,7 @@ TplgExterniAtribut AtributEDI(const char* tabulka, const char* jmenoSys, const c
 }
 
 TplgDefinice VytvorDefinice() {
-  TplgDefinice d;
-  d.Tabulky = {nullptr};
-  d.Soudky = {nullptr};
-  d.Browsy = {nullptr};
-  d.Vztahy.resize(1);
-  d.ExtTriggery.resize(1);
-  d.ZmenoveSkripty.resize(1);
-  d.UlozeneProcedury.resize(1);
-  d.UzivatelskeFunkce.resize(1);
-  d.Controllery.resize(1);
-
-  d.ExtAkce.resize(1);
+  TplgDefinice d = plgPrazdneDefinice();
   TplgExtAkceDef export18;
   export18.BrowseID = plgBrowseDokladyZbozi;
   export18.DMAkceClass = &TdmPlgEATabDokladyZboziVydClass;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "edi/plgEdifact.h"
-#include "host/Zalmor.h"
+#include "hostapi/Zalmor.h"
 #include "support/RecordingZalmor.h"
 
 #include <string>

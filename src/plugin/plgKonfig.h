@@ -1,4 +1,4 @@
-// This plugin's configuration and the getter of the single configuration object.
+// This plugin's configuration. plgKonfigurace() (definition/plgKonfigBase.h) returns it.
 #pragma once
 
 #include "definition/plgKonfigBase.h"
@@ -15,8 +15,5 @@ public:
 protected:
   void NastavKonfiguraci() override;
 };
-
-// The single configuration object of the loaded library, created and checked on first call.
-TPluginKonfigBase& plgKonfigurace();
 
 } // namespace plg

@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -33,14 +34,12 @@ struct UkonceniSChybou : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// What the test action host saw; its action B throws the text in `chyba` (an EExternal when
-// `procesor` is set).
+// What the test action host saw; its action B runs `chyba` with the request's host (to throw).
 struct Zaznam {
   std::vector<std::string> spusteno;
   int registrovanychBehemAkce = -1;
   bool nalezenaBehemAkce = false;
-  std::string chyba;
-  bool procesor = false;
+  std::function<void(const Zalmor&)> chyba;
 };
 Zaznam zaznam;
 
@@ -59,13 +58,10 @@ public:
         kGuidA, "", 0, kzpNikdy, "", true);
     PridejAkci(
         "ActionB", "Akce B",
-        [] {
+        [this] {
           zaznam.spusteno.push_back("B");
-          if (zaznam.procesor) {
-            throw EExternal(zaznam.chyba);
-          }
-          if (!zaznam.chyba.empty()) {
-            throw Exception(zaznam.chyba);
+          if (zaznam.chyba) {
+            zaznam.chyba(FZalmor);
           }
         },
         kGuidB, "", 0, kzpNikdy, "", true);
@@ -310,29 +306,45 @@ TEST_F(PluginObjectTest, MalformedCommandGuidNeverReachesAStatement) {
   EXPECT_THAT(host.sql, testing::Not(Contains(HasSubstr("OBJECT_ID"))));
 }
 
-TEST_F(PluginObjectTest, FailedActionReturnsTheTranslatedMessage) {
+// The error translation of a failed request, by the kind of exception that ends the action:
+// the result the request returns and the description its error object carries.
+TEST_F(PluginObjectTest, FailedActionTranslatesItsExceptionByKind) {
+  // The host fails with a result other than the default E_FAIL, so that keeping it shows.
+  constexpr HRESULT kChybaHostitele = static_cast<HRESULT>(0x80040E14);
+  host.failResult = kChybaHostitele;
   struct Pripad {
-    const char* chyba;
-    bool procesor;
+    const char* druh;
+    std::function<void(const Zalmor&)> chyba;
+    HRESULT vysledek;
     const char* popis;
   };
   const Pripad pripady[] = {
-      {"5000172", false, "Tento plugin nepodporuje automatickou odinstalaci."},
-      {"5000173", false, "5000173"},
-      {"Chyba akce", false, "Chyba akce"},
-      {"5000172", true, "5000172"},
+      {"failing host call keeps the host's result and text",
+       [](const Zalmor& z) { z.ExecSQL("UPDATE Chybna SET X=1"); }, kChybaHostitele,
+       "Invalid object name 'Chybna'."},
+      {"message number", [](const Zalmor&) { throw Exception("5000172"); }, E_FAIL,
+       "Tento plugin nepodporuje automatickou odinstalaci."},
+      {"number outside the table", [](const Zalmor&) { throw Exception("5000173"); }, E_FAIL,
+       "5000173"},
+      {"plain text", [](const Zalmor&) { throw Exception("Chyba akce"); }, E_FAIL, "Chyba akce"},
+      {"general exception", [](const Zalmor&) { throw std::out_of_range("5000172"); }, E_FAIL,
+       "Tento plugin nepodporuje automatickou odinstalaci."},
+      {"processor fault keeps its message", [](const Zalmor&) { throw EExternal("5000172"); },
+       E_FAIL, "5000172"},
+      {"unknown exception", [](const Zalmor&) { throw 172; }, E_UNEXPECTED, "Neznámá výjimka"},
   };
   for (const Pripad& p : pripady) {
-    SCOPED_TRACE(p.chyba);
+    SCOPED_TRACE(p.druh);
     zaznam = Zaznam{};
     zaznam.chyba = p.chyba;
-    zaznam.procesor = p.procesor;
     Nainstalovano(
         "020020261102", 1,
         {{"SELECT CAST(CAST(GUID", Radek({Variant("22222222-2222-3333-4444-555555555555")}), {}},
-         {"IF OBJECT_ID(", Radek({Variant(0)}), {}}});
-    EXPECT_EQ(Pozadavek(40, 1), E_FAIL);
+         {"IF OBJECT_ID(", Radek({Variant(0)}), {}},
+         {"UPDATE Chybna", {}, "Invalid object name 'Chybna'."}});
+    EXPECT_EQ(Pozadavek(40, 1), p.vysledek);
     EXPECT_EQ(PopisChyby(), p.popis);
+    EXPECT_THAT(zaznam.spusteno, ElementsAre("B"));
     EXPECT_EQ(plgSpravceZalmoru().Pocet(), 0);
   }
 }

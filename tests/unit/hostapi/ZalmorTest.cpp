@@ -1,4 +1,4 @@
-#include "host/Zalmor.h"
+#include "hostapi/Zalmor.h"
 #include "platform/exceptions.h"
 #include "support/RecordingZalmor.h"
 
@@ -71,13 +71,13 @@ TEST(ZalmorWrapper, OwnerIsEmptyWhenTheHostHasNone) {
 
 TEST(ZalmorWrapper, HoldsAReferenceForItsLifetime) {
   RecordingZalmor host;
-  const ULONG before = host.refs;
+  const ULONG before = host.ReferenceCount();
   {
     plg::Zalmor z(&host);
     plg::Zalmor copy = z;
-    EXPECT_EQ(host.refs, before + 2);
+    EXPECT_EQ(host.ReferenceCount(), before + 2);
   }
-  EXPECT_EQ(host.refs, before);
+  EXPECT_EQ(host.ReferenceCount(), before);
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 // error text.
 #pragma once
 
-#include "host/Variant.h"
-#include "host/ddPlugin_TLB.h"
+#include "hostapi/Variant.h"
+#include "hostapi/ddPlugin_TLB.h"
 #include "platform/comptr.h"
 
 #include <cstdint>

@@ -35,9 +35,9 @@ TEST_F(SpravceZalmoru, EntriesLiveInRegistrationOrderAndHoldTheirReference) {
   EXPECT_EQ(s.Polozka(0).FZalmor.Raw(), &rodic);
   EXPECT_EQ(s.Polozka(1).FZalmor.Raw(), &dite);
   EXPECT_EQ(s.Polozka(1).FAkce, nullptr);
-  EXPECT_EQ(rodic.refs, 2u);
+  EXPECT_EQ(rodic.ReferenceCount(), 2u);
   s.OdeberZalmor(Zalmor(&rodic));
-  EXPECT_EQ(rodic.refs, 1u);
+  EXPECT_EQ(rodic.ReferenceCount(), 1u);
   s.OdeberZalmor(Zalmor(&rodicJinak)); // another reference is not the same identity
   EXPECT_EQ(s.Pocet(), 1);
 }

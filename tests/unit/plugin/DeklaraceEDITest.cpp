@@ -1,6 +1,6 @@
-#include "definition/plgDefinice.h"
 #include "definition/plgType.h"
 #include "edi/pdmTabDokladyZbozi.h"
+#include "plugin/plgDefinice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
-#include "host/Zalmor.h"
+#include "hostapi/Zalmor.h"
 
 #include "platform/bstr.h"
+#include "platform/comptr.h"
 #include "platform/exceptions.h"
 
 #include <cstdio>
@@ -12,13 +13,12 @@ void OleCheck(HRESULT hr, const char* operation) {
     return;
   }
   std::string message;
-  IErrorInfo* info = nullptr;
-  if (GetErrorInfo(0, &info) == S_OK && info != nullptr) {
+  ComPtr<IErrorInfo> info;
+  if (GetErrorInfo(0, info.Out()) == S_OK && info) {
     Bstr description;
     if (SUCCEEDED(info->GetDescription(description.Out()))) {
       message = description.Text();
     }
-    info->Release();
   }
   if (message.empty()) {
     char buf[96];

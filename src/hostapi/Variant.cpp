@@ -1,4 +1,4 @@
-#include "host/Variant.h"
+#include "hostapi/Variant.h"
 
 #include "platform/bstr.h"
 #include "platform/exceptions.h"

@@ -1,6 +1,6 @@
 // The host interfaces must keep the host's vtable slots: each named operation is called here
 // through its raw vtable index and must arrive at the operation of that name.
-#include "host/ddPlugin_TLB.h"
+#include "hostapi/ddPlugin_TLB.h"
 #include "platform/bstr.h"
 #include "platform/guid.h"
 #include "support/RecordingZalmor.h"

@@ -1,8 +1,6 @@
-#include "definition/plgKonfig.h"
+#include "plugin/plgKonfig.h"
 
 #include "platform/guid.h"
-
-#include <memory>
 
 namespace plg {
 
@@ -34,12 +32,7 @@ std::string TPluginKonfig::PartnerIdentification() const {
 }
 
 TPluginKonfigBase& plgKonfigurace() {
-  static const std::unique_ptr<TPluginKonfigBase> konfigurace = [] {
-    auto k = std::make_unique<TPluginKonfig>();
-    k->Create();
-    return k;
-  }();
-  return *konfigurace;
+  return plgJedinaKonfigurace<TPluginKonfig>();
 }
 
 } // namespace plg
