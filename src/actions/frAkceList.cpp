@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/scopeguard.h"
 #include "ui/plgUI.h"
 
 namespace plg {
@@ -220,23 +221,18 @@ void TAkceList::setModalAndKill(std::unique_ptr<TAkceList>& AkceList, bool GoWhe
   list.ButtonOK.SetEnabled(true);
   list.tbSave.SetEnabled(true);
   list.tbVypisovaniVysledku.SetEnabled(false);
-  try {
-    if (!(GoWhenAllOK && list.GetStatistiku(list.StWarning()) == 0 &&
-          list.GetStatistiku(list.StError()) == 0)) {
-      list.ListView1.SetVisible(true);
-      while (list.Showing()) {
-        ui::AktualniToolkit().WaitMessage(list);
-      }
-    }
-  } catch (...) {
+  auto konec = ScopeGuard([&] {
     list.Close();
     AkceList.reset();
     plgPrekresliFormulare();
-    throw;
+  });
+  if (!(GoWhenAllOK && list.GetStatistiku(list.StWarning()) == 0 &&
+        list.GetStatistiku(list.StError()) == 0)) {
+    list.ListView1.SetVisible(true);
+    while (list.Showing()) {
+      ui::AktualniToolkit().WaitMessage(list);
+    }
   }
-  list.Close();
-  AkceList.reset();
-  plgPrekresliFormulare();
 }
 
 // ---- Entries ----

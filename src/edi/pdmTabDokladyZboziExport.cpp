@@ -220,14 +220,8 @@ void plgExportujDodaciListy(TdmPlgEATabDokladyZboziVyd& akce) {
   std::unique_ptr<TAkceList> seznam = TAkceList::CreateAkce(
       "Export EDI dodacích listů", {std::string("Doklad"), 100, std::string("Popis"), 500}, 0, 100,
       nullptr);
-  // When the run breaks off, the list still shows what was done before; the run's own
-  // error is the one reported.
-  auto zavri = ScopeGuard([&seznam] {
-    try {
-      TAkceList::setModalAndKill(seznam, false);
-    } catch (...) {
-    }
-  });
+  // However the run ends, the list shows what was done until the user closes it.
+  auto zavri = ScopeGuard([&seznam] { TAkceList::setModalAndKill(seznam, false); });
   ZaQuery hlavicka = zalmor.OpenSQL(kHlavickaDokladu);
   while (!hlavicka.Eof()) {
     std::string reference = hlavicka.Field("ParovaciZnak").ToStr();
@@ -239,8 +233,6 @@ void plgExportujDodaciListy(TdmPlgEATabDokladyZboziVyd& akce) {
     }
     hlavicka.Next();
   }
-  zavri.Release();
-  TAkceList::setModalAndKill(seznam, false);
 }
 
 } // namespace plg
