@@ -1,0 +1,217 @@
+#include "i18n/wsTranslationPortal.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace plg {
+
+namespace {
+
+constexpr const char* kSoapEnvelope = "http://www.w3.org/2003/05/soap-envelope";
+constexpr const char* kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string Prvek(const std::string& jmeno, const std::string& hodnota) {
+  return "<" + jmeno + ">" + xml::Escapuj(hodnota) + "</" + jmeno + ">";
+}
+
+// The text of a child element of an answer; a missing one is a broken answer.
+const xml::Prvek& Povinne(const xml::Prvek& rodic, const char* jmeno) {
+  const xml::Prvek* p = rodic.Dite(jmeno);
+  if (p == nullptr) {
+    throw ESoapFault(std::string("Odpověď portálu postrádá prvek ") + jmeno + ".");
+  }
+  return *p;
+}
+
+int Cislo(const xml::Prvek& p) {
+  try {
+    std::size_t konec = 0;
+    const int n = std::stoi(p.text, &konec);
+    if (konec == p.text.size()) {
+      return n;
+    }
+  } catch (const std::exception&) {
+  }
+  throw ESoapFault("Odpověď portálu obsahuje v prvku " + p.jmeno + " místo čísla \"" + p.text +
+                   "\".");
+}
+
+// A SOAP 1.2 fault: its reason text, with the code when there is no reason.
+std::string TextChyby(const xml::Prvek& fault) {
+  if (const xml::Prvek* reason = fault.Dite("Reason")) {
+    if (const xml::Prvek* text = reason->Dite("Text")) {
+      return text->text;
+    }
+  }
+  if (const xml::Prvek* code = fault.Dite("Code")) {
+    if (const xml::Prvek* value = code->Dite("Value")) {
+      return value->text;
+    }
+  }
+  return "SOAP Fault";
+}
+
+} // namespace
+
+HttpOdpoved THttpTransportSoap::Posli(const std::string& adresa, const std::string& soapAction,
+                                      const std::string& obalka) {
+  return relace_.Post(
+      adresa,
+      {{"Content-Type", "application/soap+xml; charset=utf-8; action=\"" + soapAction + "\""}},
+      obalka);
+}
+
+HttpOdpoved THttpTransportSoap::Stahni(const std::string& adresa) {
+  return relace_.Get(adresa);
+}
+
+wsSoap::wsSoap(std::string adresa, std::shared_ptr<TTransportSoap> transport, std::string ns)
+    : adresa_(std::move(adresa)), transport_(std::move(transport)), ns_(std::move(ns)) {}
+
+xml::Prvek wsSoap::Volej(const std::string& operace, const std::string& parametry) {
+  const std::string obalka = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                             "<soap12:Envelope xmlns:soap12=\"" +
+                             std::string(kSoapEnvelope) + "\"><soap12:Body><" + operace +
+                             " xmlns=\"" + xml::Escapuj(ns_) + "\">" + parametry + "</" + operace +
+                             "></soap12:Body></soap12:Envelope>";
+  const HttpOdpoved odpoved = transport_->Posli(adresa_, ns_ + operace, obalka);
+  xml::Prvek dokument;
+  try {
+    dokument = xml::Nacti(odpoved.telo);
+  } catch (const EConvertError& e) {
+    throw ESoapFault("Portál odpověděl na " + operace + " stavem HTTP " +
+                     std::to_string(odpoved.status) + " bez zprávy SOAP (" + e.what() + ").");
+  }
+  const xml::Prvek* telo = dokument.jmeno == "Envelope" ? dokument.Dite("Body") : nullptr;
+  if (telo == nullptr) {
+    throw ESoapFault("Portál odpověděl na " + operace + " zprávou, která není obálka SOAP.");
+  }
+  if (const xml::Prvek* fault = telo->Dite("Fault")) {
+    throw ESoapFault(TextChyby(*fault));
+  }
+  if (odpoved.status < 200 || odpoved.status >= 300) {
+    throw ESoapFault("Portál odpověděl na " + operace + " stavem HTTP " +
+                     std::to_string(odpoved.status) + ".");
+  }
+  const xml::Prvek* odpovedOperace = telo->Dite(operace + "Response");
+  if (odpovedOperace == nullptr) {
+    throw ESoapFault("Odpověď portálu postrádá prvek " + operace + "Response.");
+  }
+  const xml::Prvek* vysledek = odpovedOperace->Dite(operace + "Result");
+  return vysledek != nullptr ? *vysledek : xml::Prvek{};
+}
+
+void wsSoap::Login(const std::string& LoginName, const std::string& Password, int ApiVer) {
+  Volej("Login", Prvek("LoginName", LoginName) + Prvek("Password", Password) +
+                     Prvek("ApiVer", std::to_string(ApiVer)));
+}
+
+void wsSoap::Logoff() {
+  Volej("Logoff", "");
+}
+
+std::vector<Language> wsSoap::GetLanguages() {
+  const xml::Prvek vysledek = Volej("GetLanguages", "");
+  std::vector<Language> jazyky;
+  for (const xml::Prvek& p : vysledek.deti) {
+    if (p.jmeno != "Language") {
+      continue;
+    }
+    Language l;
+    l.ID = Cislo(Povinne(p, "ID"));
+    if (const xml::Prvek* s = p.Dite("SysName")) {
+      l.SysName = s->text;
+    }
+    if (const xml::Prvek* s = p.Dite("PubName")) {
+      l.PubName = s->text;
+    }
+    jazyky.push_back(std::move(l));
+  }
+  return jazyky;
+}
+
+std::string wsSoap::GetLanguageFile(int Language, TypeOfFile Typ) {
+  static const std::array<const char*, 8> kTypy = {
+      "ZalmorUmbraLangDll",       "ZalmorUmbraLangDllSource",
+      "ZalmorUmbraPluginLangDll", "ZalmorUmbraPluginLangDllSource",
+      "VisualStudioResx",         "ZalmorVerdaLangXml",
+      "ProgramSource1",           "ProgramSource2"};
+  const auto typ = static_cast<std::size_t>(Typ);
+  return Base64Dekoduj(
+      Volej("GetLanguageFile", Prvek("Language", std::to_string(Language)) +
+                                   Prvek("Typ", typ < kTypy.size() ? kTypy[typ] : ""))
+          .text);
+}
+
+std::unique_ptr<wsSoap> GetwsSoap(bool UseWSDL, const std::string& Addr,
+                                  std::shared_ptr<TTransportSoap> transport) {
+  const std::string vychozi = std::string(kAdresaPortalu) + kCestaSluzbyPortalu;
+  if (!UseWSDL) {
+    return std::make_unique<wsSoap>(Addr.empty() ? vychozi : Addr, std::move(transport));
+  }
+  const std::string popis = Addr.empty() ? vychozi + "?WSDL" : Addr;
+  const HttpOdpoved odpoved = transport->Stahni(popis);
+  const xml::Prvek wsdl = xml::Nacti(odpoved.telo);
+  const std::string ns = wsdl.Atribut("targetNamespace");
+  for (const xml::Prvek& sluzba : wsdl.deti) {
+    if (sluzba.jmeno != "service" || sluzba.Atribut("name") != "ws") {
+      continue;
+    }
+    for (const xml::Prvek& port : sluzba.deti) {
+      const xml::Prvek* adresa = port.Dite("address");
+      if (port.jmeno == "port" && port.Atribut("name") == "wsSoap12" && adresa != nullptr &&
+          !adresa->Atribut("location").empty()) {
+        return std::make_unique<wsSoap>(adresa->Atribut("location"), std::move(transport),
+                                        ns.empty() ? std::string(kNamespacePortalu) : ns);
+      }
+    }
+  }
+  throw ESoapFault("Popis služby " + popis + " nemá port wsSoap12 služby ws.");
+}
+
+std::string Base64Zakoduj(std::string_view bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+    std::uint32_t v = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+      v = (v << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      out += k <= n ? kBase64[(v >> (18 - 6 * k)) & 0x3F] : '=';
+    }
+  }
+  return out;
+}
+
+std::string Base64Dekoduj(std::string_view text) {
+  std::string out;
+  std::uint32_t v = 0;
+  int bitu = 0;
+  bool konec = false;
+  for (const char c : text) {
+    if (c == ' ' || c == '\r' || c == '\n' || c == '\t') {
+      continue;
+    }
+    if (c == '=') {
+      konec = true;
+      continue;
+    }
+    const char* p = std::strchr(kBase64, c);
+    if (konec || p == nullptr || c == '\0') {
+      throw EConvertError("Odpověď portálu obsahuje neplatná data base64.");
+    }
+    v = (v << 6) | static_cast<std::uint32_t>(p - kBase64);
+    bitu += 6;
+    if (bitu >= 8) {
+      bitu -= 8;
+      out += static_cast<char>((v >> bitu) & 0xFF);
+    }
+  }
+  return out;
+}
+
+} // namespace plg

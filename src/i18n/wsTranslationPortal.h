@@ -1,0 +1,104 @@
+// Client of the translation portal: a SOAP 1.2 web service (document/literal, byte arrays as
+// base64) that signs a plugin in by its system name and a password, lists the languages and
+// hands out the plugin's compiled language files.
+//
+//   auto ws = GetwsSoap(false, "", std::make_shared<THttpTransportSoap>("PlugX"));
+//   ws->Login("PlugX", heslo, 2);
+//   for (const Language& l : ws->GetLanguages()) { ... ws->GetLanguageFile(l.ID, ...) ... }
+//   ws->Logoff();
+#pragma once
+
+#include "platform/http.h"
+#include "platform/xml.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plg {
+
+// The portal's address, its service path and the namespace of its messages.
+inline constexpr const char* kAdresaPortalu = "https://preklady.zalmor.cz";
+inline constexpr const char* kCestaSluzbyPortalu = "/preklady/wsTranslationPortal.asmx";
+inline constexpr const char* kNamespacePortalu = "http://preklady.zalmor.cz/";
+
+// Kinds of file the portal produces; the plugin asks for its compiled language library.
+enum TypeOfFile {
+  ZalmorUmbraLangDll = 0,
+  ZalmorUmbraLangDllSource = 1,
+  ZalmorUmbraPluginLangDll = 2,
+  ZalmorUmbraPluginLangDllSource = 3,
+  VisualStudioResx = 4,
+  ZalmorVerdaLangXml = 5,
+  ProgramSource1 = 6,
+  ProgramSource2 = 7,
+};
+
+struct Language {
+  int ID = 0;
+  std::string SysName;
+  std::string PubName;
+};
+
+// A SOAP fault of the service, or an answer that is no SOAP message.
+class ESoapFault : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// How a SOAP message travels: posts the envelope with its action, returns the answer.
+class TTransportSoap {
+public:
+  virtual ~TTransportSoap() = default;
+  virtual HttpOdpoved Posli(const std::string& adresa, const std::string& soapAction,
+                            const std::string& obalka) = 0;
+  virtual HttpOdpoved Stahni(const std::string& adresa) = 0;
+};
+
+// Over HTTPS, one session (and its cookies) for the client's whole life.
+class THttpTransportSoap : public TTransportSoap {
+public:
+  explicit THttpTransportSoap(std::string userAgent) : relace_(std::move(userAgent)) {}
+  HttpOdpoved Posli(const std::string& adresa, const std::string& soapAction,
+                    const std::string& obalka) override;
+  HttpOdpoved Stahni(const std::string& adresa) override;
+
+private:
+  HttpRelace relace_;
+};
+
+class wsSoap {
+public:
+  wsSoap(std::string adresa, std::shared_ptr<TTransportSoap> transport,
+         std::string ns = kNamespacePortalu);
+
+  void Login(const std::string& LoginName, const std::string& Password, int ApiVer);
+  void Logoff();
+  std::vector<Language> GetLanguages();
+  // The file's content.
+  std::string GetLanguageFile(int Language, TypeOfFile Typ);
+
+  const std::string& Adresa() const { return adresa_; }
+
+private:
+  // Sends one operation with its parameters (already written as XML elements) and returns
+  // the element `<operace>Result` of the answer (empty when the operation returns nothing).
+  xml::Prvek Volej(const std::string& operace, const std::string& parametry);
+
+  std::string adresa_;
+  std::shared_ptr<TTransportSoap> transport_;
+  std::string ns_;
+};
+
+// A client for the address (the portal's service when empty). With the service description
+// the client reads it from the address (+ "?WSDL" for the default one) and posts to the
+// address of port "wsSoap12" of service "ws"; without it, it posts to the address itself.
+std::unique_ptr<wsSoap> GetwsSoap(bool UseWSDL, const std::string& Addr,
+                                  std::shared_ptr<TTransportSoap> transport);
+
+// Base64 of bytes, and the bytes of base64 text (blanks ignored; anything else throws
+// EConvertError).
+std::string Base64Zakoduj(std::string_view bytes);
+std::string Base64Dekoduj(std::string_view text);
+
+} // namespace plg

@@ -1,0 +1,144 @@
+#include "i18n/wsTranslationPortal.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+using plg::HttpOdpoved;
+
+// The portal as the client meets it: records every message and answers from a queue.
+class PortalNaZkousku : public plg::TTransportSoap {
+public:
+  struct Zprava {
+    std::string adresa, akce, obalka;
+  };
+  std::vector<Zprava> zpravy;
+  std::deque<HttpOdpoved> odpovedi;
+
+  HttpOdpoved Posli(const std::string& adresa, const std::string& akce,
+                    const std::string& obalka) override {
+    zpravy.push_back({adresa, akce, obalka});
+    HttpOdpoved o = odpovedi.front();
+    odpovedi.pop_front();
+    return o;
+  }
+  HttpOdpoved Stahni(const std::string& adresa) override {
+    zpravy.push_back({adresa, "GET", ""});
+    HttpOdpoved o = odpovedi.front();
+    odpovedi.pop_front();
+    return o;
+  }
+  void Odpovez(const std::string& operace, const std::string& vysledek, int status = 200) {
+    odpovedi.push_back({status, "application/soap+xml",
+                        "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+                        "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><" +
+                            operace + "Response xmlns=\"http://preklady.zalmor.cz/\">" + vysledek +
+                            "</" + operace + "Response></soap:Body></soap:Envelope>"});
+  }
+};
+
+TEST(Portal, SignsInListsLanguagesAndDownloadsFiles) {
+  auto portal = std::make_shared<PortalNaZkousku>();
+  portal->Odpovez("Login", "");
+  portal->Odpovez("GetLanguages",
+                  "<GetLanguagesResult><Language><ID>2</ID><SysName>SK</SysName>"
+                  "<PubName>Slovenčina</PubName></Language><Language><ID>3</ID><SysName>EN"
+                  "</SysName><PubName>English</PubName></Language></GetLanguagesResult>");
+  portal->Odpovez("GetLanguageFile", "<GetLanguageFileResult>" +
+                                         plg::Base64Zakoduj(std::string("PK\x03\x04\0\xFF", 6)) +
+                                         "</GetLanguageFileResult>");
+  portal->Odpovez("Logoff", "");
+
+  auto ws = plg::GetwsSoap(false, "", portal);
+  ws->Login("PlugKelbar25DESADV", "tajné <heslo> & 'x'", 2);
+  const std::vector<plg::Language> jazyky = ws->GetLanguages();
+  ASSERT_EQ(jazyky.size(), 2u);
+  EXPECT_EQ(jazyky[0].ID, 2);
+  EXPECT_EQ(jazyky[0].PubName, "Slovenčina");
+  EXPECT_EQ(jazyky[1].SysName, "EN");
+  EXPECT_EQ(ws->GetLanguageFile(2, plg::ZalmorUmbraPluginLangDll),
+            std::string("PK\x03\x04\0\xFF", 6));
+  ws->Logoff();
+
+  ASSERT_EQ(portal->zpravy.size(), 4u);
+  EXPECT_EQ(portal->zpravy[0].adresa,
+            "https://preklady.zalmor.cz/preklady/wsTranslationPortal.asmx");
+  EXPECT_EQ(portal->zpravy[0].akce, "http://preklady.zalmor.cz/Login");
+  EXPECT_EQ(portal->zpravy[0].obalka,
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap12:Envelope "
+            "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body><Login "
+            "xmlns=\"http://preklady.zalmor.cz/\"><LoginName>PlugKelbar25DESADV</LoginName>"
+            "<Password>tajné &lt;heslo&gt; &amp; &apos;x&apos;</Password><ApiVer>2</ApiVer>"
+            "</Login></soap12:Body></soap12:Envelope>");
+  EXPECT_NE(portal->zpravy[2].obalka.find(
+                "<GetLanguageFile xmlns=\"http://preklady.zalmor.cz/\"><Language>2</Language>"
+                "<Typ>ZalmorUmbraPluginLangDll</Typ></GetLanguageFile>"),
+            std::string::npos);
+  EXPECT_EQ(portal->zpravy[3].akce, "http://preklady.zalmor.cz/Logoff");
+}
+
+TEST(Portal, FaultsAndBrokenAnswersBecomeErrorsWithTheirReason) {
+  struct Pripad {
+    HttpOdpoved odpoved;
+    const char* ocekavany;
+  } pripady[] = {
+      {{500, "application/soap+xml",
+        "<e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Body><e:Fault>"
+        "<e:Code><e:Value>e:Sender</e:Value></e:Code><e:Reason><e:Text xml:lang=\"en\">"
+        "Invalid password</e:Text></e:Reason></e:Fault></e:Body></e:Envelope>"},
+       "Invalid password"},
+      {{502, "text/html", "<html><body>Bad gateway</body></html>"}, "není obálka SOAP"},
+      {{200, "text/plain", "nothing"}, "bez zprávy SOAP"},
+      {{503, "application/soap+xml",
+        "<e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Body/></e:Envelope>"},
+       "stavem HTTP 503"},
+  };
+  for (const Pripad& p : pripady) {
+    auto portal = std::make_shared<PortalNaZkousku>();
+    portal->odpovedi.push_back(p.odpoved);
+    plg::wsSoap ws("https://portal.test/ws.asmx", portal);
+    try {
+      ws.Login("PlugKelbar25DESADV", "x", 2);
+      ADD_FAILURE() << p.ocekavany;
+    } catch (const plg::ESoapFault& e) {
+      EXPECT_NE(std::string(e.what()).find(p.ocekavany), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(Portal, ServiceDescriptionGivesTheSoap12PortOfServiceWs) {
+  auto portal = std::make_shared<PortalNaZkousku>();
+  portal->odpovedi.push_back(
+      {200, "text/xml",
+       "<wsdl:definitions xmlns:wsdl=\"http://schemas.xmlsoap.org/wsdl/\" "
+       "xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\" "
+       "xmlns:soap12=\"http://schemas.xmlsoap.org/wsdl/soap12/\" targetNamespace=\"urn:p\">"
+       "<wsdl:service name=\"other\"><wsdl:port name=\"wsSoap12\"><soap12:address "
+       "location=\"https://wrong.test/\"/></wsdl:port></wsdl:service>"
+       "<wsdl:service name=\"ws\"><wsdl:port name=\"wsSoap\"><soap:address "
+       "location=\"https://soap11.test/\"/></wsdl:port><wsdl:port name=\"wsSoap12\">"
+       "<soap12:address location=\"https://p.test/ws.asmx\"/></wsdl:port></wsdl:service>"
+       "</wsdl:definitions>"});
+  auto ws = plg::GetwsSoap(true, "", portal);
+  EXPECT_EQ(portal->zpravy.at(0).adresa,
+            "https://preklady.zalmor.cz/preklady/wsTranslationPortal.asmx?WSDL");
+  EXPECT_EQ(ws->Adresa(), "https://p.test/ws.asmx");
+}
+
+TEST(Portal, Base64RoundTripsEveryByte) {
+  std::string vsechny;
+  for (int i = 0; i < 256; ++i) {
+    vsechny += static_cast<char>(i);
+  }
+  for (std::size_t n : {0u, 1u, 2u, 3u, 4u, 256u}) {
+    const std::string data = vsechny.substr(0, n);
+    EXPECT_EQ(plg::Base64Dekoduj(plg::Base64Zakoduj(data)), data) << n;
+  }
+  EXPECT_EQ(plg::Base64Zakoduj("Ma"), "TWE=");
+  EXPECT_EQ(plg::Base64Dekoduj("TW\r\nE="), "Ma");
+  EXPECT_THROW(plg::Base64Dekoduj("TW!="), plg::EConvertError);
+}
+
+} // namespace
