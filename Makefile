@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 SOURCES = $(shell git ls-files -co --exclude-standard -- '*.cpp' '*.h' 2>/dev/null)
 
-.PHONY: all setup native native-asan windows test test-native test-asan test-windows demo format format-check clean
+.PHONY: all setup native native-asan windows test test-native test-asan test-windows demo bench format format-check clean
 
 all: native
 
@@ -46,6 +46,13 @@ demo: native
 	@echo
 	@echo "Interchange files written under out/demo:"
 	@find out/demo -type f | sort
+
+# The benchmarks on an optimised build (preset bench); one table of figures measured in the same
+# run. Not part of `make test`: it takes minutes. See bench/README.md.
+bench: setup
+	@cmake --preset bench >/dev/null
+	@nice -n 10 cmake --build --preset bench --target plg_bench -j $(JOBS)
+	@nice -n 10 build/bench/bench/plg_bench
 
 format:
 	@clang-format -i $(SOURCES)

@@ -1,41 +1,32 @@
-// Benchmarks of the export: building and writing one interchange, and a whole "Export EDI"
-// request over the demo database of the simulated host.
-#include "edi/plgEdifact.h"
+// Benchmarks of the whole export: the "Export EDI" request on the demo database of the
+// simulated host, and on generated host databases of 100, 1 000 and 10 000 delivery notes.
+// The large runs are measured once each: their time, the time the host spent serving the
+// plugin (and of that, inside SQLite), the statements the host received against the least the
+// documents need, and the plugin's heap.
+#include "BenchTable.h"
+#include "HeapMeter.h"
+
+#include "actions/frAkceList.h"
+#include "edi/pdmTabDokladyZboziExport.h"
 #include "host/plgObjekt.h"
 #include "sim/SimDemo.h"
 #include "sim/SimHost.h"
+#include "sim/SimScale.h"
 #include "ui/uiHeadless.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// One message of `lines` line groups, as the D.97A body writes them.
-void BM_InterchangeText(benchmark::State& state) {
-  const int lines = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    plg::TEdiZprava zprava;
-    zprava.ZahajZpravu(0, "KELBAR101", "O004501CZ", plg::EncodeDate(2026, 12, 1), "DL25100007");
-    for (int i = 1; i <= lines; ++i) {
-      zprava.Pridej("CPS+%s++1", {i});
-      zprava.Pridej("PAC+%s++%s", {4, "EUR"});
-      zprava.Pridej("QTY+52:%s:PCE", {40});
-      zprava.Pridej("LIN+++%s:IN", {"7L0881045A"});
-      zprava.Pridej("PIA+1+%s:SA", {"310OP-1001L"});
-      zprava.Pridej("QTY+12:%s:PCE", {"160"});
-      zprava.Pridej("RFF+ON:%s", {"O'NEIL+5500012345"});
-    }
-    zprava.UkonciZpravu("DL25100007");
-    benchmark::DoNotOptimize(zprava.Text());
-  }
-  state.SetItemsProcessed(state.iterations() * lines);
-}
-BENCHMARK(BM_InterchangeText)->Arg(10)->Arg(1000);
+using Clock = std::chrono::steady_clock;
 
 // The whole request: header query, detail queries, files and bookings of the demo documents.
 void BM_ExportDemoRequest(benchmark::State& state) {
@@ -48,10 +39,7 @@ void BM_ExportDemoRequest(benchmark::State& state) {
     fs::remove_all(out);
     zsim::SimHost host = zsim::SimHost::Fresh();
     zsim::CreateDemoData(host.Db(), out);
-    zsim::MarkPluginInstalled(host.Db(), "PlugKelbar25DESADV", "020020261102");
-    host.browseID = 18;
-    host.extKomID =
-        host.Db().Query("SELECT ID FROM TabExtKom WHERE IdBrowse=18").rows.at(0).at(0).AsInteger();
+    zsim::InstallForScale(host);
     host.currentID = plg::Variant(7);
     host.markedIDs = "7,8,9,10,11,12,13,14,15,16";
     host.defaultYesNo = true;
@@ -67,4 +55,184 @@ void BM_ExportDemoRequest(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportDemoRequest)->Unit(benchmark::kMillisecond);
 
+// Statements and the host's time as the simulated host reports them.
+class Meter : public zsim::SimMeter {
+public:
+  void Statement(const std::string& sql) override {
+    ++statements;
+    if (sql == plg::plgDotazHlavickyDokladu()) {
+      header = statements;
+    }
+  }
+  void Enter() override {
+    if (depth_++ == 0) {
+      start_ = Clock::now();
+    }
+    ++bench::heap::hostDepth;
+  }
+  void Leave() override {
+    --bench::heap::hostDepth;
+    if (--depth_ == 0) {
+      inHost += Clock::now() - start_;
+    }
+  }
+
+  long long statements = 0;
+  long long header = 0; // number of the header query among the statements
+  Clock::duration inHost{};
+
+private:
+  int depth_ = 0;
+  Clock::time_point start_;
+};
+
+int sqliteProfile(unsigned, void* total, void*, void* ns) {
+  *static_cast<long long*>(total) += *static_cast<sqlite3_int64*>(ns);
+  return 0;
+}
+
+struct Run {
+  int documents = 0;
+  int exported = 0;
+  std::string firstError;
+  double seconds = 0;
+  double hostSeconds = 0;
+  double sqliteSeconds = 0;
+  long long statements = 0;
+  long long beforeHeader = 0;
+  long long perDocument = 0; // statements after the header query
+  long long minimum = 0;
+  long long heapBeyondList = 0;
+};
+
+// The plugin's heap for a result list of `entries` rows as the export fills it: the peak while
+// it fills, since a growing list briefly holds its old and its new storage.
+long long listBytes(int entries) {
+  plg::ui::HeadlessToolkit toolkit;
+  plg::ui::Toolkit* previous = plg::ui::NastavToolkit(&toolkit);
+  const long long before = bench::heap::Plugin().live;
+  bench::heap::ResetPeaks();
+  auto list = plg::TAkceList::CreateAkce("Export EDI dodacích listů",
+                                         {std::string("Doklad"), 100, std::string("Popis"), 500}, 0,
+                                         100, nullptr);
+  for (int i = 0; i < entries; ++i) {
+    list->AddRadek(plg::TAkceList::StOk(), {"DL25" + std::to_string(100000 + i), "Exportováno"});
+  }
+  const long long bytes = bench::heap::Plugin().peak - before;
+  plg::TAkceList::Kill(list);
+  plg::ui::NastavToolkit(previous);
+  return bytes;
+}
+
+Run exportDocuments(int documents) {
+  const fs::path out = fs::temp_directory_path() / "plg-bench-scale";
+  fs::remove_all(out);
+  Run run;
+  run.documents = documents;
+  const long long listHeld = listBytes(documents);
+  {
+    zsim::SimHost host = zsim::SimHost::Fresh();
+    const zsim::ScaleSummary data = zsim::CreateScaleData(host.Db(), out, documents);
+    zsim::InstallForScale(host);
+    host.currentID = plg::Variant(std::stoi(data.ids));
+    host.markedIDs = data.ids;
+    host.defaultYesNo = true;
+    host.keepStatements = false;
+    run.minimum = data.minimumStatements;
+
+    plg::ui::HeadlessToolkit toolkit;
+    toolkit.user = [&run](plg::ui::Form& waiting) {
+      if (const auto* list = dynamic_cast<const plg::TAkceList*>(&waiting)) {
+        const plg::AkceListModel& model = list->Model();
+        run.exported = model.Count(plg::AkceListModel::StOk);
+        for (int e = 0; e < model.EntryCount() && run.firstError.empty(); ++e) {
+          if (model.EntryAt(e).state != plg::AkceListModel::StOk) {
+            run.firstError = model.EntryText(e, 0) + ": " + model.EntryText(e, 1);
+          }
+        }
+      }
+      waiting.KeyEscape();
+    };
+    plg::ui::Toolkit* previous = plg::ui::NastavToolkit(&toolkit);
+    Meter meter;
+    host.meter = &meter;
+    long long sqliteNs = 0;
+    sqlite3_trace_v2(host.Db().Handle(), SQLITE_TRACE_PROFILE, sqliteProfile, &sqliteNs);
+
+    auto* plugin = new plg::TPluginObject();
+    const long long baseline = bench::heap::Plugin().live;
+    bench::heap::ResetPeaks();
+    const auto start = Clock::now();
+    const HRESULT hr = plugin->Execute(&host);
+    const auto end = Clock::now();
+    const long long peak = bench::heap::Plugin().peak - baseline;
+    plugin->Release();
+
+    sqlite3_trace_v2(host.Db().Handle(), 0, nullptr, nullptr);
+    host.meter = nullptr;
+    plg::ui::NastavToolkit(previous);
+    if (FAILED(hr) && run.firstError.empty()) {
+      run.firstError = "the request failed";
+    }
+    run.seconds = std::chrono::duration<double>(end - start).count();
+    run.hostSeconds = std::chrono::duration<double>(meter.inHost).count();
+    run.sqliteSeconds = static_cast<double>(sqliteNs) * 1e-9;
+    run.statements = meter.statements;
+    run.beforeHeader = meter.header - 1;
+    run.perDocument = meter.statements - meter.header;
+    run.heapBeyondList = peak - listHeld;
+  }
+  fs::remove_all(out);
+  return run;
+}
+
+std::string thousands(int n) {
+  std::string s = std::to_string(n);
+  for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) {
+    s.insert(static_cast<std::size_t>(i), " ");
+  }
+  return s;
+}
+
 } // namespace
+
+void bench::ExportScaleFigures() {
+  std::vector<Run> runs;
+  for (int n : {100, 1000, 10000}) {
+    runs.push_back(exportDocuments(n));
+    std::cerr << "  " << n << " documents done" << std::endl;
+  }
+  for (const Run& r : runs) {
+    const std::string at = "Export of " + thousands(r.documents) + ": ";
+    Figure(at + "documents exported", r.exported, 0, "= " + thousands(r.documents),
+           r.exported == r.documents);
+    if (!r.firstError.empty()) {
+      Note(at + "first failure", r.firstError);
+    }
+    const double trips = static_cast<double>(r.perDocument) / static_cast<double>(r.minimum);
+    Figure(at + "host statements for the documents / contract's least", trips, 3, "= 1",
+           r.perDocument == r.minimum);
+    Figure(at + "host statements per document", static_cast<double>(r.perDocument) / r.documents,
+           2);
+    Figure(at + "statements before the header query (request, chosen IDs)",
+           static_cast<double>(r.beforeHeader), 0);
+    const double plugin = 100 * (r.seconds - r.hostSeconds) / r.seconds;
+    Figure(at + "plugin's share of the time, %", plugin, 1, "< 5", plugin < 5);
+    Figure(at + "share outside SQLite (plugin and statement router), %",
+           100 * (r.seconds - r.sqliteSeconds) / r.seconds, 1);
+    Figure(at + "documents per second (absolute, noisy)", r.documents / r.seconds, 0);
+    Figure(at + "plugin heap beyond the result list, KiB",
+           static_cast<double>(r.heapBeyondList) / 1024, 1);
+  }
+  auto perDoc = [](const Run& r) { return r.seconds / r.documents; };
+  auto pluginPerDoc = [](const Run& r) { return (r.seconds - r.hostSeconds) / r.documents; };
+  const double r1 = perDoc(runs[1]) / perDoc(runs[0]);
+  const double r2 = perDoc(runs[2]) / perDoc(runs[1]);
+  Figure("Export: cost per document, 1 000 / 100", r1, 2, "< 1.3", r1 < 1.3);
+  Figure("Export: cost per document, 10 000 / 1 000", r2, 2, "< 1.3", r2 < 1.3);
+  const double p2 = pluginPerDoc(runs[2]) / pluginPerDoc(runs[1]);
+  Figure("Export: plugin's time per document, 10 000 / 1 000", p2, 2, "< 1.3", p2 < 1.3);
+  const double m = static_cast<double>(runs[2].heapBeyondList) /
+                   static_cast<double>(std::max(1LL, runs[0].heapBeyondList));
+  Figure("Export: plugin heap beyond the result list, 10 000 / 100", m, 2, "< 1.3", m < 1.3);
+}

@@ -33,6 +33,26 @@ HRESULT putText(BSTR* out, const std::string& text) {
   return S_OK;
 }
 
+// Tells the meter, if any, that the host serves the plugin while this lives.
+class Serving {
+public:
+  explicit Serving(SimMeter* meter) : meter_(meter) {
+    if (meter_ != nullptr) {
+      meter_->Enter();
+    }
+  }
+  ~Serving() {
+    if (meter_ != nullptr) {
+      meter_->Leave();
+    }
+  }
+  Serving(const Serving&) = delete;
+  Serving& operator=(const Serving&) = delete;
+
+private:
+  SimMeter* meter_;
+};
+
 } // namespace
 
 HRESULT FailWith(const std::string& text) {
@@ -43,6 +63,7 @@ HRESULT FailWith(const std::string& text) {
 // ---- SimQuery --------------------------------------------------------------------------------
 
 HRESULT SimQuery::FieldByIndex(LONG index, VARIANT* value) {
+  Serving serving(meter_);
   if (value == nullptr) {
     return E_POINTER;
   }
@@ -58,6 +79,7 @@ HRESULT SimQuery::FieldByIndex(LONG index, VARIANT* value) {
 }
 
 HRESULT SimQuery::FieldByName(BSTR name, VARIANT* value) {
+  Serving serving(meter_);
   const std::string n = plg::BstrToUtf8(name);
   const int index = result_.ColumnIndex(n);
   if (index < 0) {
@@ -67,6 +89,7 @@ HRESULT SimQuery::FieldByName(BSTR name, VARIANT* value) {
 }
 
 HRESULT SimQuery::Eof(VARIANT_BOOL* value) {
+  Serving serving(meter_);
   if (value == nullptr) {
     return E_POINTER;
   }
@@ -75,6 +98,7 @@ HRESULT SimQuery::Eof(VARIANT_BOOL* value) {
 }
 
 HRESULT SimQuery::Next() {
+  Serving serving(meter_);
   if (row_ + 1 < result_.rows.size()) {
     ++row_;
   } else {
@@ -107,8 +131,9 @@ SimHost::SimHost(SimHost&& o) noexcept
       fontCharset(o.fontCharset), controllerIdent(std::move(o.controllerIdent)),
       importResult(o.importResult), yesNoAnswers(std::move(o.yesNoAnswers)),
       defaultYesNo(o.defaultYesNo), yesNoCancelAnswers(std::move(o.yesNoCancelAnswers)),
-      defaultYesNoCancel(o.defaultYesNoCancel), echo(o.echo), calls(std::move(o.calls)),
-      statements(std::move(o.statements)), infos(std::move(o.infos)), errors(std::move(o.errors)),
+      defaultYesNoCancel(o.defaultYesNoCancel), echo(o.echo), keepStatements(o.keepStatements),
+      meter(o.meter), calls(std::move(o.calls)), statements(std::move(o.statements)),
+      statementCount(o.statementCount), infos(std::move(o.infos)), errors(std::move(o.errors)),
       questions(std::move(o.questions)), notifiedTables(std::move(o.notifiedTables)),
       functions(std::move(o.functions)), imports(std::move(o.imports)), refreshes(o.refreshes),
       db_(std::move(o.db_)) {}
@@ -201,7 +226,7 @@ HRESULT SimHost::GetFontCharset(LONG* v) {
 }
 
 void SimHost::FailStatement(int n) {
-  failAt_ = n > 0 ? statements.size() + static_cast<std::size_t>(n) : 0;
+  failAt_ = n > 0 ? statementCount + static_cast<std::size_t>(n) : 0;
   failAtNumber_ = n;
 }
 
@@ -210,7 +235,7 @@ std::string SimHost::InjectedErrorText(int n) {
 }
 
 bool SimHost::injectedFailure(std::string& text) const {
-  if (failAt_ == 0 || statements.size() != failAt_) {
+  if (failAt_ == 0 || statementCount != failAt_) {
     return false;
   }
   text = InjectedErrorText(failAtNumber_);
@@ -218,10 +243,21 @@ bool SimHost::injectedFailure(std::string& text) const {
   return true;
 }
 
+void SimHost::record(const std::string& text) {
+  ++statementCount;
+  if (keepStatements) {
+    statements.push_back(text);
+  }
+  if (meter != nullptr) {
+    meter->Statement(text);
+  }
+}
+
 HRESULT SimHost::ExecSQL(BSTR sql) {
+  Serving serving(meter);
   calls.emplace_back("ExecSQL");
   const std::string text = plg::BstrToUtf8(sql);
-  statements.push_back(text);
+  record(text);
   if (std::string failure; injectedFailure(failure)) {
     return FailWith(failure);
   }
@@ -235,18 +271,19 @@ HRESULT SimHost::ExecSQL(BSTR sql) {
 }
 
 HRESULT SimHost::OpenSQL(BSTR sql, IZaQuery** query) {
+  Serving serving(meter);
   calls.emplace_back("OpenSQL");
   if (query == nullptr) {
     return E_POINTER;
   }
   *query = nullptr;
   const std::string text = plg::BstrToUtf8(sql);
-  statements.push_back(text);
+  record(text);
   if (std::string failure; injectedFailure(failure)) {
     return FailWith(failure);
   }
   try {
-    *query = new SimQuery(RunStatement(db_, text));
+    *query = new SimQuery(RunStatement(db_, text), meter);
   } catch (const std::exception& e) {
     say("SQL error", e.what());
     return FailWith(e.what());

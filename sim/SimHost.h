@@ -30,12 +30,23 @@ namespace zsim {
 // Sets the thread's error object with `text` and returns E_FAIL.
 HRESULT FailWith(const std::string& text);
 
+// Watches the host at work, for measurements: every statement the plugin sends, and each span
+// of time the host spends serving the plugin (a statement, or reading the rows of a result).
+class SimMeter {
+public:
+  virtual ~SimMeter() = default;
+  virtual void Statement(const std::string& sql) { (void)sql; }
+  virtual void Enter() {}
+  virtual void Leave() {}
+};
+
 // Rows of one result; the first row is current after opening. Past the last row the last row
 // stays current (as the host's datasets do); an empty result reads Null.
 class SimQuery final : public plg::ComObject<plg::ComLifetime::DeleteAtZero,
                                              plg::ComInterface<IZaQuery, IID_IZaQuery>> {
 public:
-  explicit SimQuery(SimResult result) : result_(std::move(result)) {}
+  explicit SimQuery(SimResult result, SimMeter* meter = nullptr)
+      : result_(std::move(result)), meter_(meter) {}
 
   HRESULT STDMETHODCALLTYPE FieldByIndex(LONG index, VARIANT* value) override;
   HRESULT STDMETHODCALLTYPE FieldByName(BSTR name, VARIANT* value) override;
@@ -46,6 +57,7 @@ public:
 
 private:
   SimResult result_;
+  SimMeter* meter_;
   std::size_t row_ = 0;
   bool eof_ = false;
 };
@@ -84,10 +96,16 @@ public:
   LONG defaultYesNoCancel = 6;
   // Print messages, questions and answers to standard output as they happen.
   bool echo = false;
+  // Keep the text of every statement in `statements`; long runs turn it off and read
+  // `statementCount` alone.
+  bool keepStatements = true;
+  // Told of every statement and of the host's time serving the plugin (not owned).
+  SimMeter* meter = nullptr;
 
   // ---- what the plugin did ---------------------------------------------------------------
   std::vector<std::string> calls;                      // operation names in order
   std::vector<std::string> statements;                 // every ExecSQL / OpenSQL text
+  std::size_t statementCount = 0;                      // ExecSQL and OpenSQL calls
   std::vector<std::string> infos;                      // ShowInfo texts
   std::vector<std::string> errors;                     // ShowError texts
   std::vector<std::string> questions;                  // AskYesNo / AskYesNoCancel texts
@@ -214,7 +232,10 @@ private:
   bool injectedFailure(std::string& text) const;
 
   SimConnection db_;
-  std::size_t failAt_ = 0; // index into `statements` + 1; 0 = none
+  // Counts the statement and tells the meter; its text is kept when `keepStatements`.
+  void record(const std::string& text);
+
+  std::size_t failAt_ = 0; // value of `statementCount` that fails; 0 = none
   int failAtNumber_ = 0;
 };
 

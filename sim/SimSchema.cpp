@@ -172,6 +172,17 @@ CREATE TABLE sim_Procedury(
   Nazev NVARCHAR(128) COLLATE NOCASE PRIMARY KEY,
   Vysledek1 NVARCHAR(255),
   Vysledek2 NVARCHAR(255));
+-- The host's indexes on the keys the documents, their lines and packaging are found by.
+CREATE INDEX IX_TabDokladyZbozi_CisloOrg ON TabDokladyZbozi(CisloOrg);
+CREATE INDEX IX_TabPohybyZbozi_IDDoklad ON TabPohybyZbozi(IDDoklad);
+CREATE INDEX IX_TabPohybyZbozi_IDPrikaz ON TabPohybyZbozi(IDPrikaz);
+CREATE INDEX IX_TabParKontr_IDDoklad ON TabParKontr(IDDoklad);
+CREATE INDEX IX_TabParPolKontr_IDPolozka ON TabParPolKontr(IDPolozka);
+CREATE INDEX IX_TabOdvolavky_IDPolKontraktu ON TabOdvolavky(IDPolKontraktu);
+CREATE INDEX IX_TabStavSkladu_IDKmenZbozi ON TabStavSkladu(IDKmenZbozi);
+CREATE INDEX IX_Tabx_NorvPalety_IdPolozky ON Tabx_NorvPalety(IdPolozky);
+CREATE INDEX IX_Tabx_NorvKrabice_IdPalety ON Tabx_NorvKrabice(IdPalety);
+CREATE INDEX IX_Tabx_NorvKrabice_IdPolozky ON Tabx_NorvKrabice(IdPolozky);
 )sql";
 
 std::string lower(std::string s) {

@@ -3,6 +3,7 @@
 #include "sim/SimDemo.h"
 #include "sim/SimHost.h"
 #include "sim/SimRouter.h"
+#include "sim/SimScale.h"
 
 // The plugin itself, run in-process.
 #include "actions/frAkceList.h"
@@ -30,6 +31,9 @@ Usage:
   zalmor-sim demo DB OUTDIR [--force]
       Create the demo host database DB; export folders are made under OUTDIR/demo.
       --force replaces an existing DB.
+  zalmor-sim demo DB OUTDIR --documents N [--force]
+      Create a large host database instead: N delivery notes spread over the five export
+      types, with lines, pallets and boxes; export folders are made under OUTDIR/scale.
   zalmor-sim install DB
       Mark the plugin installed in DB (TabPluginInfo row, external attributes, the export
       action on browse 18), as the plugin's installation leaves it.
@@ -156,9 +160,28 @@ int runPlugin(zsim::SimHost& host) {
   return 0;
 }
 
+int cmdScaleDemo(const Options& o) {
+  const int documents = toInt(o.values.at("documents"), "--documents");
+  if (documents < 1) {
+    throw UsageError("--documents takes a number from 1");
+  }
+  auto db = zsim::SimDatabase::Create(o.positional[0], o.force);
+  zsim::SimConnection conn(db);
+  const zsim::ScaleSummary s = zsim::CreateScaleData(conn, o.positional[1], documents);
+  std::cout << "Host database " << o.positional[0] << " created: " << s.documents
+            << " delivery notes (export types 0-4: " << s.byType[0] << ", " << s.byType[1] << ", "
+            << s.byType[2] << ", " << s.byType[3] << ", " << s.byType[4] << "), " << s.lines
+            << " lines, " << s.pallets << " pallets, " << s.boxes << " boxes.\n"
+            << "Next: zalmor-sim install " << o.positional[0] << std::endl;
+  return 0;
+}
+
 int cmdDemo(const Options& o) {
   if (o.positional.size() != 2) {
     throw UsageError("demo needs DB and OUTDIR");
+  }
+  if (o.values.count("documents") != 0) {
+    return cmdScaleDemo(o);
   }
   auto db = zsim::SimDatabase::Create(o.positional[0], o.force);
   zsim::SimConnection conn(db);

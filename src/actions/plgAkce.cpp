@@ -373,38 +373,44 @@ std::string SpustExterniAkci(const Zalmor& zalmor, int browseID, const std::stri
 
 void NaplnOznacene(const Zalmor& zalmor, const std::string& ids, const std::string& tabulka) {
   // Every item is checked before anything runs: the IDs come from outside and are written into
-  // the statements as they are.
-  std::vector<std::string> polozky;
-  if (!Trim(ids).empty()) {
+  // the statements as they are. Two passes over the text, so that the run holds one batch and
+  // never a copy of every ID.
+  const bool prazdny = Trim(ids).empty();
+  auto kazdaPolozka = [&ids](auto&& udelej) {
     std::size_t start = 0;
     for (;;) {
       const std::size_t comma = ids.find(',', start);
-      const std::string polozka =
-          ids.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-      const std::string cislo = Trim(polozka);
-      if (!JeCeleCislo(cislo)) {
-        throw Exception(Format(kChybneID, {polozka}));
-      }
-      polozky.push_back(cislo);
+      const std::size_t delka = comma == std::string::npos ? std::string::npos : comma - start;
+      udelej(std::string_view(ids).substr(start, delka));
       if (comma == std::string::npos) {
-        break;
+        return;
       }
       start = comma + 1;
     }
+  };
+  if (!prazdny) {
+    kazdaPolozka([](std::string_view polozka) {
+      if (!JeCeleCislo(Trim(std::string(polozka)))) {
+        throw Exception(Format(kChybneID, {std::string(polozka)}));
+      }
+    });
   }
 
   zalmor.ExecSQL("IF OBJECT_ID('tempdb.." + tabulka + "')IS NULL CREATE TABLE " + tabulka +
                  "(ID INT NOT NULL) ELSE TRUNCATE TABLE " + tabulka);
+  if (prazdny) {
+    return;
+  }
   std::string davka;
   int vDavce = 0;
-  for (const std::string& id : polozky) {
-    davka += "INSERT " + tabulka + "(ID) VALUES(" + id + ")\r";
+  kazdaPolozka([&](std::string_view polozka) {
+    davka += "INSERT " + tabulka + "(ID) VALUES(" + Trim(std::string(polozka)) + ")\r";
     if (++vDavce == 25) {
       zalmor.ExecSQL(davka);
       davka.clear();
       vDavce = 0;
     }
-  }
+  });
   if (!davka.empty()) {
     zalmor.ExecSQL(davka);
   }

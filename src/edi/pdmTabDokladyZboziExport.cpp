@@ -210,11 +210,14 @@ void plgExportujDodaciListy(TdmPlgEATabDokladyZboziVyd& akce) {
   if (!zalmor.AskYesNo(kDotazExport, true)) {
     return;
   }
-  std::string vybrane = zalmor.GetMarkedIDs();
-  if (vybrane.empty()) {
-    vybrane = aktualni.AsString();
+  {
+    // The chosen IDs are not needed once they are in the table; a long run does not hold them.
+    std::string vybrane = zalmor.GetMarkedIDs();
+    if (vybrane.empty()) {
+      vybrane = aktualni.AsString();
+    }
+    NaplnOznacene(zalmor, vybrane, kOznaceneDoklady);
   }
-  NaplnOznacene(zalmor, vybrane, kOznaceneDoklady);
 
   TEdiZprava zprava;
   std::unique_ptr<TAkceList> seznam = TAkceList::CreateAkce(

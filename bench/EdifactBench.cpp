@@ -1,0 +1,103 @@
+// Benchmarks of the interchange writer: building the segments of one message, and building and
+// writing its file compared with writing the same bytes with plain file output.
+#include "BenchTable.h"
+
+#include "edi/plgEdifact.h"
+#include "platform/codepage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One message of `lines` line groups, as the D.97A body writes them.
+plg::TEdiZprava message(int lines) {
+  plg::TEdiZprava zprava;
+  zprava.ZahajZpravu(0, "KELBAR101", "O004501CZ", plg::EncodeDate(2026, 12, 1), "DL25100007");
+  for (int i = 1; i <= lines; ++i) {
+    zprava.Pridej("CPS+%s++1", {i});
+    zprava.Pridej("PAC+%s++%s", {4, "EUR"});
+    zprava.Pridej("QTY+52:%s:PCE", {40});
+    zprava.Pridej("LIN+++%s:IN", {"7L0881045A"});
+    zprava.Pridej("PIA+1+%s:SA", {"310OP-1001L"});
+    zprava.Pridej("QTY+12:%s:PCE", {"160"});
+    zprava.Pridej("RFF+ON:%s", {"O'NEIL+5500012345"});
+  }
+  zprava.UkonciZpravu("DL25100007");
+  return zprava;
+}
+
+fs::path folder() {
+  const fs::path dir = fs::temp_directory_path() / "plg-bench-edifact";
+  fs::create_directories(dir);
+  return dir;
+}
+
+void BM_InterchangeText(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(message(lines).Text());
+  }
+  state.SetItemsProcessed(state.iterations() * lines);
+}
+BENCHMARK(BM_InterchangeText)->Arg(10)->Arg(1000);
+
+// The writer's whole work for one file: segments, text, code page, file.
+void BM_InterchangeFile(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  const std::string path = (folder() / "interchange.DESADV").string();
+  const double bytes = static_cast<double>(plg::Utf8ToAnsi(message(lines).Text()).size());
+  for (auto _ : state) {
+    message(lines).ZapisDoSouboru(path);
+  }
+  state.counters["bytes"] = bytes;
+}
+BENCHMARK(BM_InterchangeFile)->Arg(10)->Arg(1000);
+
+// The same bytes written with plain file output: create, write, close.
+void BM_PlainFile(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  const std::string path = (folder() / "plain.DESADV").string();
+  const std::string bytes = plg::Utf8ToAnsi(message(lines).Text());
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+      state.SkipWithError("cannot write the plain file");
+    }
+    if (f != nullptr) {
+      std::fclose(f);
+    }
+  }
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_PlainFile)->Arg(10)->Arg(1000);
+
+} // namespace
+
+void bench::EdifactFigures() {
+  const Result* t10 = Find("BM_InterchangeText/10");
+  const Result* t1000 = Find("BM_InterchangeText/1000");
+  if (t10 != nullptr && t1000 != nullptr) {
+    const double ratio = (t1000->nsPerIteration / 1000) / (t10->nsPerIteration / 10);
+    Figure("Interchange text: cost per line group, 1 000 / 10 groups", ratio, 2, "< 1.3",
+           ratio < 1.3);
+  }
+  for (const char* lines : {"10", "1000"}) {
+    const Result* w = Find(std::string("BM_InterchangeFile/") + lines);
+    const Result* p = Find(std::string("BM_PlainFile/") + lines);
+    if (w == nullptr || p == nullptr) {
+      Note("Interchange writer", "not run");
+      continue;
+    }
+    // Same bytes each: the ratio of bytes per second is the inverse ratio of the times.
+    const double ratio = p->nsPerIteration / w->nsPerIteration;
+    Figure(std::string("Interchange writer / plain file output, bytes per second (") +
+               std::to_string(static_cast<long long>(w->counters.at("bytes"))) + " B file)",
+           ratio, 2, ">= 0.5", ratio >= 0.5);
+  }
+}
