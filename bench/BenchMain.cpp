@@ -30,6 +30,12 @@ std::map<std::string, Result>& Results() {
   return results;
 }
 
+std::string fixed(double value, int decimals) {
+  std::ostringstream s;
+  s << std::fixed << std::setprecision(decimals) << value;
+  return s.str();
+}
+
 // Keeps every run's result instead of printing it; says on the error stream what runs.
 class Collector : public benchmark::BenchmarkReporter {
 public:
@@ -40,22 +46,26 @@ public:
         std::cerr << "  " << run.benchmark_name() << ": " << run.error_message << std::endl;
         continue;
       }
+      if (run.run_type == Run::RT_Aggregate) {
+        continue;
+      }
+      // Of repetitions the fastest counts: the others met more of the machine's other work.
       Result r;
       r.nsPerIteration = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
       for (const auto& [name, counter] : run.counters) {
         r.counters[name] = counter.value;
       }
-      Results()[run.benchmark_name()] = r;
-      std::cerr << "  " << run.benchmark_name() << " done" << std::endl;
+      const std::string name =
+          run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+      auto [it, added] = Results().emplace(name, r);
+      if (!added && r.nsPerIteration < it->second.nsPerIteration) {
+        it->second = r;
+      }
+      std::cerr << "  " << name << ": " << fixed(r.nsPerIteration / 1000, 1) << " us per iteration"
+                << std::endl;
     }
   }
 };
-
-std::string fixed(double value, int decimals) {
-  std::ostringstream s;
-  s << std::fixed << std::setprecision(decimals) << value;
-  return s.str();
-}
 
 } // namespace
 

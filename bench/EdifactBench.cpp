@@ -7,6 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -32,8 +35,13 @@ plg::TEdiZprava message(int lines) {
   return zprava;
 }
 
-fs::path folder() {
-  const fs::path dir = fs::temp_directory_path() / "plg-bench-edifact";
+// Where the files go: 0 the temporary folder on the disk (the kind of place the export folders
+// are), 1 memory (/dev/shm where the system has it), where no disk adds its noise and what is
+// compared is the writer's own work against that of plain output.
+fs::path folder(int where) {
+  const fs::path shm = "/dev/shm";
+  const fs::path base = where == 1 && fs::is_directory(shm) ? shm : fs::temp_directory_path();
+  const fs::path dir = base / "plg-bench-edifact";
   fs::create_directories(dir);
   return dir;
 }
@@ -50,19 +58,20 @@ BENCHMARK(BM_InterchangeText)->Arg(10)->Arg(1000);
 // The writer's whole work for one file: segments, text, code page, file.
 void BM_InterchangeFile(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
-  const std::string path = (folder() / "interchange.DESADV").string();
+  const std::string path =
+      (folder(static_cast<int>(state.range(1))) / "interchange.DESADV").string();
   const double bytes = static_cast<double>(plg::Utf8ToAnsi(message(lines).Text()).size());
   for (auto _ : state) {
     message(lines).ZapisDoSouboru(path);
   }
   state.counters["bytes"] = bytes;
 }
-BENCHMARK(BM_InterchangeFile)->Arg(10)->Arg(1000);
+BENCHMARK(BM_InterchangeFile)->ArgsProduct({{10, 1000}, {0, 1}})->Repetitions(3);
 
 // The same bytes written with plain file output: create, write, close.
 void BM_PlainFile(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
-  const std::string path = (folder() / "plain.DESADV").string();
+  const std::string path = (folder(static_cast<int>(state.range(1))) / "plain.DESADV").string();
   const std::string bytes = plg::Utf8ToAnsi(message(lines).Text());
   for (auto _ : state) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -75,7 +84,27 @@ void BM_PlainFile(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(bytes.size());
 }
-BENCHMARK(BM_PlainFile)->Arg(10)->Arg(1000);
+BENCHMARK(BM_PlainFile)->ArgsProduct({{10, 1000}, {0, 1}})->Repetitions(3);
+
+// The same bytes, plain output made durable as the writer makes its file before the document is
+// booked: create, write, flush to the disk, close.
+void BM_PlainFileSynced(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  const std::string path = (folder(static_cast<int>(state.range(1))) / "synced.DESADV").string();
+  const std::string bytes = plg::Utf8ToAnsi(message(lines).Text());
+  for (auto _ : state) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        ::fsync(fd) != 0) {
+      state.SkipWithError("cannot write the synced file");
+    }
+    if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_PlainFileSynced)->ArgsProduct({{10, 1000}, {0, 1}})->Repetitions(3);
 
 } // namespace
 
@@ -87,17 +116,28 @@ void bench::EdifactFigures() {
     Figure("Interchange text: cost per line group, 1 000 / 10 groups", ratio, 2, "< 1.3",
            ratio < 1.3);
   }
-  for (const char* lines : {"10", "1000"}) {
-    const Result* w = Find(std::string("BM_InterchangeFile/") + lines);
-    const Result* p = Find(std::string("BM_PlainFile/") + lines);
-    if (w == nullptr || p == nullptr) {
-      Note("Interchange writer", "not run");
-      continue;
+  for (const char* where : {"/0", "/1"}) {
+    const std::string place = where == std::string("/0") ? "disk" : "memory";
+    for (const char* lines : {"10", "1000"}) {
+      const Result* w = Find(std::string("BM_InterchangeFile/") + lines + where);
+      const Result* p = Find(std::string("BM_PlainFile/") + lines + where);
+      const Result* s = Find(std::string("BM_PlainFileSynced/") + lines + where);
+      if (w == nullptr || p == nullptr || s == nullptr) {
+        Note("Interchange writer", "not run");
+        continue;
+      }
+      // Same bytes each: the ratio of bytes per second is the inverse ratio of the times.
+      const std::string what = "Interchange writer, " + place + ", " +
+                               std::to_string(static_cast<long long>(w->counters.at("bytes"))) +
+                               " B file: bytes/s / those of plain output";
+      const double plain = p->nsPerIteration / w->nsPerIteration;
+      const double synced = s->nsPerIteration / w->nsPerIteration;
+      if (place == "disk") {
+        Figure(what, plain, 2, ">= 0.5", plain >= 0.5);
+        Figure(what + " flushed to disk", synced, 2, ">= 0.5", synced >= 0.5);
+      } else {
+        Figure(what, plain, 2);
+      }
     }
-    // Same bytes each: the ratio of bytes per second is the inverse ratio of the times.
-    const double ratio = p->nsPerIteration / w->nsPerIteration;
-    Figure(std::string("Interchange writer / plain file output, bytes per second (") +
-               std::to_string(static_cast<long long>(w->counters.at("bytes"))) + " B file)",
-           ratio, 2, ">= 0.5", ratio >= 0.5);
   }
 }

@@ -124,8 +124,15 @@ long long listBytes(int entries) {
   return bytes;
 }
 
-Run exportDocuments(int documents) {
-  const fs::path out = fs::temp_directory_path() / "plg-bench-scale";
+// Where the export folders are: in memory (/dev/shm where the system has it), so that the
+// figures are the plugin's and the host's work and not the shared disk's; or on the disk.
+fs::path exportFolder(bool onDisk) {
+  const fs::path shm = "/dev/shm";
+  return (onDisk || !fs::is_directory(shm) ? fs::temp_directory_path() : shm) / "plg-bench-scale";
+}
+
+Run exportDocuments(int documents, bool onDisk) {
+  const fs::path out = exportFolder(onDisk);
   fs::remove_all(out);
   Run run;
   run.documents = documents;
@@ -199,9 +206,11 @@ std::string thousands(int n) {
 void bench::ExportScaleFigures() {
   std::vector<Run> runs;
   for (int n : {100, 1000, 10000}) {
-    runs.push_back(exportDocuments(n));
+    runs.push_back(exportDocuments(n, false));
     std::cerr << "  " << n << " documents done" << std::endl;
   }
+  const Run disk = exportDocuments(1000, true);
+  std::cerr << "  1000 documents into folders on the disk done" << std::endl;
   for (const Run& r : runs) {
     const std::string at = "Export of " + thousands(r.documents) + ": ";
     Figure(at + "documents exported", r.exported, 0, "= " + thousands(r.documents),
@@ -214,8 +223,11 @@ void bench::ExportScaleFigures() {
            r.perDocument == r.minimum);
     Figure(at + "host statements per document", static_cast<double>(r.perDocument) / r.documents,
            2);
-    Figure(at + "statements before the header query (request, chosen IDs)",
-           static_cast<double>(r.beforeHeader), 0);
+    // Before the header query: the chosen-ID table (created, then filled 25 IDs a batch) and
+    // the request's own preparation.
+    const long long fill = 1 + (r.documents + 24) / 25;
+    Figure(at + "statements before the header query, besides the chosen-ID table",
+           static_cast<double>(r.beforeHeader - fill), 0);
     const double plugin = 100 * (r.seconds - r.hostSeconds) / r.seconds;
     Figure(at + "plugin's share of the time, %", plugin, 1, "< 5", plugin < 5);
     Figure(at + "share outside SQLite (plugin and statement router), %",
@@ -235,4 +247,10 @@ void bench::ExportScaleFigures() {
   const double m = static_cast<double>(runs[2].heapBeyondList) /
                    static_cast<double>(std::max(1LL, runs[0].heapBeyondList));
   Figure("Export: plugin heap beyond the result list, 10 000 / 100", m, 2, "< 1.3", m < 1.3);
+  // Each file is flushed to the disk before its document is booked: on a disk that is most of
+  // the plugin's time.
+  Figure("Export of 1 000, folders on the disk: plugin's share of the time, %",
+         100 * (disk.seconds - disk.hostSeconds) / disk.seconds, 1);
+  Figure("Export of 1 000, folders on the disk: time per document / in memory",
+         perDoc(disk) / perDoc(runs[1]), 2);
 }

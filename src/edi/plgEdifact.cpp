@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/utf8.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -319,10 +320,16 @@ std::string DatumYYYYMMDDHHNN(TDateTime value) {
 std::string EdiHodnota(std::string_view value) {
   // Into the code page first: a character it lacks becomes "?" here, where it is released
   // like any other "?", and not in the finished text, where it would release the separator
-  // after it.
-  const std::string text = PresAnsi(value);
+  // after it. Plain ASCII, the usual value, is in every code page as it is.
+  const bool ascii = std::all_of(value.begin(), value.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  std::string converted;
+  if (!ascii) {
+    converted = PresAnsi(value);
+  }
+  const std::string_view text = ascii ? value : std::string_view(converted);
   std::string out;
-  out.reserve(text.size());
+  out.reserve(text.size() + 4);
   for (const char c : text) {
     if (c == '?' || c == '+' || c == ':' || c == '\'') {
       out += '?';
@@ -350,14 +357,20 @@ std::string NazevSouboruEdi(const std::string& adresar, const std::string& prefi
 }
 
 void TEdiZprava::Pridej(std::string_view vzor, std::initializer_list<EdiArg> hodnoty) {
+  std::size_t delka = vzor.size() + 1;
+  for (const EdiArg& h : hodnoty) {
+    delka += h.Text().size();
+  }
   std::string segment;
-  segment.reserve(vzor.size() + 16);
+  segment.reserve(delka);
   auto dalsi = hodnoty.begin();
   for (std::size_t i = 0; i < vzor.size(); ++i) {
-    if (vzor[i] != '%') {
-      segment += vzor[i];
-      continue;
+    const std::size_t procento = vzor.find('%', i);
+    segment.append(vzor.substr(i, procento - i));
+    if (procento == std::string_view::npos) {
+      break;
     }
+    i = procento;
     if (i + 1 < vzor.size() && vzor[i + 1] == '%') {
       segment += '%';
       ++i;
@@ -394,7 +407,12 @@ void TEdiZprava::UkonciZpravu(const std::string& reference) {
 }
 
 std::string TEdiZprava::Text() const {
+  std::size_t delka = 0;
+  for (const std::string& radek : radky_) {
+    delka += radek.size() + 2;
+  }
   std::string text;
+  text.reserve(delka);
   for (const std::string& radek : radky_) {
     text += radek;
     text += "\r\n";

@@ -52,6 +52,16 @@ const std::array<char16_t, 128>& tableFor(int codePage) {
   }
 }
 
+// ASCII is the same in every supported code page and in UTF-8.
+bool isAscii(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      return false;
+    }
+  }
+  return true;
+}
+
 } // namespace
 
 int SystemAnsiCodePage() {
@@ -59,6 +69,12 @@ int SystemAnsiCodePage() {
 }
 
 std::string CodePageToUtf8(std::string_view bytes, int codePage) {
+  if (codePage != 65001) {
+    tableFor(codePage); // an unsupported code page fails for any text
+  }
+  if (isAscii(bytes)) {
+    return std::string(bytes);
+  }
   if (codePage == 65001) {
     return Utf16ToUtf8(Utf8ToUtf16(bytes));
   }
@@ -73,6 +89,12 @@ std::string CodePageToUtf8(std::string_view bytes, int codePage) {
 }
 
 std::string Utf8ToCodePage(std::string_view utf8, int codePage) {
+  if (codePage != 65001) {
+    tableFor(codePage);
+  }
+  if (isAscii(utf8)) {
+    return std::string(utf8);
+  }
   const std::u16string wide = Utf8ToUtf16(utf8);
   if (codePage == 65001) {
     return Utf16ToUtf8(wide);
