@@ -3,6 +3,7 @@
 #include "data/PomFunk.h"
 #include "platform/exceptions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -178,6 +179,7 @@ std::string padWidth(std::string s, int width, bool left) {
 std::string Format(std::string_view pattern, std::initializer_list<FormatArg> argList) {
   const std::vector<FormatArg> args(argList);
   std::string out;
+  out.reserve(pattern.size() + 16 * args.size());
   std::size_t next = 0;
   std::size_t i = 0;
   const std::size_t n = pattern.size();
@@ -203,10 +205,11 @@ std::string Format(std::string_view pattern, std::initializer_list<FormatArg> ar
   };
 
   while (i < n) {
-    const char c = pattern[i];
-    if (c != '%') {
-      out += c;
-      ++i;
+    if (pattern[i] != '%') {
+      // Plain text up to the next format: appended at once.
+      const std::size_t end = std::min(pattern.find('%', i), n);
+      out.append(pattern.substr(i, end - i));
+      i = end;
       continue;
     }
     ++i;
