@@ -66,6 +66,7 @@ public:
   }
   void Enter() override {
     if (depth_++ == 0) {
+      ++calls;
       start_ = Clock::now();
     }
     ++bench::heap::hostDepth;
@@ -78,6 +79,7 @@ public:
   }
 
   long long statements = 0;
+  long long calls = 0;  // statements and reads of their results
   long long header = 0; // number of the header query among the statements
   Clock::duration inHost{};
 
@@ -99,6 +101,7 @@ struct Run {
   double hostSeconds = 0;
   double sqliteSeconds = 0;
   long long statements = 0;
+  long long hostCalls = 0;
   long long beforeHeader = 0;
   long long perDocument = 0; // statements after the header query
   long long minimum = 0;
@@ -185,6 +188,7 @@ Run exportDocuments(int documents, bool onDisk) {
     run.hostSeconds = std::chrono::duration<double>(meter.inHost).count();
     run.sqliteSeconds = static_cast<double>(sqliteNs) * 1e-9;
     run.statements = meter.statements;
+    run.hostCalls = meter.calls;
     run.beforeHeader = meter.header - 1;
     run.perDocument = meter.statements - meter.header;
     run.heapBeyondList = peak - listHeld;
@@ -232,6 +236,10 @@ void bench::ExportScaleFigures() {
     Figure(at + "plugin's share of the time, %", plugin, 1, "< 5", plugin < 5);
     Figure(at + "share outside SQLite (plugin and statement router), %",
            100 * (r.seconds - r.sqliteSeconds) / r.seconds, 1);
+    Figure(at + "host calls per document (statements, field reads, row moves)",
+           static_cast<double>(r.hostCalls) / r.documents, 1);
+    Figure(at + "plugin's time per document, us (absolute, noisy)",
+           1e6 * (r.seconds - r.hostSeconds) / r.documents, 0);
     Figure(at + "documents per second (absolute, noisy)", r.documents / r.seconds, 0);
     Figure(at + "plugin heap beyond the result list, KiB",
            static_cast<double>(r.heapBeyondList) / 1024, 1);

@@ -11,6 +11,11 @@ std::u16string Utf8ToUtf16(std::string_view s) {
   out.reserve(s.size());
   std::size_t i = 0;
   while (i < s.size()) {
+    // A run of ASCII, the usual text of statements and names, goes over unit by unit.
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      out += static_cast<char16_t>(s[i++]);
+      continue;
+    }
     char32_t cp = utf8::Dalsi(s, i);
     if (cp >= 0x10000) {
       cp -= 0x10000;
@@ -28,6 +33,10 @@ std::string Utf16ToUtf8(std::u16string_view s) {
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
     char32_t cp = s[i];
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+      continue;
+    }
     if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
         s[i + 1] <= 0xDFFF) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
