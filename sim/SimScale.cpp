@@ -19,6 +19,18 @@ constexpr int kArticles = 12;
 constexpr int kContractLines = 6;
 constexpr int kPackagingArticle = kArticles; // pallets and boxes as goods
 
+// The EDI values wait here for the installation: "sim_Scale_" + the external attribute table.
+const std::string kStaging = "sim_Scale_";
+constexpr const char* kOrganisationColumns =
+    "ID INT PRIMARY KEY, _EDIFV_NumMsg INT, _EDIIdentifikatorDodavatele NVARCHAR(35), "
+    "_TypExportuDodacihoListu NVARCHAR(35), _EDIIdentifikatorOdberatele NVARCHAR(35), "
+    "_EDIFV_DirectoryMsg VARCHAR(100), _EDIFV_PrefixSouboru VARCHAR(30), "
+    "_EDIFV_PriponaSouboru VARCHAR(10)";
+constexpr const char* kDocumentColumns =
+    "ID INT PRIMARY KEY, _CarriersReference NVARCHAR(35), _DatumExpEDI DATETIME, "
+    "_HrubaHmotnost NUMERIC(19,6), _KodDopravy NVARCHAR(3), _KodPrepravce NVARCHAR(17), "
+    "_Objem NUMERIC(19,6)";
+
 Variant Date(int y, int m, int d, int h = 0, int n = 0) {
   return Variant::Date(plg::EncodeDateTime({y, m, d, h, n, 0, 0}));
 }
@@ -108,7 +120,7 @@ public:
                              {"ICO", std::to_string(26600000 + c.id * 131)}});
     const auto folder = out_ / "scale" / ("TYP" + std::to_string(type));
     std::filesystem::create_directories(folder);
-    db_.Insert(
+    Setting(
         "TabCisOrg_EXT",
         {{"ID", c.id},
          {"_EDIIdentifikatorOdberatele", "O00" + std::to_string(5500 + type) + "CZ"},
@@ -133,8 +145,8 @@ public:
                                {"ExtMistoUrceni", "PLANT-" + std::to_string(type)},
                                {"ExtCisloKontraktu", "K-2025-" + std::to_string(4400 + type)},
                                {"ExtCisloVlastOrg", "V-" + std::to_string(7700 + type)}});
-    db_.Insert("TabDokladyZbozi_EXT",
-               {{"ID", doc}, {"_CarriersReference", "CN-" + std::to_string(type) + "-2025"}});
+    Setting("TabDokladyZbozi_EXT",
+            {{"ID", doc}, {"_CarriersReference", "CN-" + std::to_string(type) + "-2025"}});
     for (int k = 0; k < kContractLines; ++k) {
       const int article = 1 + (type * 2 + k) % (kArticles - 1);
       const int line = nextLine_++;
@@ -234,14 +246,14 @@ public:
     if (i % 4 == 0) { // the pallets themselves, as a packaging line of no contract
       InsertLine(nextLine_++, doc, 0, kPackagingArticle, 4.0, 88.0, true, 0, 0);
     }
-    db_.Insert("TabDokladyZbozi_EXT",
-               {{"ID", doc},
-                {"_HrubaHmotnost", weight + 30.5},
-                {"_Objem", 0.4 * lines},
-                {"_KodDopravy", "30"},
-                {"_KodPrepravce", "CZTRANS01"},
-                {"_CarriersReference",
-                 i % 7 == 0 ? Variant("CMR " + std::to_string(i)) : Variant::Null()}});
+    Setting("TabDokladyZbozi_EXT",
+            {{"ID", doc},
+             {"_HrubaHmotnost", weight + 30.5},
+             {"_Objem", 0.4 * lines},
+             {"_KodDopravy", "30"},
+             {"_KodPrepravce", "CZTRANS01"},
+             {"_CarriersReference",
+              i % 7 == 0 ? Variant("CMR " + std::to_string(i)) : Variant::Null()}});
 
     summary.lines += lines;
     summary.minimumStatements += MinimumStatements(c.type, lines, packaging);
@@ -252,6 +264,10 @@ public:
   int boxes = 0;
 
 private:
+  // An EDI value of the plugin's external attributes: the columns exist only once the plugin is
+  // installed, so the values wait in a staging table of the same name (ApplyScaleSettings).
+  void Setting(const std::string& table, const Row& row) { db_.Insert(kStaging + table, row); }
+
   void InsertLine(int id, int doc, int order, int article, double qty, double weight,
                   bool packaging, int productionType, int source) {
     const int stock = article + 1000;
@@ -317,6 +333,8 @@ ScaleSummary CreateScaleData(SimConnection& db, const std::filesystem::path& out
   ScaleSummary summary;
   db.Exec("BEGIN");
   try {
+    db.Exec("CREATE TABLE " + kStaging + "TabCisOrg_EXT(" + kOrganisationColumns + ");" +
+            "CREATE TABLE " + kStaging + "TabDokladyZbozi_EXT(" + kDocumentColumns + ")");
     ScaleBuilder b(db, outputDir);
     b.Articles();
     b.OwnOrganisation();
@@ -341,8 +359,42 @@ ScaleSummary CreateScaleData(SimConnection& db, const std::filesystem::path& out
   return summary;
 }
 
+int ApplyScaleSettings(SimConnection& db) {
+  int rows = 0;
+  db.Exec("BEGIN");
+  try {
+    for (const char* table : {"TabCisOrg_EXT", "TabDokladyZbozi_EXT"}) {
+      const std::string staging = kStaging + table;
+      if (!db.TableExists(staging)) {
+        continue;
+      }
+      std::string columns;
+      std::string updates;
+      for (const auto& c :
+           db.Query("SELECT name FROM pragma_table_info(?1)", {Variant(staging)}).rows) {
+        const std::string name = "\"" + c[0].ToStr() + "\"";
+        columns += (columns.empty() ? "" : ",") + name;
+        if (c[0].ToStr() != "ID") {
+          updates += (updates.empty() ? "" : ",") + name + "=excluded." + name;
+        }
+      }
+      rows += static_cast<int>(
+          db.Query("SELECT COUNT(*) FROM " + staging).rows.at(0).at(0).AsInteger());
+      db.Exec("INSERT INTO " + std::string(table) + "(" + columns + ") SELECT " + columns +
+              " FROM " + staging + " WHERE true ON CONFLICT(ID) DO UPDATE SET " + updates);
+      db.Exec("DROP TABLE " + staging);
+    }
+    db.Exec("COMMIT");
+  } catch (...) {
+    db.Exec("ROLLBACK");
+    throw;
+  }
+  return rows;
+}
+
 void InstallForScale(SimHost& host) {
   MarkPluginInstalled(host.Db(), "PlugKelbar25DESADV", "020020261102");
+  ApplyScaleSettings(host.Db());
   host.browseID = 18;
   host.extKomID =
       static_cast<LONG>(host.Db()

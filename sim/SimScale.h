@@ -30,12 +30,19 @@ struct ScaleSummary {
 };
 
 // Fills an empty host database with `documents` delivery notes; export folders are made under
-// `outputDir`/scale, one per customer.
+// `outputDir`/scale, one per customer. The EDI values of customers and documents belong to the
+// plugin's external attributes: they wait in staging tables until ApplyScaleSettings.
 ScaleSummary CreateScaleData(SimConnection& db, const std::filesystem::path& outputDir,
                              int documents);
 
-// Leaves the plugin installed in the host's database and the host on the goods-document
-// browse with the export action as its command: the one place the scale runs install from.
+// Writes the waiting EDI values into the external attribute tables, which the plugin's
+// installation made, and drops the staging tables. Returns the rows written; 0 when nothing
+// waits.
+int ApplyScaleSettings(SimConnection& db);
+
+// Leaves the plugin installed in the host's database with the EDI values written, and the host
+// on the goods-document browse with the export action as its command: the one place the scale
+// runs install from.
 void InstallForScale(SimHost& host);
 
 } // namespace zsim

@@ -200,6 +200,9 @@ int cmdInstall(const Options& o) {
   zsim::SimConnection conn(openDb(o));
   zsim::MarkPluginInstalled(conn, kSystemName, kPluginVersion);
   std::cout << kSystemName << " " << kPluginVersion << " marked installed." << std::endl;
+  if (const int rows = zsim::ApplyScaleSettings(conn); rows > 0) {
+    std::cout << "EDI values of " << rows << " organisations and documents written." << std::endl;
+  }
   return 0;
 }
 
