@@ -50,7 +50,7 @@ fs::path folder(int where) {
 void BM_InterchangeText(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(plg::Utf8ToAnsi(message(lines).Text()));
+    benchmark::DoNotOptimize(message(lines).Bajty());
   }
   state.SetItemsProcessed(state.iterations() * lines);
 }
@@ -61,7 +61,7 @@ void BM_InterchangeFile(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
   const std::string path =
       (folder(static_cast<int>(state.range(1))) / "interchange.DESADV").string();
-  const double bytes = static_cast<double>(plg::Utf8ToAnsi(message(lines).Text()).size());
+  const double bytes = static_cast<double>(message(lines).Bajty().size());
   for (auto _ : state) {
     message(lines).ZapisDoSouboru(path);
   }
@@ -73,7 +73,7 @@ BENCHMARK(BM_InterchangeFile)->ArgsProduct({{10, 1000}, {0, 1}})->Repetitions(3)
 void BM_PlainFile(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
   const std::string path = (folder(static_cast<int>(state.range(1))) / "plain.DESADV").string();
-  const std::string bytes = plg::Utf8ToAnsi(message(lines).Text());
+  const std::string bytes = message(lines).Bajty();
   for (auto _ : state) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
@@ -92,7 +92,7 @@ BENCHMARK(BM_PlainFile)->ArgsProduct({{10, 1000}, {0, 1}})->Repetitions(3);
 void BM_PlainFileSynced(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
   const std::string path = (folder(static_cast<int>(state.range(1))) / "synced.DESADV").string();
-  const std::string bytes = plg::Utf8ToAnsi(message(lines).Text());
+  const std::string bytes = message(lines).Bajty();
   for (auto _ : state) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||

@@ -317,17 +317,22 @@ std::string DatumYYYYMMDDHHNN(TDateTime value) {
   return buf + Dve(p.month) + Dve(p.day) + Dve(p.hour) + Dve(p.minute);
 }
 
-std::string EdiHodnota(std::string_view value) {
-  // Into the code page first: a character it lacks becomes "?" here, where it is released
-  // like any other "?", and not in the finished text, where it would release the separator
-  // after it. Plain ASCII, the usual value, is in every code page as it is.
-  const bool ascii = std::all_of(value.begin(), value.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  std::string converted;
-  if (!ascii) {
-    converted = PresAnsi(value);
+namespace {
+
+// Whether every byte is below 0x80; no early exit, so that the loop runs vectorised.
+bool JenAscii(std::string_view text) {
+  unsigned char vse = 0;
+  for (const char c : text) {
+    vse |= static_cast<unsigned char>(c);
   }
-  const std::string_view text = ascii ? value : std::string_view(converted);
+  return vse < 0x80;
+}
+
+// The release character before each service character.
+std::string Uvolni(std::string_view text) {
+  if (text.find_first_of("?+:'") == std::string_view::npos) {
+    return std::string(text);
+  }
   std::string out;
   out.reserve(text.size() + 4);
   for (const char c : text) {
@@ -337,6 +342,18 @@ std::string EdiHodnota(std::string_view value) {
     out += c;
   }
   return out;
+}
+
+} // namespace
+
+std::string EdiHodnota(std::string_view value) {
+  // Into the code page first: a character it lacks becomes "?" here, where it is released
+  // like any other "?", and not in the finished text, where it would release the separator
+  // after it. Plain ASCII, the usual value, is in every code page as it is.
+  if (JenAscii(value)) {
+    return Uvolni(value);
+  }
+  return Uvolni(PresAnsi(value));
 }
 
 std::string ReferenceZpravy(int typExportu, const std::string& parovaciZnak,
@@ -420,8 +437,13 @@ std::string TEdiZprava::Text() const {
   return text;
 }
 
+std::string TEdiZprava::Bajty() const {
+  std::string text = Text();
+  return JenAscii(text) ? text : Utf8ToAnsi(text);
+}
+
 void TEdiZprava::ZapisDoSouboru(const std::string& cesta) const {
-  ZapisSouborAtomicky(cesta, Utf8ToAnsi(Text()));
+  ZapisSouborAtomicky(cesta, Bajty());
 }
 
 } // namespace plg

@@ -99,6 +99,8 @@ public:
 
   // All segments, each followed by CR LF.
   std::string Text() const;
+  // Text() in the ANSI code page: the bytes of the file.
+  std::string Bajty() const;
   // Writes Text() in the ANSI code page, complete or not at all (temporary file in the target
   // folder renamed over the name). Throws EInOutError.
   void ZapisDoSouboru(const std::string& cesta) const;

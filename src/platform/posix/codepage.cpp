@@ -54,12 +54,11 @@ const std::array<char16_t, 128>& tableFor(int codePage) {
 
 // ASCII is the same in every supported code page and in UTF-8.
 bool isAscii(std::string_view text) {
+  unsigned char all = 0; // no early exit: the loop runs vectorised
   for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      return false;
-    }
+    all |= static_cast<unsigned char>(c);
   }
-  return true;
+  return all < 0x80;
 }
 
 } // namespace
