@@ -147,9 +147,8 @@ std::string SkriptPluginInfo(const std::string& verze, bool zmenyOK) {
 }
 
 std::string plgZabalenyZmenovySkript(const std::string& verze, const std::string& skript) {
-  return Format(kZmenovySkript,
-                {verze, plgQuotedStrN(plgKonfigurace().PluginSystemoveJmeno()),
-                 plgQuotedStrN(verze), plgQuotedStrN(plgHlaska(31)), skript});
+  return Format(kZmenovySkript, {verze, plgQuotedStrN(plgKonfigurace().PluginSystemoveJmeno()),
+                                 plgQuotedStrN(verze), plgQuotedStrN(plgHlaska(31)), skript});
 }
 
 std::string_view plgSkriptTriggeryPred() {
@@ -196,8 +195,8 @@ TfrmInstalace::TfrmInstalace(bool ticha) : ui::Form("frmInstalace"), FTicha(tich
 
   // FormCreate.
   ui::Toolkit& toolkit = ui::AktualniToolkit();
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&LabelPrihlaseni, &LabelCoTestuji,
-                                                            &bOK, &bStorno}) {
+  for (ui::Control* c :
+       std::initializer_list<ui::Control*>{&LabelPrihlaseni, &LabelCoTestuji, &bOK, &bStorno}) {
     if (c->font.name == "MS Sans Serif") {
       if (toolkit.FontInstalled("Microsoft Sans Serif")) {
         c->font.name = "Microsoft Sans Serif";
@@ -247,8 +246,8 @@ void TfrmInstalace::RozvrhniOkno() {
     PanelProcPruh.SetBounds(panel);
     ProcPruh.SetBounds({2, 2, panel.width - 4, panel.height - 4});
   }
-  LabelPrihlaseni.SetBounds({panel.left, LabelPrihlaseni.Bounds().top, panel.width,
-                             LabelPrihlaseni.Bounds().height});
+  LabelPrihlaseni.SetBounds(
+      {panel.left, LabelPrihlaseni.Bounds().top, panel.width, LabelPrihlaseni.Bounds().height});
   ui::Rect logo = ImageLogo.Bounds();
   logo.left = (okno.width - logo.width) / 2;
   ImageLogo.SetBounds(logo);
@@ -327,8 +326,8 @@ void TfrmInstalace::Zurnal(int kod, const std::string& text) {
 }
 
 void TfrmInstalace::ZurnalInstalace(bool ok) {
-  Zurnal(kZurnalKonec,
-         Format(kZurnalInstalace, {plgHlaska(96), ok ? "OK" : "ERROR", plgVerzeText(plgVerzePluginu, 5)}));
+  Zurnal(kZurnalKonec, Format(kZurnalInstalace, {plgHlaska(96), ok ? "OK" : "ERROR",
+                                                 plgVerzeText(plgVerzePluginu, 5)}));
 }
 
 std::vector<std::string> TfrmInstalace::SeznamDatabazi() {
