@@ -35,9 +35,11 @@ std::string errorText() {
 
 } // namespace
 
-InstallRun RunInstallation(SimHost& host, bool silent, std::function<void(plg::ui::Form&)> user) {
+InstallRun RunInstallation(SimHost& host, const InstallScript& script) {
+  const bool silent = script.silent;
   RecordingToolkit toolkit;
-  toolkit.user = std::move(user);
+  toolkit.user = script.user;
+  toolkit.onProcessMessages = script.onProcessMessages;
   plg::ui::Toolkit* previous = plg::ui::NastavToolkit(&toolkit);
   const LONG browse = host.browseID;
   const LONG command = host.extKomID;
@@ -60,7 +62,7 @@ InstallRun RunInstallation(SimHost& host, bool silent, std::function<void(plg::u
 }
 
 void InstallPluginSilently(SimHost& host) {
-  const InstallRun run = RunInstallation(host, true);
+  const InstallRun run = RunInstallation(host);
   if (!run.ok) {
     throw SimError("Installation failed: " + run.error);
   }

@@ -22,10 +22,18 @@ struct InstallRun {
   bool terminated = false;
 };
 
-// Runs the installation request. `user` plays the user at every window that waits (none:
-// Escape); `silent` chooses command -3 over -1.
-InstallRun RunInstallation(SimHost& host, bool silent = true,
-                           std::function<void(plg::ui::Form&)> user = {});
+// How the installation request is run.
+struct InstallScript {
+  // Command -3 (silent) or -1 (interactive).
+  bool silent = true;
+  // The user at every window that waits; without one the user presses Escape.
+  std::function<void(plg::ui::Form&)> user;
+  // Runs whenever the plugin lets the message queue run (between statements and steps).
+  std::function<void()> onProcessMessages;
+};
+
+// Runs the installation request.
+InstallRun RunInstallation(SimHost& host, const InstallScript& script = {});
 
 // The silent installation; throws SimError with the host's error text when it fails.
 void InstallPluginSilently(SimHost& host);

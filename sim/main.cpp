@@ -178,10 +178,12 @@ int cmdDemo(const Options& o) {
 int cmdInstall(const Options& o) {
   zsim::SimHost host(openDb(o));
   host.echo = true;
-  const zsim::InstallRun run = zsim::RunInstallation(host, true, [](plg::ui::Form& waiting) {
+  zsim::InstallScript script;
+  script.user = [](plg::ui::Form& waiting) {
     std::cout << plg::ui::FormAsText(waiting) << std::endl;
     waiting.KeyEscape();
-  });
+  };
+  const zsim::InstallRun run = zsim::RunInstallation(host, script);
   for (const std::string& window : run.windows) {
     std::cout << window << std::endl;
   }
