@@ -306,7 +306,7 @@ void TsqAlterForm::Activated() {
   }
   FByloOnActivate = true;
   if (FTicha) {
-    PostMessage(kWmSpust, [this] { ButtonProvest.Click(); });
+    QueueMessage(kWmSpust, [this] { ButtonProvest.Click(); });
   }
 }
 

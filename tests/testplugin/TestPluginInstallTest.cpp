@@ -101,8 +101,8 @@ TEST_F(TestPluginInstallTest, UpgradeRunsChangeScriptsInTwoWindowsAroundTheUnico
     }
   }
   EXPECT_THAT(use, ElementsAre("USE [ZalmorDemo]", "USE [ZalmorDemo]"));
-  // A silent installation that asks for a restart leaves the signal on the host's connection.
-  EXPECT_TRUE(host.Db().TableExists("#RestartPlease", true));
+  // The test plugin needs no restart of the host: no signal.
+  EXPECT_FALSE(host.Db().TableExists("#RestartPlease", true));
 }
 
 TEST_F(TestPluginInstallTest, WindowsDependOnWhereTheInstalledVersionStands) {
