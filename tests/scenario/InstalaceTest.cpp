@@ -209,6 +209,25 @@ TEST_F(Instalace, ANewerVersionInTheDatabaseRefusesTheInstallation) {
   EXPECT_TRUE(SloupceEXT().empty());
 }
 
+TEST_F(Instalace, AHostErrorInsideAStepEndsTheRunAndReachesTheHost) {
+  // The host fails the statement after the first step: the trace of step 2.
+  bool nastraseno = false;
+  zsim::InstallScript script;
+  script.onProcessMessages = [&] {
+    if (!nastraseno && !host().statements.empty() &&
+        host().statements.back() == "/* Změnové skripty */") {
+      host().FailStatement(1);
+      nastraseno = true;
+    }
+  };
+  const zsim::InstallRun run = zsim::RunInstallation(host(), script);
+  EXPECT_FALSE(run.ok);
+  EXPECT_THAT(run.error, HasSubstr(SimHost::InjectedErrorText(1)));
+  EXPECT_THAT(Texty("SELECT VerzePluginu, ZmenyOK FROM TabPluginInfo"),
+              ElementsAre("000000000000|False"));
+  EXPECT_TRUE(Texty("SELECT * FROM TabZurnal").empty());
+}
+
 TEST_F(Instalace, StornoBeforeTheRunWritesNothing) {
   zsim::InstallScript script;
   script.silent = false;
