@@ -929,7 +929,11 @@ bool runCommentedScript(SimConnection& db, const std::string& normalized, SimRes
   if (end == std::string::npos || end + 2 >= normalized.size()) {
     return false;
   }
-  result = RunStatement(db, normalized.substr(end + 2));
+  std::size_t start = end + 2;
+  if (normalized[start] == ' ') {
+    ++start;
+  }
+  result = RunStatement(db, normalized.substr(start));
   return true;
 }
 
