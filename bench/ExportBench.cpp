@@ -11,6 +11,7 @@
 #include "host/plgObjekt.h"
 #include "sim/SimDemo.h"
 #include "sim/SimHost.h"
+#include "sim/SimInstall.h"
 #include "sim/SimScale.h"
 #include "ui/uiHeadless.h"
 
@@ -39,7 +40,11 @@ void BM_ExportDemoRequest(benchmark::State& state) {
     fs::remove_all(out);
     zsim::SimHost host = zsim::SimHost::Fresh();
     zsim::CreateDemoData(host.Db(), out);
-    zsim::InstallForScale(host);
+    zsim::InstallPluginSilently(host);
+    zsim::ApplyDemoSettings(host.Db());
+    host.browseID = 18;
+    host.extKomID =
+        host.Db().Query("SELECT ID FROM TabExtKom WHERE IdBrowse=18").rows.at(0).at(0).AsInteger();
     host.currentID = plg::Variant(7);
     host.markedIDs = "7,8,9,10,11,12,13,14,15,16";
     host.defaultYesNo = true;

@@ -15,6 +15,7 @@ const FormCatalogue& catalogue() {
     AddBatchForms(forms);
     AddFrameworkForms(forms);
     AddExportForms(forms);
+    AddInstallForms(forms);
     return forms;
   }();
   return all;

@@ -3,6 +3,7 @@
 #include "sim/SimDemo.h"
 #include "sim/SimGuid.h"
 #include "sim/SimHost.h"
+#include "sim/SimInstall.h"
 
 #include <map>
 #include <set>
@@ -393,7 +394,7 @@ int ApplyScaleSettings(SimConnection& db) {
 }
 
 void InstallForScale(SimHost& host) {
-  MarkPluginInstalled(host.Db(), "PlugKelbar25DESADV", "020020261102");
+  InstallPluginSilently(host);
   ApplyScaleSettings(host.Db());
   host.browseID = 18;
   host.extKomID =

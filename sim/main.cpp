@@ -2,8 +2,10 @@
 // database, runs the plugin's requests in-process against it and prints what the host shows.
 #include "sim/SimDemo.h"
 #include "sim/SimHost.h"
+#include "sim/SimInstall.h"
 #include "sim/SimRouter.h"
 #include "sim/SimScale.h"
+#include "sim/SimSchema.h"
 
 // The plugin itself, run in-process.
 #include "actions/frAkceList.h"
@@ -11,6 +13,7 @@
 #include "platform/bstr.h"
 #include "ui/uiHeadless.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <map>
@@ -20,23 +23,27 @@
 
 namespace {
 
-constexpr const char* kSystemName = "PlugKelbar25DESADV";
-constexpr const char* kPluginVersion = "020020261102";
 constexpr int kGoodsDocumentBrowse = 18;
 
 const char* const kHelp =
     R"(zalmor-sim - simulated Zalmor host over an SQLite host database
 
 Usage:
-  zalmor-sim demo DB OUTDIR [--force]
+  zalmor-sim demo DB OUTDIR [--force] [--older-host COLUMNS]
       Create the demo host database DB; export folders are made under OUTDIR/demo.
-      --force replaces an existing DB.
+      --force replaces an existing DB. --older-host plays an older host whose tables lack
+      the comma-separated optional columns (TabPluginInfo.DatumInstalace,
+      TabUzivAtr.HromadneZmenyAtr, TabUzivAtr.JeKonverzeSQLSkript, TabUzivAtr.GenerujVazbu).
   zalmor-sim demo DB OUTDIR --documents N [--force]
       Create a large host database instead: N delivery notes spread over the five export
       types, with lines, pallets and boxes; export folders are made under OUTDIR/scale.
+      Their EDI values are entered by settings after install.
   zalmor-sim install DB
-      Mark the plugin installed in DB (TabPluginInfo row, external attributes, the export
-      action on browse 18), as the plugin's installation leaves it.
+      Install the plugin into DB through its own silent installation (the request
+      --browse 871 --command -3) and print every window it showed.
+  zalmor-sim settings DB
+      Enter the demo customers' EDI settings and the documents' EDI values into the external
+      attribute columns the installation created (after install).
   zalmor-sim request DB --browse N --command N [--current ID] [--marked IDS]
                         [--table NAME] [--answers yn...] [--default-no]
       Run one host request of the plugin: browse number, external command ID (TabExtKom ID,
@@ -172,7 +179,8 @@ int cmdScaleDemo(const Options& o) {
             << " delivery notes (export types 0-4: " << s.byType[0] << ", " << s.byType[1] << ", "
             << s.byType[2] << ", " << s.byType[3] << ", " << s.byType[4] << "), " << s.lines
             << " lines, " << s.pallets << " pallets, " << s.boxes << " boxes.\n"
-            << "Next: zalmor-sim install " << o.positional[0] << std::endl;
+            << "Next: zalmor-sim install " << o.positional[0] << ", then zalmor-sim settings "
+            << o.positional[0] << std::endl;
   return 0;
 }
 
@@ -183,8 +191,31 @@ int cmdDemo(const Options& o) {
   if (o.values.count("documents") != 0) {
     return cmdScaleDemo(o);
   }
+  static const std::vector<std::pair<std::string, std::string>> optional = {
+      {"TabPluginInfo", "DatumInstalace"},
+      {"TabUzivAtr", "HromadneZmenyAtr"},
+      {"TabUzivAtr", "JeKonverzeSQLSkript"},
+      {"TabUzivAtr", "GenerujVazbu"}};
+  std::vector<std::pair<std::string, std::string>> missing;
+  if (auto it = o.values.find("older-host"); it != o.values.end()) {
+    std::size_t start = 0;
+    while (start <= it->second.size()) {
+      const std::size_t comma = std::min(it->second.find(',', start), it->second.size());
+      const std::string item = it->second.substr(start, comma - start);
+      auto known = std::find_if(optional.begin(), optional.end(),
+                                [&](const auto& c) { return c.first + "." + c.second == item; });
+      if (known == optional.end()) {
+        throw UsageError("--older-host takes optional host columns only: " + item);
+      }
+      missing.push_back(*known);
+      start = comma + 1;
+    }
+  }
   auto db = zsim::SimDatabase::Create(o.positional[0], o.force);
   zsim::SimConnection conn(db);
+  for (const auto& [table, column] : missing) {
+    zsim::WithoutHostColumn(conn, table, column);
+  }
   const auto docs = zsim::CreateDemoData(conn, o.positional[1]);
   std::cout << "Demo host database " << o.positional[0] << " created.\n"
             << "Documents (ID, kind, pairing mark, organisation, note):\n";
@@ -197,11 +228,36 @@ int cmdDemo(const Options& o) {
 }
 
 int cmdInstall(const Options& o) {
+  zsim::SimHost host(openDb(o));
+  host.echo = true;
+  zsim::InstallScript script;
+  script.user = [](plg::ui::Form& waiting) {
+    std::cout << plg::ui::FormAsText(waiting) << std::endl;
+    waiting.KeyEscape();
+  };
+  const zsim::InstallRun run = zsim::RunInstallation(host, script);
+  for (const std::string& window : run.windows) {
+    std::cout << window << std::endl;
+  }
+  if (!run.ok) {
+    std::cerr << "Installation failed: " << run.error << std::endl;
+    return 1;
+  }
+  const zsim::SimResult row =
+      host.Run("IF EXISTS(SELECT*FROM TabPluginInfo WHERE NazevSys=N'PlugKelbar25DESADV')\r"
+               "SELECT VerzePluginu, CAST(ZmenyOK AS INT) FROM TabPluginInfo WHERE "
+               "NazevSys=N'PlugKelbar25DESADV'\rELSE\rSELECT N'000000000000', CAST(0 AS INT)");
+  std::cout << "Installed version " << row.rows.at(0).at(0).ToStr()
+            << ", changes complete: " << row.rows.at(0).at(1).ToStr() << std::endl;
+  return 0;
+}
+
+int cmdSettings(const Options& o) {
   zsim::SimConnection conn(openDb(o));
-  zsim::MarkPluginInstalled(conn, kSystemName, kPluginVersion);
-  std::cout << kSystemName << " " << kPluginVersion << " marked installed." << std::endl;
+  const int values = zsim::ApplyDemoSettings(conn);
+  std::cout << values << " EDI settings entered." << std::endl;
   if (const int rows = zsim::ApplyScaleSettings(conn); rows > 0) {
-    std::cout << "EDI values of " << rows << " organisations and documents written." << std::endl;
+    std::cout << "EDI values of " << rows << " organisations and documents entered." << std::endl;
   }
   return 0;
 }
@@ -294,6 +350,9 @@ int main(int argc, char** argv) {
     }
     if (command == "install") {
       return cmdInstall(o);
+    }
+    if (command == "settings") {
+      return cmdSettings(o);
     }
     if (command == "request") {
       return cmdRequest(o);

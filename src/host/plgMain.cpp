@@ -22,14 +22,6 @@ constexpr std::string_view kDotazSadaIkonek =
 
 constexpr std::string_view kDotazLegislativa = "SELECT Legislativa FROM TabHGlob";
 
-constexpr std::string_view kDotazVerzeVDB =
-    "IF EXISTS(SELECT*FROM TabPluginInfo WHERE NazevSys=%s)\r"
-    "SELECT VerzePluginu, CAST(ZmenyOK AS INT) FROM TabPluginInfo WHERE NazevSys=%0:s\r"
-    "ELSE\r"
-    "SELECT %s, CAST(0 AS INT)";
-
-constexpr std::string_view kNeinstalovano = "000000000000";
-
 // Hosts above this version name the database of the user configuration.
 constexpr std::int64_t kVerzeSKonfiguracniDatabazi = 0x0000'0300'2020'0151;
 
@@ -122,16 +114,6 @@ bool plgTichaInstalace() {
     }
   }
   return false;
-}
-
-TplgVerzeVDB plgCtiVerziVDB(const Zalmor& zalmor) {
-  const std::string jmeno = plgKonfigurace().PluginSystemoveJmeno();
-  ZaQuery dotaz =
-      zalmor.OpenSQL(Format(kDotazVerzeVDB, {plgQuotedStrN(jmeno), plgQuotedStrN(kNeinstalovano)}));
-  TplgVerzeVDB verze;
-  verze.Verze = dotaz.Field(0).ToStr();
-  verze.ZmenyOK = CeleCislo(dotaz.Field(1)) == 1;
-  return verze;
 }
 
 int plgPorovnejVerze(const std::string& verzeVDB, const std::string& verzePluginu) {

@@ -78,14 +78,6 @@ void plgInicializace(const Zalmor& zalmor);
 // characters are "XX" in any case.
 bool plgTichaInstalace();
 
-// The installed version of the plugin as TabPluginInfo keeps it ("000000000000" when there is
-// no row) and whether the last installation completed all its changes.
-struct TplgVerzeVDB {
-  std::string Verze;
-  bool ZmenyOK = false;
-};
-TplgVerzeVDB plgCtiVerziVDB(const Zalmor& zalmor);
-
 // Compares the installed version text with the plugin's (mode-6 text): 0 equal ignoring case,
 // 1 installed text greater, 2 otherwise.
 int plgPorovnejVerze(const std::string& verzeVDB, const std::string& verzePluginu);

@@ -8,6 +8,7 @@
 #include "host/plgMain.h"
 #include "host/plgSpravce.h"
 #include "i18n/plgHlasky.h"
+#include "install/plgInstalace.h"
 #include "platform/bstr.h"
 #include "platform/errorinfo.h"
 #include "platform/exceptions.h"
@@ -324,7 +325,8 @@ void TPluginObject::ProvedPozadavek() {
   // 11. Installation.
   if (browse == kBrowseSeznamPluginu && (prikaz == kKomInstalace || prikaz == kKomTichaInstalace)) {
     modul.TichaInstalace = prikaz == kKomTichaInstalace;
-    plgFunkceNeniKDispozici(plgHlaska(96));
+    plgInstalace(zalmor, plgTichaInstalace());
+    return;
   }
 
   if (porovnani == 2) {

@@ -72,6 +72,91 @@ std::string ImageList::ImageName(int index) const {
   return images_[static_cast<std::size_t>(index)];
 }
 
+// ---- Image, Memo ----
+
+void Image::SetData(std::string data) {
+  data_ = std::move(data);
+  Changed("Picture");
+}
+
+void Memo::SetText(std::string text) {
+  if (text_ != text) {
+    text_ = std::move(text);
+    Changed("Text");
+  }
+}
+
+// ---- TreeView ----
+
+TreeView::~TreeView() = default;
+
+TreeNode* TreeView::AddNode(TreeNode* parent, std::string text, int imageIndex) {
+  auto node = std::make_unique<TreeNode>();
+  node->text = std::move(text);
+  node->imageIndex = imageIndex;
+  node->parent_ = parent;
+  TreeNode* raw = node.get();
+  (parent != nullptr ? parent->children_ : roots_).push_back(std::move(node));
+  Changed("Items");
+  return raw;
+}
+
+void TreeView::Clear() {
+  selected_ = nullptr;
+  roots_.clear();
+  Changed("Items");
+}
+
+std::vector<TreeNode*> TreeView::AllNodes() const {
+  std::vector<TreeNode*> all;
+  std::function<void(const std::vector<std::unique_ptr<TreeNode>>&)> walk =
+      [&](const std::vector<std::unique_ptr<TreeNode>>& nodes) {
+        for (const auto& n : nodes) {
+          all.push_back(n.get());
+          walk(n->Children());
+        }
+      };
+  walk(roots_);
+  return all;
+}
+
+void TreeView::SetCheckBoxes(bool v) {
+  if (checkBoxes_ != v) {
+    checkBoxes_ = v;
+    Changed("CheckBoxes");
+  }
+}
+
+void TreeView::SetExpanded(TreeNode* node, bool expanded) {
+  if (node != nullptr && node->expanded != expanded) {
+    node->expanded = expanded;
+    Changed("Items");
+  }
+}
+
+void TreeView::SetChecked(TreeNode* node, bool checked) {
+  if (node != nullptr && node->checked != checked) {
+    node->checked = checked;
+    Changed("Items");
+  }
+}
+
+void TreeView::ClickCheckBox(TreeNode* node) {
+  if (checkBoxes_ && Enabled() && node != nullptr) {
+    SetChecked(node, !node->checked);
+  }
+}
+
+void TreeView::Select(TreeNode* node) {
+  if (selected_ != node) {
+    selected_ = node;
+    Changed("Selected");
+    if (OnChange) {
+      OnChange();
+    }
+  }
+}
+
 // ---- Button ----
 
 void Button::SetDefault(bool d) {
@@ -408,6 +493,48 @@ void Form::KeyEscape() {
       return;
     }
   }
+}
+
+int Form::ShowModal() {
+  Toolkit& toolkit = AktualniToolkit();
+  modalResult_ = mrNone;
+  toolkit.ShowForm(*this);
+  Activate();
+  while (showing_) {
+    if (modalResult_ != mrNone) {
+      if (Close()) {
+        break;
+      }
+      modalResult_ = mrNone;
+      continue;
+    }
+    if (!HandleQueuedMessages()) {
+      toolkit.WaitMessage(*this);
+    }
+  }
+  posted_.clear();
+  if (modalResult_ == mrNone) {
+    modalResult_ = mrCancel; // closed without a result: as cancelled
+  }
+  return modalResult_;
+}
+
+void Form::QueueMessage(int message, std::function<void()> handler) {
+  posted_.push_back({message, std::move(handler)});
+}
+
+bool Form::HandleQueuedMessages() {
+  if (posted_.empty()) {
+    return false;
+  }
+  std::vector<QueuedMessage> messages = std::move(posted_);
+  posted_.clear();
+  for (auto& m : messages) {
+    if (m.handler) {
+      m.handler();
+    }
+  }
+  return true;
 }
 
 std::vector<Control*> Form::AllControls() const {

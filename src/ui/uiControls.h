@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ class PopupMenu;
 
 struct Rect {
   int left = 0, top = 0, width = 0, height = 0;
+};
+
+// The font a control draws its text with; an empty name is the form's font.
+struct Font {
+  std::string name;
+  int height = 0; // pixels
+  bool bold = false;
 };
 
 // Anchors and shift states are bit sets.
@@ -78,7 +86,11 @@ public:
     ToolButton,
     PopupMenu,
     MenuItem,
-    ImageList
+    ImageList,
+    Panel,
+    Image,
+    Memo,
+    TreeView
   };
 
   // A control of a form; `parent` is the form or a container control, null only for a form.
@@ -107,6 +119,8 @@ public:
   void SetCaption(std::string c);
   int Tag() const { return tag_; }
   void SetTag(int t) { tag_ = t; }
+  // Read by the renderer when the control is first drawn.
+  Font font;
 
 protected:
   // Tells the form's observer, if any.
@@ -145,6 +159,100 @@ public:
   Label(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Label) {}
   bool centered = false;
   bool wordWrap = false;
+};
+
+// A container that groups controls; hiding it hides them. `bold` sets the font of its own
+// caption.
+class Panel : public Control {
+public:
+  Panel(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Panel) {}
+  bool parentBackground = true;
+  bool lowered = false;
+  std::uint32_t color = 0xFFFFFF; // 0xRRGGBB
+};
+
+// A picture: encoded image data (empty = nothing shown).
+class Image : public Control {
+public:
+  Image(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Image) {}
+  bool autoSize = true;
+  bool transparent = true;
+  const std::string& Data() const { return data_; }
+  void SetData(std::string data);
+
+private:
+  std::string data_;
+};
+
+// A multi-line text, read-only for the user when `readOnly`.
+class Memo : public Control {
+public:
+  Memo(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Memo) {}
+  bool readOnly = true;
+  bool verticalScrollBar = true;
+  const std::string& Text() const { return text_; }
+  void SetText(std::string text);
+  void Clear() { SetText({}); }
+
+private:
+  std::string text_;
+};
+
+// One node of a tree view; the tree owns it.
+class TreeNode {
+public:
+  std::string text;
+  int imageIndex = -1;
+  bool bold = false;
+  bool expanded = false;
+  bool checked = true;
+  // What the node stands for (e.g. a statement); the tree does not read it.
+  std::string data;
+  bool hasData = false;
+
+  TreeNode* Parent() const { return parent_; }
+  const std::vector<std::unique_ptr<TreeNode>>& Children() const { return children_; }
+  bool IsLeaf() const { return children_.empty(); }
+
+private:
+  friend class TreeView;
+  TreeNode* parent_ = nullptr;
+  std::vector<std::unique_ptr<TreeNode>> children_;
+};
+
+// A tree view with optional check boxes. Nodes change through the view, which tells the
+// form's observer ("Items", "CheckBoxes", "Selected").
+class TreeView : public Control {
+public:
+  TreeView(Control* parent, std::string name) : Control(parent, std::move(name), Kind::TreeView) {}
+  ~TreeView() override;
+
+  bool readOnly = true;
+  ImageList* images = nullptr;
+  PopupMenu* popupMenu = nullptr;
+
+  // A new last child of the parent (null: a root node).
+  TreeNode* AddNode(TreeNode* parent, std::string text, int imageIndex = -1);
+  void Clear();
+  const std::vector<std::unique_ptr<TreeNode>>& Roots() const { return roots_; }
+  // Every node, depth first in display order.
+  std::vector<TreeNode*> AllNodes() const;
+
+  bool CheckBoxes() const { return checkBoxes_; }
+  void SetCheckBoxes(bool v);
+  void SetExpanded(TreeNode* node, bool expanded);
+  void SetChecked(TreeNode* node, bool checked);
+  // The user's click on a node's check box: toggles it when check boxes are shown.
+  void ClickCheckBox(TreeNode* node);
+
+  TreeNode* Selected() const { return selected_; }
+  void Select(TreeNode* node);
+  std::function<void()> OnChange;
+
+private:
+  std::vector<std::unique_ptr<TreeNode>> roots_;
+  TreeNode* selected_ = nullptr;
+  bool checkBoxes_ = false;
 };
 
 class Button : public Control {
@@ -333,6 +441,10 @@ public:
   void SetPosition(int p);
   State GetState() const { return state_; }
   void SetState(State s);
+  // Fore colour of the bar (0xRRGGBB); 0 is the platform's.
+  std::uint32_t color = 0;
+  // Smooth (no blocks) and without the percentage text.
+  bool smooth = false;
 
 private:
   int min_ = 0, max_ = 100, position_ = 0;
@@ -399,6 +511,20 @@ public:
   bool Close();
   // Esc: clicks the enabled cancel button, if there is one.
   void KeyEscape();
+
+  // Shows the window modally: shown through the toolkit, activated, then the user's turns
+  // until a modal result other than mrNone closes it (a close the window refuses resets the
+  // result). Messages posted to the window run before the user's next turn. Returns the
+  // modal result.
+  int ShowModal();
+  // A message to the window, handled after the current handler returns (the platform's
+  // PostMessage to the window's own queue).
+  void QueueMessage(int message, std::function<void()> handler);
+  // Handles the messages posted so far; true when there were any.
+  bool HandleQueuedMessages();
+  // The window became the active one (the first time after it was shown and each time the
+  // user comes back to it).
+  void Activate() { Activated(); }
   // Every control of the form in creation order (the form itself not included).
   std::vector<Control*> AllControls() const;
   Control* FindControl(const std::string& name) const;
@@ -408,8 +534,15 @@ protected:
   virtual bool CloseQuery() { return true; }
   // After the window was hidden by a close.
   virtual void Closed() {}
+  // After the window became active.
+  virtual void Activated() {}
 
 private:
+  struct QueuedMessage {
+    int message;
+    std::function<void()> handler;
+  };
+  std::vector<QueuedMessage> posted_;
   FormObserver* observer_ = nullptr;
   WindowState windowState_ = WindowState::Normal;
   int modalResult_ = mrNone;

@@ -4,6 +4,7 @@
 #include "platform/utf8.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace plg::ui {
 
@@ -82,6 +83,10 @@ std::optional<std::string> HeadlessToolkit::SaveDialog(const SaveDialogSpec& dia
   return answer;
 }
 
+bool HeadlessToolkit::FontInstalled(const std::string& name) const {
+  return std::find(fonts.begin(), fonts.end(), name) != fonts.end();
+}
+
 void HeadlessToolkit::ShowForm(Form& form) {
   if (std::find(open_.begin(), open_.end(), &form) == open_.end()) {
     open_.push_back(&form);
@@ -151,12 +156,42 @@ void ListViewAsText(const ListView& lv, std::string& out) {
   }
 }
 
+void TreeViewAsText(const TreeView& tv, std::string& out) {
+  std::function<void(const TreeNode&, int)> node = [&](const TreeNode& n, int depth) {
+    std::string line = "  " + std::string(static_cast<std::size_t>(depth) * 2, ' ');
+    if (tv.CheckBoxes() && n.IsLeaf() && n.hasData) {
+      line += n.checked ? "[x] " : "[ ] ";
+    }
+    if (tv.images != nullptr && n.imageIndex >= 0) {
+      line += "(" + tv.images->ImageName(n.imageIndex) + ") ";
+    }
+    line += n.bold ? "**" + n.text + "**" : n.text;
+    out += line + "\n";
+    for (const auto& child : n.Children()) {
+      node(*child, depth + 1);
+    }
+  };
+  for (const auto& root : tv.Roots()) {
+    node(*root, 0);
+  }
+}
+
+// Visible itself and inside visible containers.
+bool Viditelny(const Control* c) {
+  for (; c != nullptr; c = c->Parent()) {
+    if (!c->Visible()) {
+      return false;
+    }
+  }
+  return true;
+}
+
 } // namespace
 
 std::string FormAsText(const Form& form) {
   std::string out = "[" + form.Caption() + "]\n";
   for (const Control* c : form.AllControls()) {
-    if (!c->Visible()) {
+    if (!Viditelny(c)) {
       continue;
     }
     switch (c->GetKind()) {
@@ -171,6 +206,25 @@ std::string FormAsText(const Form& form) {
     case Control::Kind::ListView:
       ListViewAsText(*static_cast<const ListView*>(c), out);
       break;
+    case Control::Kind::TreeView:
+      TreeViewAsText(*static_cast<const TreeView*>(c), out);
+      break;
+    case Control::Kind::Memo: {
+      const std::string& text = static_cast<const Memo*>(c)->Text();
+      if (!text.empty()) {
+        std::string line;
+        for (char ch : text) {
+          if (ch == '\r' || ch == '\n') {
+            out += "  | " + line + "\n";
+            line.clear();
+          } else {
+            line += ch;
+          }
+        }
+        out += "  | " + line + "\n";
+      }
+      break;
+    }
     case Control::Kind::Label:
       if (!c->Caption().empty()) {
         out += "  " + c->Caption() + "\n";

@@ -34,6 +34,10 @@ public:
   int processMessagesCount = 0;
   int waitTurns = 0;
   int repaintAllCount = 0;
+  // TerminateApplication was called.
+  bool terminated = false;
+  // Fonts the machine has.
+  std::vector<std::string> fonts{"Tahoma"};
   // Sets currently disabled (DisableOtherWindows without EnableWindows yet).
   int DisabledSets() const { return static_cast<int>(disabled_.size()); }
   const std::vector<Form*>& OpenForms() const { return open_; }
@@ -50,6 +54,8 @@ public:
   void FormDestroyed(Form& form) override;
   void RepaintAll() override { ++repaintAllCount; }
   Rect WorkArea(const Form&) const override { return workArea; }
+  void TerminateApplication() override { terminated = true; }
+  bool FontInstalled(const std::string& name) const override;
 
 private:
   std::vector<Form*> open_;
@@ -60,7 +66,8 @@ private:
 };
 
 // The form as text for logs: caption, then its visible controls (tool buttons, the list view
-// as a table with the state picture names, progress, status panels, buttons).
+// as a table with the state picture names, the tree with its check boxes and pictures, memo
+// lines, progress, status panels, buttons).
 std::string FormAsText(const Form& form);
 
 } // namespace plg::ui

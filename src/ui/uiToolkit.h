@@ -64,6 +64,10 @@ public:
   virtual void RepaintAll() = 0;
   // Work area of the form's monitor (of the screen when it has none).
   virtual Rect WorkArea(const Form& form) const = 0;
+  // Ends the application once the current request has returned (the host process exits).
+  virtual void TerminateApplication() {}
+  // Whether a font of that name is installed.
+  virtual bool FontInstalled(const std::string& name) const { return name == "Tahoma"; }
 };
 
 // The current toolkit; the headless one when none was installed.

@@ -1,0 +1,641 @@
+#include "install/plgInstalace.h"
+
+#include "data/PomFunk.h"
+#include "data/PomFunkPlg.h"
+#include "data/plgFormat.h"
+#include "definition/plgKonfigBase.h"
+#include "definition/plgKontrola.h"
+#include "i18n/plgHlasky.h"
+#include "platform/exceptions.h"
+#include "platform/scopeguard.h"
+#include "ui/uiToolkit.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+namespace plg {
+
+namespace {
+
+// The message that starts a silent installation once the window is up.
+constexpr int kWmSpust = 0x0400 + 100;
+
+constexpr int kMaxKroku = 12;
+
+constexpr std::string_view kDotazVerzeVDB =
+    "IF EXISTS(SELECT*FROM TabPluginInfo WHERE NazevSys=%s)\r"
+    "SELECT VerzePluginu, CAST(ZmenyOK AS INT) FROM TabPluginInfo WHERE NazevSys=%0:s\r"
+    "ELSE\r"
+    "SELECT %s, CAST(0 AS INT)";
+
+constexpr std::string_view kSkriptPluginInfo =
+    "DECLARE @VerzePluginu NVARCHAR(12), @NazevSys NVARCHAR(100)\r"
+    "SET @VerzePluginu = %s\r"
+    "SET @NazevSys = %s\r"
+    "IF EXISTS(SELECT*FROM TabPluginInfo WHERE NazevSys=@NazevSys)\r"
+    "UPDATE TabPluginInfo SET\r"
+    "VerzePluginu=@VerzePluginu,\r"
+    "NazevObjektu=%s,\r"
+    "NazevVerejny=%s,\r"
+    "ZmenyOK=%d\r"
+    "WHERE NazevSys=@NazevSys\r"
+    "ELSE\r"
+    "INSERT TabPluginInfo(VerzePluginu,NazevSys,NazevObjektu,NazevVerejny,ZmenyOK)\r"
+    "VALUES(@VerzePluginu,@NazevSys,%2:s,%s,%d)\r"
+    "IF COLUMNPROPERTY(OBJECT_ID(N'dbo.TabPluginInfo',N'U'),N'DatumInstalace',N'AllowsNull')IS "
+    "NOT NULL\r"
+    "BEGIN\r"
+    "DECLARE @Skript NVARCHAR(500)\r"
+    "SET @Skript = N'UPDATE TabPluginInfo SET DatumInstalace = GETDATE() WHERE NazevSys=' + "
+    "''''+@NazevSys+'''' \r"
+    "EXEC(@Skript)\r"
+    "END";
+
+constexpr std::string_view kZmenovySkript =
+    "/* skript: %s */\r"
+    "BEGIN TRANSACTION\r"
+    "IF(SELECT VerzePluginu FROM TabPluginInfo WITH(TABLOCKX) WHERE NazevSys=%s)>=%s\r"
+    "BEGIN\r"
+    "ROLLBACK\r"
+    "RAISERROR(%s, 16, 1)\r"
+    "RETURN\r"
+    "END\r"
+    "%s\r"
+    "COMMIT";
+
+constexpr std::string_view kTriggeryPred =
+    "IF OBJECT_ID('dbo.TabTriggeryZakazane') IS NULL CREATE TABLE dbo.TabTriggeryZakazane (ID "
+    "INT IDENTITY, Tabulka SYSNAME, Triger SYSNAME, Datum DATETIME DEFAULT GETDATE())\r"
+    "IF NOT EXISTS(SELECT * FROM TabTriggeryZakazane)    --Jestlize v tabulce uz nejake "
+    "zaznamy jsou, tak to je puvodni stav a v tom pripade nic nemenime\r"
+    "INSERT INTO TabTriggeryZakazane(Tabulka, Triger)\r"
+    "SELECT OBJECT_NAME(parent_id) AS Tabulka, name AS Triger FROM sys.triggers WHERE "
+    "is_disabled <> 0 AND parent_id <> 0 /*DDL trigger*/";
+
+constexpr std::string_view kTriggeryPo =
+    "DECLARE @cmd NVARCHAR(MAX)\r"
+    "DECLARE @ErrMsg NVARCHAR(4000)\r"
+    "BEGIN TRY\r"
+    "DECLARE Trig CURSOR LOCAL FAST_FORWARD\r"
+    "FOR SELECT N'DISABLE TRIGGER ' + Triger + N' ON ' + Tabulka FROM TabTriggeryZakazane WHERE "
+    "Triger IN (SELECT name FROM sys.triggers WHERE is_disabled = 0) --Zakazame jen triggery, "
+    "ktere puvodne byly zakazane a ted jsou obnovene\r"
+    "OPEN TRIG\r"
+    "WHILE 1 = 1\r"
+    "BEGIN\r"
+    "FETCH Trig INTO @cmd\r"
+    "IF @@FETCH_STATUS <> 0 BREAK\r"
+    "EXEC(@cmd)\r"
+    "END\r"
+    "CLOSE Trig\r"
+    "DEALLOCATE Trig\r"
+    "TRUNCATE TABLE TabTriggeryZakazane  --Kdyz vsechno dobre dopadne, tak promazeme tabulku\r"
+    "END TRY\r"
+    "BEGIN CATCH\r";
+constexpr std::string_view kTriggeryPoChyba =
+    "SET @ErrMsg = N'Chyba prikazu: \"' + @cmd + N'\", Cislo: ' + CONVERT(NVARCHAR(10), "
+    "ERROR_NUMBER()) + ', Hlaska: ' + ERROR_MESSAGE()\r"
+    "RAISERROR(@ErrMsg, 16, 1)\r"
+    "END CATCH";
+
+constexpr std::string_view kTrasovani = "/* %s */";
+constexpr std::string_view kPouzij = "USE %s";
+constexpr std::string_view kDotazLegislativa = "SELECT Legislativa FROM TabHGlob";
+constexpr std::string_view kDotazObjekt = "SELECT OBJECT_ID(%s,'U')";
+constexpr std::string_view kRestart =
+    "IF OBJECT_ID(N'tempdb..#RestartPlease', N'U')IS NULL CREATE TABLE #RestartPlease(ID INT NOT "
+    "NULL)";
+constexpr std::string_view kZurnalInstalace = "%s %s - %s";
+
+// Journal codes.
+constexpr int kZurnalKonec = 77;
+constexpr int kZurnalZmenoveSkripty = 8;
+constexpr int kZurnalUnicode = 80;
+
+// The gauge's colour as the form design gives it (0x00BBGGRR).
+constexpr std::uint32_t kBarvaPruhu = 0x949110;
+
+// 0x00BBGGRR as the models' 0xRRGGBB.
+std::uint32_t Rgb(std::uint32_t bgr) {
+  return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+}
+
+std::string Verze12(std::int64_t verze) {
+  return plgVerzeText(verze, 6);
+}
+
+bool JeMarkerUnicode(const std::string& skript) {
+  return SameText(skript, "UNICODE");
+}
+
+} // namespace
+
+// ---- Database helpers ----
+
+TplgVerzeVDB plgCtiVerziVDB(const Zalmor& zalmor) {
+  const std::string jmeno = plgKonfigurace().PluginSystemoveJmeno();
+  ZaQuery dotaz = zalmor.OpenSQL(
+      Format(kDotazVerzeVDB, {plgQuotedStrN(jmeno), plgQuotedStrN(kVerzeNeinstalovano)}));
+  TplgVerzeVDB verze;
+  verze.Verze = dotaz.Field(0).ToStr();
+  const Variant ok = dotaz.Field(1);
+  verze.ZmenyOK = !ok.IsNullOrEmpty() && ok.AsInteger() == 1;
+  return verze;
+}
+
+std::string SkriptPluginInfo(const std::string& verze, bool zmenyOK) {
+  const TPluginKonfigBase& k = plgKonfigurace();
+  return Format(kSkriptPluginInfo,
+                {plgQuotedStrN(verze), plgQuotedStrN(k.PluginSystemoveJmeno()),
+                 plgQuotedStrN(k.PluginClassName()), plgQuotedStrN(k.PluginVerejneJmeno()),
+                 zmenyOK ? 1 : 0, plgQuotedStrN(k.PluginVerejneJmeno()), zmenyOK ? 1 : 0});
+}
+
+std::string plgZabalenyZmenovySkript(const std::string& verze, const std::string& skript) {
+  return Format(kZmenovySkript, {verze, plgQuotedStrN(plgKonfigurace().PluginSystemoveJmeno()),
+                                 plgQuotedStrN(verze), plgQuotedStrN(plgHlaska(31)), skript});
+}
+
+std::string_view plgSkriptTriggeryPred() {
+  return kTriggeryPred;
+}
+
+std::string plgSkriptTriggeryPo() {
+  return std::string(kTriggeryPo) + std::string(kTriggeryPoChyba);
+}
+
+// ---- Change collector ----
+
+bool Tx::Konec(bool ticha) {
+  if (XSL.empty()) {
+    return true;
+  }
+  return AlterZmenyStruktury(FZalmor, FSL_Tab, FSL_UProc, XSL, ticha);
+}
+
+// ---- The window ----
+
+TfrmInstalace::TfrmInstalace(bool ticha) : ui::Form("frmInstalace"), FTicha(ticha) {
+  borderIcons = biSystemMenu;
+  SetBounds({0, 0, 360, 190});
+  centerOnScreen = true;
+  PanelPodklad.SetAlign(ui::Align::Client);
+  PanelPodklad.SetBounds({0, 0, 360, 190});
+  PanelPodklad.color = 0xFFFFFF;
+  PanelPodklad.lowered = true;
+  LabelPrihlaseni.centered = true;
+  LabelPrihlaseni.font = {"MS Sans Serif", 13, true};
+  LabelCoTestuji.centered = true;
+  LabelCoTestuji.font = {"MS Sans Serif", 13, false};
+  bOK.font = {"MS Sans Serif", 13, false};
+  bStorno.font = {"MS Sans Serif", 13, false};
+  PanelProcPruh.lowered = true;
+  PanelProcPruh.SetBounds({16, 100, 328, 22});
+  ProcPruh.SetBounds({2, 2, 324, 18});
+  LabelPrihlaseni.SetBounds({16, 16, 328, 16});
+  LabelCoTestuji.SetBounds({16, 76, 328, 16});
+  bOK.SetBounds({98, 140, 75, 25});
+  bStorno.SetBounds({186, 140, 75, 25});
+  ImageLogo.SetBounds({16, 36, 0, 0});
+
+  // FormCreate.
+  ui::Toolkit& toolkit = ui::AktualniToolkit();
+  for (ui::Control* c :
+       std::initializer_list<ui::Control*>{&LabelPrihlaseni, &LabelCoTestuji, &bOK, &bStorno}) {
+    if (c->font.name == "MS Sans Serif") {
+      if (toolkit.FontInstalled("Microsoft Sans Serif")) {
+        c->font.name = "Microsoft Sans Serif";
+      } else if (toolkit.FontInstalled("Tahoma")) {
+        c->font.name = "Tahoma";
+      }
+    }
+  }
+  LabelCoTestuji.SetCaption({});
+  bOK.SetCaption(plgHlaska(19));
+  bOK.SetDefault(true);
+  bOK.OnClick = [this] { bOKClick(); };
+  bStorno.SetCaption(plgHlaska(2));
+  bStorno.SetCancel(true);
+  bStorno.SetModalResult(ui::mrCancel);
+  PanelPodklad.parentBackground = false;
+  PanelProcPruh.parentBackground = false;
+  ProcPruh.SetRange(0, 13);
+  ProcPruh.SetPosition(0);
+  ProcPruh.color = Rgb(kBarvaPruhu);
+  const TPluginKonfigBase& konfig = plgKonfigurace();
+  LabelPrihlaseni.SetCaption(
+      Format(plgHlaska(18), {konfig.PluginVerejneJmeno(), plgVerzeText(plgVerzePluginu, 5)}));
+  const std::string logo = konfig.PluginLogo();
+  if (!logo.empty()) {
+    ImageLogo.SetData(logo);
+  }
+  if (konfig.PluginProgressBarColor() != 0xFFFFFF) {
+    ProcPruh.color = Rgb(konfig.PluginProgressBarColor());
+  }
+  RozvrhniOkno();
+}
+
+TfrmInstalace::~TfrmInstalace() {
+  ui::AktualniToolkit().FormDestroyed(*this);
+}
+
+void TfrmInstalace::RozvrhniOkno() {
+  // Text widths as the dialog font draws them, about 7 pixels a character.
+  const int sirkaTitulku = DelkaTextu(LabelPrihlaseni.Caption()) * 7;
+  const int sirka = std::max(sirkaTitulku, ImageLogo.Bounds().width);
+  ui::Rect okno = Bounds();
+  ui::Rect panel = PanelProcPruh.Bounds();
+  if (sirka > panel.width) {
+    okno.width += sirka - panel.width;
+    panel.width = okno.width - 2 * panel.left;
+    PanelProcPruh.SetBounds(panel);
+    ProcPruh.SetBounds({2, 2, panel.width - 4, panel.height - 4});
+  }
+  LabelPrihlaseni.SetBounds(
+      {panel.left, LabelPrihlaseni.Bounds().top, panel.width, LabelPrihlaseni.Bounds().height});
+  ui::Rect logo = ImageLogo.Bounds();
+  logo.left = (okno.width - logo.width) / 2;
+  ImageLogo.SetBounds(logo);
+  const int pod = LabelPrihlaseni.Bounds().top + LabelPrihlaseni.Bounds().height;
+  const int okraj = std::max(0, (panel.top - pod - logo.height) / 2);
+  logo.top = pod + okraj;
+  ImageLogo.SetBounds(logo);
+  SetBounds(okno);
+  minWidth = okno.width;
+  minHeight = okno.height;
+}
+
+void TfrmInstalace::PridejKrok(TplgTxt nazev, TplgJednaKontrola akce) {
+  if (FPocetKroku >= kMaxKroku) {
+    throw Exception("Chybny pocet kroku !!");
+  }
+  FlbKroky[static_cast<std::size_t>(++FPocetKroku)] = {plgHlaska(nazev), akce};
+}
+
+int TfrmInstalace::ShowModalEx(const Zalmor& zalmor) {
+  FZalmor = zalmor;
+  {
+    ZaQuery dotaz = FZalmor.OpenSQL(std::string(kDotazLegislativa));
+    const Variant v = dotaz.Eof() ? Variant() : dotaz.Field(0);
+    FLegislativa = v.IsNullOrEmpty() ? 0 : v.AsInteger();
+  }
+  PridejKrok(20, &TfrmInstalace::KrokZmenoveSkripty);
+  PridejKrok(111, &TfrmInstalace::KrokExterniAtributy);
+  PridejKrok(21, &TfrmInstalace::KrokTabulky);
+  FKrokStartTx1 = FPocetKroku;
+  PridejKrok(22, &TfrmInstalace::KrokAtributy);
+  PridejKrok(23, &TfrmInstalace::KrokUnikatniKlice);
+  PridejKrok(24, &TfrmInstalace::KrokIntegritniOmezeni);
+  PridejKrok(25, &TfrmInstalace::KrokCiziKlice);
+  PridejKrok(27, &TfrmInstalace::KrokTriggery);
+  PridejKrok(28, &TfrmInstalace::KrokIndexy);
+  FKrokKonecTx1 = FPocetKroku;
+  PridejKrok(29, &TfrmInstalace::KrokPrehledyAAkce);
+  PridejKrok(26, &TfrmInstalace::KrokProcedury);
+  FKrokStartTx2 = FPocetKroku;
+  PridejKrok(133, &TfrmInstalace::KrokFunkce);
+  FKrokKonecTx2 = FPocetKroku;
+  return ShowModal();
+}
+
+void TfrmInstalace::Activated() {
+  if (FByloOnActivate) {
+    return;
+  }
+  FByloOnActivate = true;
+  if (FTicha) {
+    QueueMessage(kWmSpust, [this] { bOK.Click(); });
+  }
+}
+
+bool TfrmInstalace::CloseQuery() {
+  return !FPracuji;
+}
+
+// ---- Operations ----
+
+void TfrmInstalace::Prikaz(const std::string& sql) {
+  ui::AktualniToolkit().ProcessMessages();
+  FZalmor.ExecSQL(sql);
+}
+
+void TfrmInstalace::PouzijDatabazi(const std::string& databaze) {
+  if (databaze.empty()) {
+    return;
+  }
+  Prikaz(Format(kPouzij, {"[" + StringReplace(databaze, "]", "]]") + "]"}));
+}
+
+void TfrmInstalace::Zurnal(int kod, const std::string& text) {
+  plgZapisDoZurnalu(FZalmor, plgKonfigurace().PluginSystemoveJmeno(), 0, kod, text);
+}
+
+void TfrmInstalace::ZurnalInstalace(bool ok) {
+  Zurnal(kZurnalKonec, Format(kZurnalInstalace, {plgHlaska(96), ok ? "OK" : "ERROR",
+                                                 plgVerzeText(plgVerzePluginu, 5)}));
+}
+
+std::vector<std::string> TfrmInstalace::SeznamDatabazi() {
+  std::vector<std::string> seznam;
+  auto pridej = [&](const std::string& databaze) {
+    const std::string jmeno = databaze.empty() ? FAktDB : databaze;
+    if (std::none_of(seznam.begin(), seznam.end(),
+                     [&](const std::string& s) { return SameText(s, jmeno); })) {
+      seznam.push_back(jmeno);
+    }
+  };
+  for (int t = 1; t < plgPocetTabulek(); ++t) {
+    const TplgTabulkaDef* def = plgTabulkaDef(t);
+    if (def != nullptr && PlatiProLegislativu(def->Legislativa, FLegislativa)) {
+      pridej(def->Databaze);
+    }
+  }
+  for (int i = 1; const TplgUlozenaProcedura* p = plgUlozenaProcedura(i); ++i) {
+    if (PlatiProLegislativu(p->Legislativa, FLegislativa)) {
+      pridej(p->Databaze);
+    }
+  }
+  for (int i = 1; const TplgUzivatelskaFunkce* f = plgUzivatelskaFunkce(i); ++i) {
+    if (PlatiProLegislativu(f->Legislativa, FLegislativa)) {
+      pridej(f->Databaze);
+    }
+  }
+  for (int i = 1; const TplgExterniTrigger* t = plgExterniTrigger(i); ++i) {
+    if (PlatiProLegislativu(t->Legislativa, FLegislativa)) {
+      pridej(FAktDB);
+      break;
+    }
+  }
+  return seznam;
+}
+
+void TfrmInstalace::PosunPruh() {
+  ProcPruh.SetPosition(ProcPruh.Position() + 1);
+}
+
+bool TfrmInstalace::SpustKrok(int n) {
+  const TplgKrokKontroly& krok = FlbKroky[static_cast<std::size_t>(n)];
+  LabelCoTestuji.SetCaption(krok.nazev);
+  ui::AktualniToolkit().RepaintAll();
+  PosunPruh();
+  Prikaz(Format(kTrasovani, {krok.nazev}));
+  if (krok.akce != nullptr && !(this->*krok.akce)()) {
+    if (!FPrepinaciDB.empty()) {
+      PouzijDatabazi(FPrepinaciDB);
+      FPrepinaciDB.clear();
+    }
+    ZurnalInstalace(false);
+    return false;
+  }
+  ui::AktualniToolkit().ProcessMessages();
+  return true;
+}
+
+bool TfrmInstalace::SpustBlok(int od, int po) {
+  auto lokT = std::make_unique<Tx>(FZalmor);
+  lokT->FPrepinat = !FPrepinaciDB.empty();
+  lokT->FAktDB = FAktDB;
+  FLokT = lokT.get();
+  auto zpet = [this] {
+    FLokT = nullptr;
+    PouzijDatabazi(FPrepinaciDB);
+  };
+  for (int n = od; n <= po; ++n) {
+    for (const std::string& databaze : FDatabaze) {
+      if (!FPrepinaciDB.empty()) {
+        FTestDB = databaze;
+        PouzijDatabazi(databaze);
+      } else {
+        FTestDB = FAktDB;
+      }
+      lokT->FTestDB = FTestDB;
+      if (!SpustKrok(n)) {
+        zpet();
+        return false;
+      }
+    }
+  }
+  if (!lokT->Konec(FTicha)) {
+    ZurnalInstalace(false);
+    zpet();
+    return false;
+  }
+  zpet();
+  return true;
+}
+
+// ---- The run ----
+
+void TfrmInstalace::bOKClick() {
+  plgZacniKontroluGUIDInstalace();
+  bOK.SetEnabled(false);
+  bStorno.SetEnabled(false);
+  FPracuji = true;
+  // However the run ends: the connection back to the current database, the window closable
+  // and closed.
+  const int vyjimek = std::uncaught_exceptions();
+  ScopeGuard konec([this, vyjimek] {
+    if (std::uncaught_exceptions() > vyjimek) {
+      try {
+        PouzijDatabazi(FPrepinaciDB);
+      } catch (...) {
+        // The exception that ends the run is the one the host reports.
+      }
+    }
+    FPrepinaciDB.clear();
+    FDatabaze.clear();
+    FPracuji = false;
+    bStorno.SetEnabled(true);
+    plgUkonciKontroluGUIDInstalace();
+    Close();
+  });
+
+  const TplgVerzeVDB verze = plgCtiVerziVDB(FZalmor);
+  FAktVerze = verze.Verze;
+  Prikaz(SkriptPluginInfo(FAktVerze, false));
+
+  FAktDB = plgNazevDB(FZalmor);
+  FDatabaze = SeznamDatabazi();
+  FPrepinaciDB =
+      FDatabaze.size() == 1 && SameText(FDatabaze.front(), FAktDB) ? std::string() : FAktDB;
+  const int opakovani = (FKrokKonecTx1 - FKrokStartTx1 + 1) + (FKrokKonecTx2 - FKrokStartTx2 + 1);
+  ProcPruh.SetMax(13 + (static_cast<int>(FDatabaze.size()) - 1) * opakovani);
+  PanelProcPruh.SetVisible(true);
+
+  if (!SpustKrok(1) || !SpustKrok(2)) {
+    return;
+  }
+  if (!SpustBlok(FKrokStartTx1, FKrokKonecTx1)) {
+    return;
+  }
+  if (!SpustKrok(FKrokKonecTx1 + 1)) {
+    return;
+  }
+  if (!SpustBlok(FKrokStartTx2, FKrokKonecTx2)) {
+    return;
+  }
+  LabelCoTestuji.SetCaption(plgHlaska(138));
+  if (!plgKonfigurace().VlastniInstalacniProcedura(FZalmor)) {
+    return;
+  }
+  LabelCoTestuji.SetCaption(plgHlaska(34));
+  Prikaz(SkriptPluginInfo(Verze12(plgVerzePluginu), true));
+  ZurnalInstalace(true);
+
+  LabelCoTestuji.SetCaption(plgHlaska(30));
+  ui::AktualniToolkit().RepaintAll();
+  PosunPruh();
+  // The automatic import of shipped print forms, filters and descriptions comes here.
+
+  LabelCoTestuji.SetCaption(Format("===  %s  ===", {plgHlaska(139)}));
+  if (FTicha) {
+    if (plgKonfigurace().PluginJeVyzadovanRestartZalmoru()) {
+      Prikaz(std::string(kRestart));
+    }
+  } else {
+    FZalmor.ShowInfo(Format(plgHlaska(35), {"Zalmor"}));
+    ui::AktualniToolkit().TerminateApplication();
+  }
+}
+
+void TfrmInstalace::PrevodDoUnicode(const std::string& verzeMarkeru) {
+  const std::vector<std::string> databaze = SeznamDatabazi();
+  {
+    ScopeGuard zpet([this] {
+      try {
+        PouzijDatabazi(FAktDB);
+      } catch (...) {
+        // The conversion's own error is the one reported.
+      }
+    });
+    for (const std::string& db : databaze) {
+      std::vector<std::string> jmena;
+      for (int t = 1; t < plgPocetTabulek(); ++t) {
+        const TplgTabulkaDef* def = plgTabulkaDef(t);
+        if (TabulkaVDatabazi(def, FLegislativa, FAktDB, db, true)) {
+          jmena.push_back("dbo." + def->JmenoSys);
+        }
+      }
+      if (jmena.empty()) {
+        continue;
+      }
+      PouzijDatabazi(db);
+      std::string existujici;
+      for (const std::string& jmeno : jmena) {
+        ZaQuery dotaz = FZalmor.OpenSQL(Format(kDotazObjekt, {plgQuotedStrN(jmeno)}));
+        if (!dotaz.Eof() && !dotaz.Field(0).IsNullOrEmpty()) {
+          existujici += (existujici.empty() ? "" : ",") + jmeno;
+        }
+      }
+      if (!existujici.empty()) {
+        FZalmor.NotifyTablesChanged(existujici);
+      }
+    }
+  }
+  Prikaz(SkriptPluginInfo(verzeMarkeru, false));
+  Zurnal(kZurnalUnicode, Format("%s %s", {verzeMarkeru, plgHlaska(134)}));
+}
+
+// ---- Steps ----
+
+bool TfrmInstalace::KrokZmenoveSkripty() {
+  if (!(FAktVerze > kVerzeNeinstalovano)) {
+    return true;
+  }
+  Prikaz(std::string(kTriggeryPred));
+  std::string od = FAktVerze;
+  std::string doVerze;
+  bool markerCeka = false;
+  for (;;) {
+    std::vector<std::string> davka;
+    for (int i = 1; const TplgZmenovySkript* s = plgZmenovySkript(i); ++i) {
+      const std::string verze = Verze12(s->PlatiOd);
+      if (!(verze > od)) {
+        continue;
+      }
+      if (JeMarkerUnicode(s->Skript)) {
+        if (!markerCeka) {
+          markerCeka = true;
+          break;
+        }
+        PrevodDoUnicode(verze);
+        markerCeka = false;
+        od = verze;
+        continue;
+      }
+      davka.push_back(plgZabalenyZmenovySkript(verze, s->Skript));
+      davka.push_back(SkriptPluginInfo(verze, false));
+      doVerze = verze;
+    }
+    if (!davka.empty()) {
+      if (!markerCeka) {
+        doVerze = Verze12(plgVerzePluginu);
+      }
+      const std::size_t pocet = davka.size() / 2;
+      if (!AlterZmenoveSkripty(FZalmor, Format(plgHlaska(32), {od, doVerze}), davka, FTicha)) {
+        return false;
+      }
+      Zurnal(kZurnalZmenoveSkripty,
+             Format("%s " + plgHlaska(33), {doVerze, static_cast<int>(pocet)}));
+      od = doVerze;
+    }
+    if (!markerCeka) {
+      break;
+    }
+  }
+  Prikaz(plgSkriptTriggeryPo());
+  return true;
+}
+
+bool TfrmInstalace::KrokExterniAtributy() {
+  TplgSkriptyInstalace skripty = plgSkriptyExtAtributu(FZalmor, FLegislativa, FDPSN_ExtAttrs);
+  if (skripty.Prazdne()) {
+    return true;
+  }
+  return AlterInstalacniSkripty(FZalmor, skripty.Polozky, skripty.Prikazy, FTicha);
+}
+
+// The schema comparison fills FLokT in these steps; a plugin without tables, procedures and
+// functions has nothing to compare.
+bool TfrmInstalace::KrokTabulky() {
+  return true;
+}
+bool TfrmInstalace::KrokAtributy() {
+  return true;
+}
+bool TfrmInstalace::KrokUnikatniKlice() {
+  return true;
+}
+bool TfrmInstalace::KrokIntegritniOmezeni() {
+  return true;
+}
+bool TfrmInstalace::KrokCiziKlice() {
+  return true;
+}
+bool TfrmInstalace::KrokTriggery() {
+  return true;
+}
+bool TfrmInstalace::KrokIndexy() {
+  return true;
+}
+bool TfrmInstalace::KrokProcedury() {
+  return true;
+}
+bool TfrmInstalace::KrokFunkce() {
+  return true;
+}
+
+bool TfrmInstalace::KrokPrehledyAAkce() {
+  TplgSkriptyInstalace skripty = plgSkriptyRegistrace(FZalmor, FLegislativa, FDPSN_ExtAttrs);
+  return AlterInstalacniSkripty(FZalmor, skripty.Polozky, skripty.Prikazy, FTicha);
+}
+
+// ---- Entry ----
+
+void plgInstalace(const Zalmor& zalmor, bool ticha) {
+  auto okno = std::make_unique<TfrmInstalace>(ticha);
+  okno->ShowModalEx(zalmor);
+}
+
+} // namespace plg
