@@ -36,8 +36,8 @@ ScaleSummary CreateScaleData(SimConnection& db, const std::filesystem::path& out
                              int documents);
 
 // Writes the waiting EDI values into the external attribute tables, which the plugin's
-// installation made, and drops the staging tables. Returns the rows written; 0 when nothing
-// waits.
+// installation made, and drops the staging tables (InstallForScale, zalmor-sim settings). Returns
+// the rows written; 0 when nothing waits.
 int ApplyScaleSettings(SimConnection& db);
 
 // Leaves the plugin installed in the host's database with the EDI values written, and the host
