@@ -72,12 +72,22 @@ void runList(benchmark::State& state, bool progress) {
 void BM_ResultListEntries(benchmark::State& state) {
   runList(state, false);
 }
-BENCHMARK(BM_ResultListEntries)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResultListEntries)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3);
 
 void BM_ResultListProgress(benchmark::State& state) {
   runList(state, true);
 }
-BENCHMARK(BM_ResultListProgress)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResultListProgress)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3);
 
 } // namespace
 
@@ -93,9 +103,9 @@ void bench::AkceListFigures() {
       Note(what, "not run");
       continue;
     }
-    const double c1 = r1->nsPerIteration / 1000;
-    const double c10 = r10->nsPerIteration / 10000;
-    const double c100 = r100->nsPerIteration / 100000;
+    const double c1 = r1->cpuNsPerIteration / 1000;
+    const double c10 = r10->cpuNsPerIteration / 10000;
+    const double c100 = r100->cpuNsPerIteration / 100000;
     Figure(what + ": cost per entry, 10 000 / 1 000", c10 / c1, 2, "< 1.3", c10 / c1 < 1.3);
     // A list of 100 000 entries no longer fits the caches: shown, without a goal.
     Figure(what + ": cost per entry, 100 000 / 1 000", c100 / c1, 2);

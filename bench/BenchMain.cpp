@@ -52,14 +52,16 @@ public:
       // Of repetitions the fastest counts: the others met more of the machine's other work.
       Result r;
       r.nsPerIteration = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
+      r.cpuNsPerIteration = run.cpu_accumulated_time * 1e9 / static_cast<double>(run.iterations);
       for (const auto& [name, counter] : run.counters) {
         r.counters[name] = counter.value;
       }
       const std::string name =
           run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
       auto [it, added] = Results().emplace(name, r);
-      if (!added && r.nsPerIteration < it->second.nsPerIteration) {
-        it->second = r;
+      if (!added) {
+        it->second.nsPerIteration = std::min(it->second.nsPerIteration, r.nsPerIteration);
+        it->second.cpuNsPerIteration = std::min(it->second.cpuNsPerIteration, r.cpuNsPerIteration);
       }
       std::cerr << "  " << name << ": " << fixed(r.nsPerIteration / 1000, 1) << " us per iteration"
                 << std::endl;

@@ -15,10 +15,12 @@ void Figure(const std::string& name, double value, int decimals, const std::stri
 void Note(const std::string& name, const std::string& value);
 
 // What Google Benchmark measured for one benchmark (by its full name, e.g.
-// "BM_ResultListEntries/1000"): real time per iteration in nanoseconds and the counters,
+// "BM_ResultListEntries/1000"): time per iteration in nanoseconds and the counters,
 // averaged per iteration where the benchmark set them so.
 struct Result {
-  double nsPerIteration = 0;
+  double nsPerIteration = 0;    // real time
+  double cpuNsPerIteration = 0; // the process's CPU time: less of the machine's other work
+
   std::map<std::string, double> counters;
 };
 const Result* Find(const std::string& name);

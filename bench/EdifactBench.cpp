@@ -113,7 +113,7 @@ void bench::EdifactFigures() {
   const Result* t10 = Find("BM_InterchangeText/10");
   const Result* t1000 = Find("BM_InterchangeText/1000");
   if (t10 != nullptr && t1000 != nullptr) {
-    const double ratio = (t1000->nsPerIteration / 1000) / (t10->nsPerIteration / 10);
+    const double ratio = (t1000->cpuNsPerIteration / 1000) / (t10->cpuNsPerIteration / 10);
     Figure("Interchange building: cost per line group, 1 000 / 10 groups", ratio, 2, "< 1.3",
            ratio < 1.3);
   }

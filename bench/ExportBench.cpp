@@ -19,6 +19,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -93,6 +94,12 @@ private:
   Clock::time_point start_;
 };
 
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 int sqliteProfile(unsigned, void* total, void*, void* ns) {
   *static_cast<long long*>(total) += *static_cast<sqlite3_int64*>(ns);
   return 0;
@@ -103,6 +110,7 @@ struct Run {
   int exported = 0;
   std::string firstError;
   double seconds = 0;
+  double cpuSeconds = 0; // the process's CPU time: less of the machine's other work
   double hostSeconds = 0;
   double sqliteSeconds = 0;
   long long statements = 0;
@@ -177,9 +185,11 @@ Run exportDocuments(int documents, bool onDisk) {
     auto* plugin = new plg::TPluginObject();
     const long long baseline = bench::heap::Plugin().live;
     bench::heap::ResetPeaks();
+    const double cpuStart = processCpuSeconds();
     const auto start = Clock::now();
     const HRESULT hr = plugin->Execute(&host);
     const auto end = Clock::now();
+    run.cpuSeconds = processCpuSeconds() - cpuStart;
     const long long peak = bench::heap::Plugin().peak - baseline;
     plugin->Release();
 
@@ -244,13 +254,16 @@ void bench::ExportScaleFigures() {
     Figure(at + "host calls per document (statements, field reads, row moves)",
            static_cast<double>(r.hostCalls) / r.documents, 1);
     Figure(at + "plugin's time per document, us (absolute, noisy)",
-           1e6 * (r.seconds - r.hostSeconds) / r.documents, 0);
+           1e6 * r.cpuSeconds * (r.seconds - r.hostSeconds) / r.seconds / r.documents, 0);
     Figure(at + "documents per second (absolute, noisy)", r.documents / r.seconds, 0);
     Figure(at + "plugin heap beyond the result list, KiB",
            static_cast<double>(r.heapBeyondList) / 1024, 1);
   }
-  auto perDoc = [](const Run& r) { return r.seconds / r.documents; };
-  auto pluginPerDoc = [](const Run& r) { return (r.seconds - r.hostSeconds) / r.documents; };
+  // Costs per document in CPU time; the plugin's part of it by its share of the real time.
+  auto perDoc = [](const Run& r) { return r.cpuSeconds / r.documents; };
+  auto pluginPerDoc = [](const Run& r) {
+    return r.cpuSeconds * (r.seconds - r.hostSeconds) / r.seconds / r.documents;
+  };
   const double r1 = perDoc(runs[1]) / perDoc(runs[0]);
   const double r2 = perDoc(runs[2]) / perDoc(runs[1]);
   Figure("Export: cost per document, 1 000 / 100", r1, 2, "< 1.3", r1 < 1.3);
@@ -264,6 +277,6 @@ void bench::ExportScaleFigures() {
   // the plugin's time.
   Figure("Export of 1 000, folders on the disk: plugin's share of the time, %",
          100 * (disk.seconds - disk.hostSeconds) / disk.seconds, 1);
-  Figure("Export of 1 000, folders on the disk: time per document / in memory",
-         perDoc(disk) / perDoc(runs[1]), 2);
+  Figure("Export of 1 000, folders on the disk: real time per document / in memory",
+         (disk.seconds / disk.documents) / (runs[1].seconds / runs[1].documents), 2);
 }
