@@ -359,6 +359,8 @@ public:
   StatusBar(Control* parent, std::string name)
       : Control(parent, std::move(name), Kind::StatusBar) {}
   bool sizeGrip = true;
+  // Pictures of owner-drawn panels (PanelPaint::imageIndex).
+  ImageList* images = nullptr;
   int PanelCount() const { return static_cast<int>(panels_.size()); }
   const StatusPanel& Panel(int i) const { return panels_.at(static_cast<std::size_t>(i)); }
   void AddPanel(StatusPanel p);
@@ -385,6 +387,9 @@ public:
   WindowState GetWindowState() const { return windowState_; }
   void SetWindowState(WindowState s);
   int minWidth = 0, minHeight = 0;
+  // Client size of the design: anchored controls keep their distances to its edges when
+  // the window's client area has another size. 0: the bounds less a standard frame.
+  int clientWidth = 0, clientHeight = 0;
   bool centerOnScreen = false;
   unsigned borderIcons = biSystemMenu | biMinimize | biMaximize;
   int GetModalResult() const { return modalResult_; }
