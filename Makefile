@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 SOURCES = $(shell git ls-files -co --exclude-standard -- '*.cpp' '*.h' 2>/dev/null)
 
-.PHONY: all setup native native-asan windows test test-native test-asan test-windows demo format format-check clean
+.PHONY: all setup native native-asan windows test test-native test-asan test-windows demo demo-windows screenshots format format-check clean
 
 all: native
 
@@ -46,6 +46,21 @@ demo: native
 	@echo
 	@echo "Interchange files written under out/demo:"
 	@find out/demo -type f | sort
+
+# The same export through the real plugin library under Wine, driven by zalmor-bridge.exe
+# against `zalmor-sim serve`; files under out/demo-windows/<customer>/.
+demo-windows: native windows
+	@scripts/demo-windows
+	@echo
+	@echo "Interchange files written under out/demo-windows:"
+	@find out/demo-windows -type f | sort
+
+# PNG pictures of every plugin window, taken from the real windows under a virtual X server.
+screenshots: native windows
+	@rm -rf out/screenshots
+	@SCREENSHOTS=out/screenshots scripts/demo-windows >/dev/null 2>&1 || true
+	@scripts/wine-x build/windows/tests/windows/plg_okna_tests.exe --screenshots "$$(realpath out/screenshots)" >/dev/null 2>&1 || true
+	@ls out/screenshots
 
 format:
 	@clang-format -i $(SOURCES)

@@ -1,8 +1,10 @@
 #include "uiAutomat.h"
 
 #include <commctrl.h>
+// GDI+ needs the COM property types that WIN32_LEAN_AND_MEAN leaves out.
+#include <objidl.h>
+// (after objidl.h)
 #include <gdiplus.h>
-#include <objidl.h> // before GDI+, which needs it under WIN32_LEAN_AND_MEAN
 
 #include <map>
 
