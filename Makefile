@@ -55,12 +55,17 @@ demo-windows: native windows
 	@echo "Interchange files written under out/demo-windows:"
 	@find out/demo-windows -type f | sort
 
-# PNG pictures of every plugin window, taken from the real windows under a virtual X server.
+# PNG pictures of every plugin window, taken from the real windows under a virtual X server:
+# the windows driven as the actions drive them, and the result list of the demo export
+# through the plugin library.
 screenshots: native windows
 	@rm -rf out/screenshots
-	@SCREENSHOTS=out/screenshots scripts/demo-windows >/dev/null 2>&1 || true
-	@scripts/wine-x build/windows/tests/windows/plg_okna_tests.exe --screenshots "$$(realpath out/screenshots)" >/dev/null 2>&1 || true
-	@ls out/screenshots
+	@mkdir -p out/screenshots
+	@scripts/wine-x build/windows/sim/bridge/zalmor-screenshots.exe \
+	  "Z:$$(realpath out/screenshots | tr / '\\')" 2> >(grep -v '^X connection to' >&2)
+	@SCREENSHOTS=out/screenshots/demo scripts/demo-windows >/dev/null 2>&1
+	@echo "Screenshots written under out/screenshots:"
+	@find out/screenshots -name '*.png' | sort
 
 format:
 	@clang-format -i $(SOURCES)

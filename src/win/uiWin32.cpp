@@ -231,7 +231,8 @@ public:
   HFONT pismo = nullptr;
   std::map<const Control*, HWND> okna;
   std::map<int, Control*> podleId;
-  std::map<const ImageList*, HIMAGELIST> obrazky;
+  // Each control draws from its own copy of a picture list (the controls keep state in them).
+  std::map<std::pair<const Control*, const ImageList*>, HIMAGELIST> obrazky;
   std::map<const Control*, Rect> navrh; // bounds in the design's client size
   int navrhW = 0, navrhH = 0;
   bool synchronizuji = false;
@@ -257,13 +258,13 @@ public:
     }
     return nullptr;
   }
-  HIMAGELIST Obrazky(const ImageList* il) {
+  HIMAGELIST Obrazky(const Control* kdo, const ImageList* il) {
     if (il == nullptr) {
       return nullptr;
     }
-    auto it = obrazky.find(il);
+    auto it = obrazky.find({kdo, il});
     if (it == obrazky.end()) {
-      it = obrazky.emplace(il, VytvorSeznamObrazku(*il)).first;
+      it = obrazky.emplace(std::make_pair(kdo, il), VytvorSeznamObrazku(*il)).first;
     }
     return it->second;
   }
@@ -338,7 +339,7 @@ void OknoFormu::Vytvor() {
       auto* lv = static_cast<ListView*>(c);
       h = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                           potomek | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS |
-                              LVS_SINGLESEL,
+                              LVS_SINGLESEL | LVS_SHAREIMAGELISTS,
                           r.left, r.top, r.width, r.height, hwnd, menu, Modul(), nullptr);
       DWORD ex = LVS_EX_LABELTIP;
       if (lv->rowSelect) {
@@ -350,7 +351,7 @@ void OknoFormu::Vytvor() {
       SendMessageW(h, LVM_SETEXTENDEDLISTVIEWSTYLE, ex, ex);
       if (lv->smallImages != nullptr) {
         SendMessageW(h, LVM_SETIMAGELIST, LVSIL_SMALL,
-                     reinterpret_cast<LPARAM>(Obrazky(lv->smallImages)));
+                     reinterpret_cast<LPARAM>(Obrazky(lv, lv->smallImages)));
       }
       SetWindowSubclass(h, SeznamProc, 1, reinterpret_cast<DWORD_PTR>(lv));
       break;
@@ -377,10 +378,12 @@ void OknoFormu::Vytvor() {
       SendMessageW(h, TB_SETEXTENDEDSTYLE, 0,
                    TBSTYLE_EX_DRAWDDARROWS | (tb->showCaptions ? 0 : TBSTYLE_EX_MIXEDBUTTONS));
       if (tb->images != nullptr) {
-        SendMessageW(h, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(Obrazky(tb->images)));
+        SendMessageW(h, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(Obrazky(tb, tb->images)));
       }
       SendMessageW(h, TB_SETBUTTONSIZE, 0, MAKELPARAM(tb->buttonWidth, tb->buttonHeight));
-      SendMessageW(h, TB_SETBUTTONWIDTH, 0, MAKELPARAM(tb->buttonWidth, tb->buttonWidth));
+      // The design's width for every button; a longer caption widens its button rather than
+      // being cut.
+      SendMessageW(h, TB_SETBUTTONWIDTH, 0, MAKELPARAM(tb->buttonWidth, 2 * tb->buttonWidth));
       SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(pismo), FALSE);
       break;
     }
@@ -440,7 +443,7 @@ void OknoFormu::Znic() {
     DestroyWindow(hwnd);
     hwnd = nullptr;
   }
-  for (const auto& [il, h] : obrazky) {
+  for (const auto& [kdo, h] : obrazky) {
     ImageList_Destroy(h);
   }
   obrazky.clear();
@@ -589,7 +592,7 @@ void OknoFormu::KresliPanel(const DRAWITEMSTRUCT& di) {
   HRGN oblast = CreateRectRgnIndirect(&r);
   SelectClipRgn(di.hDC, oblast);
   if (paint.imageIndex >= 0 && sb->images != nullptr) {
-    HIMAGELIST himl = Obrazky(sb->images);
+    HIMAGELIST himl = Obrazky(sb, sb->images);
     ImageList_DrawEx(himl, paint.imageIndex, di.hDC, r.left, r.top, 0, 0, CLR_NONE, CLR_DEFAULT,
                      paint.imageDimmed ? ILD_BLEND50 : ILD_NORMAL);
   }
