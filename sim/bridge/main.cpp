@@ -14,6 +14,9 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -578,7 +581,8 @@ int Spust(const Volby& v) {
     snimky = W(v.hodnoty.at("screenshots"));
   }
   Uzivatel uzivatel(host.okno, snimky);
-  automat::Hrac hrac([&] { return uzivatel.Tah(); }, 50);
+  // The user watches for as long as a request may take.
+  automat::Hrac hrac([&] { return uzivatel.Tah(); }, 50, 10 * 60 * 1000);
   const HRESULT hr = plugin->Execute(&host);
   int kod = 0;
   if (FAILED(hr)) {
@@ -597,6 +601,8 @@ int wmain(int argc, wchar_t** argv) {
     std::fputs(kHelp, stderr);
     return argc < 2 ? 2 : 0;
   }
+  // What the user saw goes out as it is (UTF-8, LF).
+  _setmode(_fileno(stderr), _O_BINARY);
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   int kod = 0;
   try {

@@ -6,6 +6,7 @@
 // (after objidl.h)
 #include <gdiplus.h>
 
+#include <cstdio>
 #include <map>
 
 namespace automat {
@@ -260,7 +261,8 @@ std::map<UINT_PTR, Hrac*>& Hraci() {
 }
 } // namespace
 
-Hrac::Hrac(std::function<bool()> tah, int perioda) : tah_(std::move(tah)) {
+Hrac::Hrac(std::function<bool()> tah, int perioda, int lhuta)
+    : tah_(std::move(tah)), konec_(GetTickCount64() + static_cast<ULONGLONG>(lhuta)) {
   id_ = SetTimer(nullptr, 0, static_cast<UINT>(perioda), &Hrac::Tik);
   Hraci()[id_] = this;
 }
@@ -277,6 +279,13 @@ void CALLBACK Hrac::Tik(HWND, UINT, UINT_PTR id, DWORD) {
   }
   Hrac& h = *it->second;
   if (h.skoncil_ || h.vTahu_) {
+    return;
+  }
+  if (GetTickCount64() > h.konec_) {
+    h.skoncil_ = true;
+    h.vyprselo_ = true;
+    std::fputs("the player gave up: the awaited window state did not come\n", stderr);
+    PostQuitMessage(3);
     return;
   }
   h.vTahu_ = true;

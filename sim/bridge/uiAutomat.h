@@ -55,21 +55,26 @@ void Klavesa(HWND okno, int vk);
 bool Cekej(const std::function<bool()>& hotovo, int milisekundy);
 
 // The player: a thread timer whose callback runs in whatever message loop runs (the
-// plugin's modal loops included). Each turn calls `tah` until it returns false.
+// plugin's modal loops included). Each turn calls `tah` until it returns false. A player
+// still playing after `lhuta` ms gives up and posts the thread's quit message, which ends
+// the modal loops that wait for him.
 class Hrac {
 public:
-  explicit Hrac(std::function<bool()> tah, int perioda = 20);
+  explicit Hrac(std::function<bool()> tah, int perioda = 20, int lhuta = 30000);
   ~Hrac();
   Hrac(const Hrac&) = delete;
   Hrac& operator=(const Hrac&) = delete;
   bool Skoncil() const { return skoncil_; }
+  bool Vyprselo() const { return vyprselo_; }
 
 private:
   static void CALLBACK Tik(HWND, UINT, UINT_PTR id, DWORD);
   std::function<bool()> tah_;
   UINT_PTR id_ = 0;
   bool skoncil_ = false;
+  bool vyprselo_ = false;
   bool vTahu_ = false;
+  unsigned long long konec_ = 0;
 };
 
 // A picture of the window as the screen shows it, written as a PNG file.

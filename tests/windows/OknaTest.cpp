@@ -3,6 +3,7 @@
 // windows with window messages only, from a timer inside the windows' own message loops.
 #include "actions/frAkceList.h"
 #include "host/plgMain.h"
+#include "support/RecordingZalmor.h"
 #include "ui/plgUI.h"
 #include "win/uiWin32.h"
 
@@ -274,6 +275,33 @@ TEST_F(OknaTest, MessageDialogIsModalWithTheModelsButtons) {
   EXPECT_TRUE(zakazano);
   EXPECT_THAT(tlacitka, ElementsAre("&Ano", "&Ne"));
   EXPECT_TRUE(IsWindowEnabled(hostitel_));
+}
+
+// An error that leaves a window's handler goes to the application-wide handler, which shows it
+// through the host of the last request.
+TEST_F(OknaTest, HandlerErrorIsShownThroughTheLastRequestsHost) {
+  plgtest::RecordingZalmor host;
+  plg::TplgModul& modul = plg::plgModul();
+  modul.ObsluhaVyjimekInstalovana = true;
+  modul.ZalmorObsluhy = plg::ComPtr<IZalmor>(&host);
+  auto list = Seznam(nullptr);
+  list->Ulozit1.OnClick = [] { throw plg::Exception("Soubor nelze uložit."); };
+  list->tbSave.OnClick = [&list] { list->Ulozit1.Click(); };
+  int krok = 0;
+  Hrac uzivatel([&] {
+    if (krok == 0) {
+      krok = StiskniNastroj(Potomek(okno_, "ToolbarWindow32"), "") ? 1 : 0;
+      return true;
+    }
+    if (host.errors.empty()) {
+      return true;
+    }
+    Stiskni(Tlacitko(okno_, "OK"));
+    return false;
+  });
+  TAkceList::setModalAndKill(list, false);
+  EXPECT_THAT(host.errors, ElementsAre("Soubor nelze uložit."));
+  modul.ZalmorObsluhy = nullptr;
 }
 
 } // namespace
