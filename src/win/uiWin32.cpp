@@ -658,14 +658,6 @@ void OknoFormu::RozbalNabidku(ToolButton& tb) {
 LRESULT OknoFormu::Notifikace(NMHDR& nm) {
   Control* c = PodleOkna(nm.hwndFrom);
   if (c == nullptr) {
-    // The header of a list view: a divider was dragged.
-    HWND rodic = GetParent(nm.hwndFrom);
-    if (Control* lv = PodleOkna(rodic); lv != nullptr && lv->GetKind() == Control::Kind::ListView) {
-      if (nm.code == HDN_ENDTRACKW || nm.code == HDN_ENDTRACKA || nm.code == HDN_ITEMCHANGEDW ||
-          nm.code == HDN_ITEMCHANGEDA) {
-        PostMessageW(hwnd, WM_APP, 0, reinterpret_cast<LPARAM>(lv));
-      }
-    }
     return 0;
   }
   if (c->GetKind() == Control::Kind::ListView) {
@@ -898,6 +890,15 @@ unsigned Posun() {
 }
 
 LRESULT CALLBACK SeznamProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+  if (msg == WM_NOTIFY) {
+    // The list's header tells of a column width that changed (a dragged divider): the form
+    // brings it into the model once the header is done.
+    const UINT kod = reinterpret_cast<NMHDR*>(lp)->code;
+    if (kod == HDN_ITEMCHANGEDW || kod == HDN_ITEMCHANGEDA || kod == HDN_ENDTRACKW ||
+        kod == HDN_ENDTRACKA) {
+      PostMessageW(GetParent(hwnd), WM_APP, 0, static_cast<LPARAM>(data));
+    }
+  }
   if (msg == WM_KEYUP) {
     try {
       reinterpret_cast<ListView*>(data)->KeyUp(static_cast<int>(wp), Posun());

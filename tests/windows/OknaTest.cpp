@@ -243,9 +243,8 @@ TEST_F(OknaTest, ResizingReachesTheModels) {
   RECT lv;
   GetWindowRect(seznam_, &lv);
   EXPECT_EQ(lv.right - lv.left, sirka + 100);
-  // A dragged column divider reaches the model before the next command.
+  // A column width the header reports reaches the model.
   SendMessageW(seznam_, LVM_SETCOLUMNWIDTH, 1, 250);
-  PostMessageW(okno_, WM_APP, 0, reinterpret_cast<LPARAM>(&list->ListView1));
   plg::ui::AktualniToolkit().ProcessMessages();
   EXPECT_EQ(list->SirkySloupcu()[1], 250);
   ShowWindow(okno_, SW_MAXIMIZE);
