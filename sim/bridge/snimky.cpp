@@ -1,7 +1,7 @@
 // zalmor-screenshots: PNG pictures of every window of the plugin, taken from the real Win32
-// windows: the result list while its action runs, when it has ended, with listing switched
-// off, and the message dialogs of every kind. The windows are the plugin's own, driven the
-// way its actions drive them, with the host font of the simulated host.
+// windows: the result list while its action runs, when it has ended (and its save menu), with
+// listing switched off, and the message dialogs of every kind. The windows are the plugin's own,
+// driven the way its actions drive them, with the host font of the simulated host.
 //
 //   zalmor-screenshots.exe OUTDIR
 #include "actions/frAkceList.h"
@@ -11,6 +11,8 @@
 #include "win/uiWin32.h"
 
 #include <windows.h>
+// (after windows.h)
+#include <commctrl.h>
 
 #include <cstdio>
 #include <string>
@@ -93,8 +95,30 @@ int wmain(int argc, wchar_t** argv) {
     auto list = Seznam(nullptr);
     list->Progres(8);
     HWND okno = plg::ui::OknoFormulare(*list);
+    int krok = 0;
     automat::Hrac hrac([&] {
-      Snimek(okno, "result-list");
+      if (krok == 0) {
+        Snimek(okno, "result-list");
+        // The drop-down arrow of the save button opens its menu.
+        HWND lista = automat::Potomek(okno, "ToolbarWindow32");
+        RECT r{};
+        SendMessageW(lista, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+        const LPARAM bod = MAKELPARAM(r.right - 5, (r.top + r.bottom) / 2);
+        PostMessageW(lista, WM_LBUTTONDOWN, MK_LBUTTON, bod);
+        PostMessageW(lista, WM_LBUTTONUP, 0, bod);
+        krok = 1;
+        return true;
+      }
+      if (krok == 1) {
+        for (HWND h : automat::OknaVlakna()) {
+          if (automat::TridaOkna(h) == "#32768") {
+            Snimek(h, "result-list-save-menu");
+            EndMenu();
+            krok = 2;
+          }
+        }
+        return true;
+      }
       automat::Stiskni(automat::Tlacitko(okno, "OK"));
       return false;
     });

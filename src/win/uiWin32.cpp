@@ -236,7 +236,8 @@ public:
   std::map<const Control*, Rect> navrh; // bounds in the design's client size
   int navrhW = 0, navrhH = 0;
   bool synchronizuji = false;
-  std::wstring text; // answer buffer of LVN_GETDISPINFO
+  PopupMenu* nabidka = nullptr; // the menu shown now
+  std::wstring text;            // answer buffer of LVN_GETDISPINFO
 
   void Vytvor();
   void Znic();
@@ -247,6 +248,7 @@ public:
   void NastavPanely(StatusBar& sb);
   void NastavProgres(ProgressBar& pb);
   void KresliPanel(const DRAWITEMSTRUCT& di);
+  void KresliPolozku(const DRAWITEMSTRUCT& di);
   void RozbalNabidku(ToolButton& tb);
   void UkazNabidku(PopupMenu& menu, POINT kde);
   LRESULT Notifikace(NMHDR& nm);
@@ -609,6 +611,22 @@ void OknoFormu::KresliPanel(const DRAWITEMSTRUCT& di) {
   DeleteObject(oblast);
 }
 
+// The picture of a menu item (its command is the item's position + 1).
+void OknoFormu::KresliPolozku(const DRAWITEMSTRUCT& di) {
+  if (nabidka == nullptr || nabidka->images == nullptr) {
+    return;
+  }
+  const std::vector<MenuItem*> polozky = nabidka->Items();
+  if (di.itemID == 0 || di.itemID > polozky.size()) {
+    return;
+  }
+  const int obrazek = polozky[di.itemID - 1]->ImageIndex();
+  const int velikost = nabidka->images->Size();
+  ImageList_Draw(Obrazky(nabidka, nabidka->images), obrazek, di.hDC, di.rcItem.left,
+                 di.rcItem.top + (di.rcItem.bottom - di.rcItem.top - velikost) / 2,
+                 ILD_TRANSPARENT);
+}
+
 void OknoFormu::NastavProgres(ProgressBar& pb) {
   HWND h = okna[&pb];
   SendMessageW(h, PBM_SETRANGE32, pb.Min(), pb.Max());
@@ -633,11 +651,27 @@ void OknoFormu::UkazNabidku(PopupMenu& menu, POINT kde) {
     if (p->IsDefault()) {
       SetMenuDefaultItem(h, static_cast<UINT>(i + 1), FALSE);
     }
+    if (menu.images != nullptr && p->ImageIndex() >= 0) {
+      // The picture is drawn by the form (WM_MEASUREITEM, WM_DRAWITEM of the menu).
+      MENUITEMINFOW mii{};
+      mii.cbSize = sizeof mii;
+      mii.fMask = MIIM_BITMAP;
+      mii.hbmpItem = HBMMENU_CALLBACK;
+      SetMenuItemInfoW(h, static_cast<UINT>(i + 1), FALSE, &mii);
+    }
   }
+  // Pictures go in the check mark's column.
+  MENUINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIM_STYLE;
+  info.dwStyle = MNS_CHECKORBMP;
+  SetMenuInfo(h, &info);
+  nabidka = &menu;
   const UINT vybrano = static_cast<UINT>(
       TrackPopupMenu(h, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, kde.x, kde.y,
                      0, hwnd, nullptr));
   DestroyMenu(h);
+  nabidka = nullptr;
   if (vybrano > 0 && vybrano <= polozky.size()) {
     polozky[vybrano - 1]->Click();
   }
@@ -859,9 +893,24 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_NOTIFY:
       return okno->Notifikace(*reinterpret_cast<NMHDR*>(lp));
-    case WM_DRAWITEM:
-      okno->KresliPanel(*reinterpret_cast<DRAWITEMSTRUCT*>(lp));
+    case WM_MEASUREITEM: {
+      auto& mi = *reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+      if (mi.CtlType == ODT_MENU && okno->nabidka != nullptr && okno->nabidka->images) {
+        mi.itemWidth = static_cast<UINT>(okno->nabidka->images->Size());
+        mi.itemHeight = static_cast<UINT>(okno->nabidka->images->Size());
+        return TRUE;
+      }
+      break;
+    }
+    case WM_DRAWITEM: {
+      auto& di = *reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+      if (di.CtlType == ODT_MENU) {
+        okno->KresliPolozku(di);
+      } else {
+        okno->KresliPanel(di);
+      }
       return TRUE;
+    }
     case WM_APP:
       okno->SynchronizujSloupce(*reinterpret_cast<ListView*>(lp));
       return 0;
