@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 SOURCES = $(shell git ls-files -co --exclude-standard -- '*.cpp' '*.h' 2>/dev/null)
 
-.PHONY: all setup native native-asan windows test test-native test-asan test-windows demo demo-windows screenshots format format-check clean
+.PHONY: all setup native native-asan windows test test-native test-asan test-windows demo format format-check clean
 
 all: native
 
@@ -47,6 +47,8 @@ demo: native
 	@echo "Interchange files written under out/demo:"
 	@find out/demo -type f | sort
 
+.PHONY: demo-windows screenshots
+
 # The same export through the real plugin library under Wine, driven by zalmor-bridge.exe
 # against `zalmor-sim serve`; files under out/demo-windows/<customer>/.
 demo-windows: native windows
@@ -63,7 +65,8 @@ screenshots: native windows
 	@mkdir -p out/screenshots
 	@scripts/wine-x build/windows/sim/bridge/zalmor-screenshots.exe \
 	  "Z:$$(realpath out/screenshots | tr / '\\')" 2> >(grep -v '^X connection to' >&2)
-	@SCREENSHOTS=out/screenshots/demo scripts/demo-windows >/dev/null 2>&1
+	@OUT_ROOT=build/windows/screenshots-demo SCREENSHOTS=out/screenshots/demo \
+	  scripts/demo-windows >/dev/null 2>&1
 	@echo "Screenshots written under out/screenshots:"
 	@find out/screenshots -name '*.png' | sort
 

@@ -276,6 +276,12 @@ TEST_F(OknaTest, MessageDialogIsModalWithTheModelsButtons) {
   EXPECT_TRUE(IsWindowEnabled(hostitel_));
 }
 
+// Model colours are 0xRRGGBB; GDI takes red in the low byte.
+TEST(Barvy, ModelColourBecomesColorref) {
+  EXPECT_EQ(plg::ui::BarvaNaColorref(0xFF0000), RGB(255, 0, 0));
+  EXPECT_EQ(plg::ui::BarvaNaColorref(0x123456), RGB(0x12, 0x34, 0x56));
+}
+
 // An error that leaves a window's handler goes to the application-wide handler, which shows it
 // through the host of the last request.
 TEST_F(OknaTest, HandlerErrorIsShownThroughTheLastRequestsHost) {
