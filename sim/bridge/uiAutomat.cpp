@@ -303,14 +303,16 @@ bool UlozSnimek(HWND okno, const std::wstring& soubor) {
   GetWindowRect(okno, &r);
   const int w = r.right - r.left;
   const int h = r.bottom - r.top;
-  HDC obrazovka = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(obrazovka);
-  HBITMAP bmp = CreateCompatibleBitmap(obrazovka, w, h);
+  // From the window's own surface (frame included): what the window drew, whatever lies
+  // over it on the screen.
+  HDC okenni = GetWindowDC(okno);
+  HDC dc = CreateCompatibleDC(okenni);
+  HBITMAP bmp = CreateCompatibleBitmap(okenni, w, h);
   HGDIOBJ stara = SelectObject(dc, bmp);
-  BitBlt(dc, 0, 0, w, h, obrazovka, r.left, r.top, SRCCOPY);
+  BitBlt(dc, 0, 0, w, h, okenni, 0, 0, SRCCOPY);
   SelectObject(dc, stara);
   DeleteDC(dc);
-  ReleaseDC(nullptr, obrazovka);
+  ReleaseDC(okno, okenni);
 
   Gdiplus::GdiplusStartupInput vstup;
   ULONG_PTR token = 0;
