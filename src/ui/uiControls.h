@@ -63,6 +63,9 @@ public:
   // Rows of a list view changed, in the order the changes happened (those of one update
   // together). An observer that does not follow rows treats it as a change of "Items".
   virtual void ListRowsChanged(ListView& list, const std::vector<RowChange>& changes);
+  // Fits the list's columns to their contents by the renderer's own measure and sets the
+  // widths in the model; false when the renderer does not measure (the model estimates).
+  virtual bool FitColumns(ListView& list);
 };
 
 class Control {
@@ -275,7 +278,8 @@ public:
   int AddColumn(std::string caption, int width, int tag);
   void SetColumnWidth(int i, int width);
   void SetColumnTag(int i, int tag);
-  // Fits every column to the widest of its caption and cells, as the native control does.
+  // Fits every column to the widest of its caption and cells, as the native control does:
+  // measured by the renderer, or estimated when it does not measure.
   void FitColumnsToContents();
 
   // Shows the rows of `data` (null: the view's own items again); the data must outlive the

@@ -273,6 +273,7 @@ public:
 
   void ControlChanged(Control& control, const char* property) override;
   void ListRowsChanged(ListView& list, const std::vector<RowChange>& changes) override;
+  bool FitColumns(ListView& list) override;
 };
 
 int IdOf(const OknoFormu& okno, const Control* c) {
@@ -842,6 +843,27 @@ void OknoFormu::ListRowsChanged(ListView& list, const std::vector<RowChange>& ch
       SendMessageW(h, LVM_REDRAWITEMS, z.first, z.first + z.count - 1);
     }
   }
+}
+
+// The native fit: the wider of the cells' and the caption's width, per column.
+bool OknoFormu::FitColumns(ListView& list) {
+  auto it = okna.find(&list);
+  if (it == okna.end()) {
+    return false;
+  }
+  HWND h = it->second;
+  synchronizuji = true;
+  for (int c = 0; c < list.ColumnCount(); ++c) {
+    SendMessageW(h, LVM_SETCOLUMNWIDTH, c, LVSCW_AUTOSIZE);
+    const int bunky = static_cast<int>(SendMessageW(h, LVM_GETCOLUMNWIDTH, c, 0));
+    SendMessageW(h, LVM_SETCOLUMNWIDTH, c, LVSCW_AUTOSIZE_USEHEADER);
+    const int titulek = static_cast<int>(SendMessageW(h, LVM_GETCOLUMNWIDTH, c, 0));
+    const int sirka = std::max(bunky, titulek);
+    SendMessageW(h, LVM_SETCOLUMNWIDTH, c, sirka);
+    list.SetColumnWidth(c, sirka);
+  }
+  synchronizuji = false;
+  return true;
 }
 
 OknoFormu* FormuOkna(HWND hwnd) {

@@ -247,6 +247,15 @@ TEST_F(OknaTest, ResizingReachesTheModels) {
   SendMessageW(seznam_, LVM_SETCOLUMNWIDTH, 1, 250);
   plg::ui::AktualniToolkit().ProcessMessages();
   EXPECT_EQ(list->SirkySloupcu()[1], 250);
+  // Ctrl+Plus fits the visible columns natively; hidden ones stay hidden.
+  list->AddRadek(TAkceList::StOk(),
+                 {"DL-1", "Velmi dlouhý popis, který se do úzkého sloupce nevejde"});
+  list->ListView1KeyUp(plg::ui::VK_ADD_KEY, plg::ui::ssCtrl);
+  const auto text = W("Velmi dlouhý popis, který se do úzkého sloupce nevejde");
+  const int potreba = static_cast<int>(
+      SendMessageW(seznam_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
+  EXPECT_GE(SirkaSloupce(seznam_, 1), potreba);
+  EXPECT_EQ(list->SirkySloupcu()[1], SirkaSloupce(seznam_, 1));
   ShowWindow(okno_, SW_MAXIMIZE);
   EXPECT_EQ(list->GetWindowState(), plg::ui::Form::WindowState::Maximized);
   TAkceList::Kill(list);
