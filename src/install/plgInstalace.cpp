@@ -6,6 +6,7 @@
 #include "definition/plgKonfigBase.h"
 #include "definition/plgKontrola.h"
 #include "i18n/plgHlasky.h"
+#include "install/plgTabulky.h"
 #include "platform/exceptions.h"
 #include "platform/scopeguard.h"
 #include "ui/uiToolkit.h"
@@ -147,9 +148,8 @@ std::string SkriptPluginInfo(const std::string& verze, bool zmenyOK) {
 }
 
 std::string plgZabalenyZmenovySkript(const std::string& verze, const std::string& skript) {
-  return Format(kZmenovySkript,
-                {verze, plgQuotedStrN(plgKonfigurace().PluginSystemoveJmeno()),
-                 plgQuotedStrN(verze), plgQuotedStrN(plgHlaska(31)), skript});
+  return Format(kZmenovySkript, {verze, plgQuotedStrN(plgKonfigurace().PluginSystemoveJmeno()),
+                                 plgQuotedStrN(verze), plgQuotedStrN(plgHlaska(31)), skript});
 }
 
 std::string_view plgSkriptTriggeryPred() {
@@ -158,15 +158,6 @@ std::string_view plgSkriptTriggeryPred() {
 
 std::string plgSkriptTriggeryPo() {
   return std::string(kTriggeryPo) + std::string(kTriggeryPoChyba);
-}
-
-// ---- Change collector ----
-
-bool Tx::Konec(bool ticha) {
-  if (XSL.empty()) {
-    return true;
-  }
-  return AlterZmenyStruktury(FZalmor, FSL_Tab, FSL_UProc, XSL, ticha);
 }
 
 // ---- The window ----
@@ -196,8 +187,8 @@ TfrmInstalace::TfrmInstalace(bool ticha) : ui::Form("frmInstalace"), FTicha(tich
 
   // FormCreate.
   ui::Toolkit& toolkit = ui::AktualniToolkit();
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&LabelPrihlaseni, &LabelCoTestuji,
-                                                            &bOK, &bStorno}) {
+  for (ui::Control* c :
+       std::initializer_list<ui::Control*>{&LabelPrihlaseni, &LabelCoTestuji, &bOK, &bStorno}) {
     if (c->font.name == "MS Sans Serif") {
       if (toolkit.FontInstalled("Microsoft Sans Serif")) {
         c->font.name = "Microsoft Sans Serif";
@@ -247,8 +238,8 @@ void TfrmInstalace::RozvrhniOkno() {
     PanelProcPruh.SetBounds(panel);
     ProcPruh.SetBounds({2, 2, panel.width - 4, panel.height - 4});
   }
-  LabelPrihlaseni.SetBounds({panel.left, LabelPrihlaseni.Bounds().top, panel.width,
-                             LabelPrihlaseni.Bounds().height});
+  LabelPrihlaseni.SetBounds(
+      {panel.left, LabelPrihlaseni.Bounds().top, panel.width, LabelPrihlaseni.Bounds().height});
   ui::Rect logo = ImageLogo.Bounds();
   logo.left = (okno.width - logo.width) / 2;
   ImageLogo.SetBounds(logo);
@@ -327,8 +318,8 @@ void TfrmInstalace::Zurnal(int kod, const std::string& text) {
 }
 
 void TfrmInstalace::ZurnalInstalace(bool ok) {
-  Zurnal(kZurnalKonec,
-         Format(kZurnalInstalace, {plgHlaska(96), ok ? "OK" : "ERROR", plgVerzeText(plgVerzePluginu, 5)}));
+  Zurnal(kZurnalKonec, Format(kZurnalInstalace, {plgHlaska(96), ok ? "OK" : "ERROR",
+                                                 plgVerzeText(plgVerzePluginu, 5)}));
 }
 
 std::vector<std::string> TfrmInstalace::SeznamDatabazi() {
@@ -391,6 +382,7 @@ bool TfrmInstalace::SpustBlok(int od, int po) {
   auto lokT = std::make_unique<Tx>(FZalmor);
   lokT->FPrepinat = !FPrepinaciDB.empty();
   lokT->FAktDB = FAktDB;
+  lokT->FLegislativa = FLegislativa;
   FLokT = lokT.get();
   auto zpet = [this] {
     FLokT = nullptr;
@@ -446,6 +438,7 @@ void TfrmInstalace::bOKClick() {
     Close();
   });
 
+  InitConstraints();
   const TplgVerzeVDB verze = plgCtiVerziVDB(FZalmor);
   FAktVerze = verze.Verze;
   Prikaz(SkriptPluginInfo(FAktVerze, false));
@@ -591,34 +584,37 @@ bool TfrmInstalace::KrokExterniAtributy() {
   return AlterInstalacniSkripty(FZalmor, skripty.Polozky, skripty.Prikazy, FTicha);
 }
 
-// The schema comparison fills FLokT in these steps; a plugin without tables, procedures and
-// functions has nothing to compare.
+// The schema comparison: step 3 creates the missing tables at once, the others collect into
+// the block's FLokT.
 bool TfrmInstalace::KrokTabulky() {
-  return true;
+  const auto tabulky = plgTabulkyDatabaze(FLegislativa, FAktDB, FTestDB);
+  FTabWhere = plgTabWhere(tabulky);
+  FSLTabs = tabulky;
+  return plgKrokChybejiciTabulky(FZalmor, FLegislativa, FAktDB, FTestDB, FTicha);
 }
 bool TfrmInstalace::KrokAtributy() {
-  return true;
+  return FLokT->KrokAtributy();
 }
 bool TfrmInstalace::KrokUnikatniKlice() {
-  return true;
+  return FLokT->KrokUnikatniKlice();
 }
 bool TfrmInstalace::KrokIntegritniOmezeni() {
-  return true;
+  return FLokT->KrokIntegritniOmezeni();
 }
 bool TfrmInstalace::KrokCiziKlice() {
-  return true;
+  return FLokT->KrokCiziKlice();
 }
 bool TfrmInstalace::KrokTriggery() {
-  return true;
+  return FLokT->KrokTriggery();
 }
 bool TfrmInstalace::KrokIndexy() {
-  return true;
+  return FLokT->KrokIndexy();
 }
 bool TfrmInstalace::KrokProcedury() {
-  return true;
+  return FLokT->KrokProcedury();
 }
 bool TfrmInstalace::KrokFunkce() {
-  return true;
+  return FLokT->KrokFunkce();
 }
 
 bool TfrmInstalace::KrokPrehledyAAkce() {
