@@ -33,7 +33,8 @@ test-windows: windows
 
 test: format-check test-native test-windows
 
-# The export on the simulated host's demo database: every demo document through a real
+# The export on the simulated host's demo database: the host's data, the plugin's own silent
+# installation, the customers' EDI settings, then every demo document through a real
 # "Export EDI" request; the interchange files land under out/demo/<customer>/.
 DEMO_DB = out/zalmor-demo.db
 SIM = build/native/sim/zalmor-sim
@@ -42,6 +43,7 @@ demo: native
 	@mkdir -p out
 	@$(SIM) demo $(DEMO_DB) out
 	@$(SIM) install $(DEMO_DB)
+	@$(SIM) settings $(DEMO_DB)
 	@$(SIM) export $(DEMO_DB) "$$(sqlite3 $(DEMO_DB) 'SELECT group_concat(ID) FROM TabDokladyZbozi')" --answers yn
 	@echo
 	@echo "Interchange files written under out/demo:"

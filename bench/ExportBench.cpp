@@ -4,6 +4,7 @@
 #include "host/plgObjekt.h"
 #include "sim/SimDemo.h"
 #include "sim/SimHost.h"
+#include "sim/SimInstall.h"
 #include "ui/uiHeadless.h"
 
 #include <benchmark/benchmark.h>
@@ -48,7 +49,8 @@ void BM_ExportDemoRequest(benchmark::State& state) {
     fs::remove_all(out);
     zsim::SimHost host = zsim::SimHost::Fresh();
     zsim::CreateDemoData(host.Db(), out);
-    zsim::MarkPluginInstalled(host.Db(), "PlugKelbar25DESADV", "020020261102");
+    zsim::InstallPluginSilently(host);
+    zsim::ApplyDemoSettings(host.Db());
     host.browseID = 18;
     host.extKomID =
         host.Db().Query("SELECT ID FROM TabExtKom WHERE IdBrowse=18").rows.at(0).at(0).AsInteger();

@@ -65,15 +65,15 @@ public:
       std::filesystem::create_directories(path);
       directory = std::filesystem::absolute(path).string() + (closingBackslash ? "\\" : "");
     }
-    db_.Insert("TabCisOrg_EXT",
-               {{"ID", id},
-                {"_EDIIdentifikatorOdberatele", "O00" + std::to_string(4400 + cislo) + "CZ"},
-                {"_EDIIdentifikatorDodavatele", "KELBAR" + std::to_string(cislo)},
-                {"_TypExportuDodacihoListu", Text(type)},
-                {"_EDIFV_DirectoryMsg", Text(directory)},
-                {"_EDIFV_PrefixSouboru", Text(prefix)},
-                {"_EDIFV_PriponaSouboru", Text(extension)},
-                {"_EDIFV_NumMsg", numMsg < 0 ? Variant::Null() : Variant(numMsg)}});
+    Setting("TabCisOrg_EXT",
+            {{"ID", id},
+             {"_EDIIdentifikatorOdberatele", "O00" + std::to_string(4400 + cislo) + "CZ"},
+             {"_EDIIdentifikatorDodavatele", "KELBAR" + std::to_string(cislo)},
+             {"_TypExportuDodacihoListu", Text(type)},
+             {"_EDIFV_DirectoryMsg", Text(directory)},
+             {"_EDIFV_PrefixSouboru", Text(prefix)},
+             {"_EDIFV_PriponaSouboru", Text(extension)},
+             {"_EDIFV_NumMsg", numMsg < 0 ? Variant::Null() : Variant(numMsg)}});
     return {id, cislo, name};
   }
 
@@ -102,7 +102,7 @@ public:
                                {"ExtCisloKontraktu", contractNo},
                                {"ExtCisloVlastOrg", ownNo}});
     if (!carrierRef.empty()) {
-      db_.Insert("TabDokladyZbozi_EXT", {{"ID", doc}, {"_CarriersReference", carrierRef}});
+      Setting("TabDokladyZbozi_EXT", {{"ID", doc}, {"_CarriersReference", carrierRef}});
     }
     std::vector<ContractLine> lines;
     int order = 1;
@@ -155,14 +155,14 @@ public:
                                    {"Splatnost", Date(2025, 3, 5)},
                                    {"Poznamka", note}});
     if (gross > 0 || exported || !carrierRef.empty()) {
-      db_.Insert("TabDokladyZbozi_EXT",
-                 {{"ID", doc},
-                  {"_HrubaHmotnost", gross},
-                  {"_Objem", volume},
-                  {"_KodDopravy", "30"},
-                  {"_KodPrepravce", "CZTRANS01"},
-                  {"_CarriersReference", Text(carrierRef)},
-                  {"_DatumExpEDI", exported ? Date(2025, 1, 28, 16, 2) : Variant::Null()}});
+      Setting("TabDokladyZbozi_EXT",
+              {{"ID", doc},
+               {"_HrubaHmotnost", gross},
+               {"_Objem", volume},
+               {"_KodDopravy", "30"},
+               {"_KodPrepravce", "CZTRANS01"},
+               {"_CarriersReference", Text(carrierRef)},
+               {"_DatumExpEDI", exported ? Date(2025, 1, 28, 16, 2) : Variant::Null()}});
     }
     out = {doc, kind, mark, c.name, note};
     return doc;
@@ -216,6 +216,23 @@ public:
                                     {"Popis", popis},
                                     {"Mnozstvo", qty},
                                     {"PoradoveCisloRok", 260000 + id}});
+  }
+
+  // An external attribute value the administrator enters once the plugin is installed: kept
+  // aside until then (ApplyDemoSettings).
+  void Setting(const std::string& table, const Row& row) {
+    Variant id;
+    for (const auto& [column, value] : row) {
+      if (column == "ID") {
+        id = value;
+      }
+    }
+    for (const auto& [column, value] : row) {
+      if (column != "ID" && !value.IsNull()) {
+        db_.Insert("sim_NastaveniDemo",
+                   {{"Tabulka", table}, {"ID", id}, {"Sloupec", column}, {"Hodnota", value}});
+      }
+    }
   }
 
 private:
@@ -367,60 +384,39 @@ std::vector<DemoDocument> CreateDemoData(SimConnection& db,
   return docs;
 }
 
-void MarkPluginInstalled(SimConnection& db, const std::string& systemName,
-                         const std::string& version) {
+int ApplyDemoSettings(SimConnection& db) {
+  const SimResult rows =
+      db.Query("SELECT Tabulka, ID, Sloupec, Hodnota FROM sim_NastaveniDemo ORDER BY Poradi");
+  for (const auto& row : rows.rows) {
+    const std::string table = row[0].ToStr();
+    const std::string column = row[2].ToStr();
+    bool found = false;
+    if (db.TableExists(table)) {
+      for (const auto& c :
+           db.Query("SELECT name FROM pragma_table_info(?1)", {Variant(table)}).rows) {
+        found = found || c[0].ToStr() == column;
+      }
+    }
+    if (!found) {
+      throw SimError("The column " + table + "." + column +
+                     " does not exist: install the plugin first (zalmor-sim install)");
+    }
+  }
   db.Exec("BEGIN");
   try {
-    db.Query("INSERT INTO TabPluginInfo(NazevSys, VerzePluginu, ZmenyOK, DatPorizeni, Autor) "
-             "VALUES(?1, ?2, 1, sim_getdate(), ?1 || ' - ' || sim_login()) "
-             "ON CONFLICT(NazevSys) DO UPDATE SET VerzePluginu=?2, ZmenyOK=1, "
-             "DatZmeny=sim_getdate(), Zmenil=?1 || ' - ' || sim_login()",
-             {Variant(systemName), Variant(version)});
-    struct Attr {
-      const char* table;
-      const char* name;
-      const char* publicName;
-      const char* type;
-      const char* conversion;
-    };
-    const Attr attrs[] = {
-        {"TabDokladyZbozi", "_CarriersReference", "Carriers Reference", "NVARCHAR(35)", ""},
-        {"TabCisOrg", "_EDIFV_NumMsg", "Edi FV NumMsg", "INT", ""},
-        {"TabCisOrg", "_EDIIdentifikatorDodavatele", "Identifikátor dodavatele", "NVARCHAR(35)",
-         ""},
-        {"TabCisOrg", "_TypExportuDodacihoListu", "Typ exportu dodacího listu", "NVARCHAR(35)",
-         "NULL=DESADV D97(Lear) v1.0\r1=DESADV D96(Johnson)\r2=DESADV D97(Lear) v1.1 (2010)\r"
-         "3=DESADV D96(John. upraven)\r4=DESADV D96(Joh. upr. pro Adient)"},
-        {"TabCisOrg", "_EDIIdentifikatorOdberatele", "Identifikátor odběratele", "NVARCHAR(35)",
-         ""},
-        {"TabDokladyZbozi", "_DatumExpEDI", "Datum exportu EDI", "DATETIME", ""},
-        {"TabDokladyZbozi", "_HrubaHmotnost", "Hrubá hmotnost (kg)", "NUMERIC(19,6)", ""},
-        {"TabDokladyZbozi", "_KodDopravy", "Kód dopravy", "NVARCHAR(3)", ""},
-        {"TabDokladyZbozi", "_KodPrepravce", "Kód přepravce", "NVARCHAR(17)", ""},
-        {"TabDokladyZbozi", "_Objem", "Objem (m3)", "NUMERIC(19,6)", ""},
-        {"TabCisOrg", "_EDIFV_DirectoryMsg", "Edi FV DirectoryMsg", "VARCHAR(100)", ""},
-        {"TabCisOrg", "_EDIFV_PrefixSouboru", "Edi FV PrefixSouboru", "VARCHAR(30)", ""},
-        {"TabCisOrg", "_EDIFV_PriponaSouboru", "Edi FV PriponaSouboru", "VARCHAR(10)", ""},
-    };
-    for (const Attr& a : attrs) {
-      db.Query("INSERT OR REPLACE INTO TabUzivAtr(Externi, NazevTabulkySys, NazevAtrSys, "
-               "NazevAtrVer, TypAtr, VerejnyAtr, ExtEd_Zalozka, KonverzeAtr) "
-               "VALUES(1, ?1, ?2, ?3, ?4, 1, 'EDI', ?5)",
-               {Variant(a.table), Variant(a.name), Variant(a.publicName), Variant(a.type),
-                Variant(std::string(a.conversion))});
+    for (const auto& row : rows.rows) {
+      const std::string table = row[0].ToStr();
+      const std::string column = row[2].ToStr();
+      db.Query("INSERT INTO \"" + table + "\"(ID, \"" + column + "\") VALUES(?1, ?2) " +
+                   "ON CONFLICT(ID) DO UPDATE SET \"" + column + "\"=?2",
+               {row[1], row[3]});
     }
-    const auto guid = GuidTextToBytes(kExportActionGuid);
-    db.Query("DELETE FROM TabExtKom WHERE GUID=?1", {Variant::Bytes(guid)});
-    db.Query("INSERT INTO TabExtKom(Typ, IdBrowse, GUID, Popis, UP, ParamZa, HotKey, Skupina, "
-             "NazevPodmenu, PoradiVPodmenu, DatPorizeni, Autor, Napoveda, VerejnaAkce, "
-             "Parametry) VALUES(3, 18, ?1, 'Export EDI...', ?2 || '.KO', 0, 0, 'EDI DESADV', "
-             "'EDI', 1, sim_getdate(), ?2 || ' - ' || sim_login(), '', 1, '')",
-             {Variant::Bytes(guid), Variant(systemName)});
     db.Exec("COMMIT");
   } catch (...) {
     db.Exec("ROLLBACK");
     throw;
   }
+  return static_cast<int>(rows.rows.size());
 }
 
 } // namespace zsim

@@ -22,14 +22,15 @@ struct DemoDocument {
   std::string note;
 };
 
-// Fills an empty host database. Export folders are made under `outputDir`/demo and stored as
+// Fills an empty host database with the host's own data; the EDI settings wait for
+// ApplyDemoSettings. Export folders are made under `outputDir`/demo and stored as
 // absolute paths ending with a backslash (one of them without, as users enter it).
 std::vector<DemoDocument> CreateDemoData(SimConnection& db, const std::filesystem::path& outputDir);
 
-// Marks the plugin installed the way its installation leaves the database: the TabPluginInfo
-// row, the external attributes in TabUzivAtr and the export action in TabExtKom (browse 18).
-void MarkPluginInstalled(SimConnection& db, const std::string& systemName,
-                         const std::string& version);
+// The customers' EDI settings and the documents' EDI values of the demo, written into the
+// external attribute columns the plugin's installation created, as an administrator enters
+// them. Fails, writing nothing, when a column is missing. Returns the number of values.
+int ApplyDemoSettings(SimConnection& db);
 
 // GUID of the export action on the goods-document browse.
 inline constexpr const char* kExportActionGuid = "{4F49A575-BE02-4ED9-AF8C-61891B689296}";

@@ -13,5 +13,8 @@ void AddFrameworkForms(FormCatalogue& forms);
 void AddBatchForms(FormCatalogue& forms);
 // Forms of the delivery note export: header, lines, packaging and booking.
 void AddExportForms(FormCatalogue& forms);
+// Forms of the plugin installation: TabPluginInfo, change scripts and trigger states,
+// external attributes, actions, messages, group, trace comments, USE, restart signal.
+void AddInstallForms(FormCatalogue& forms);
 
 } // namespace zsim

@@ -23,12 +23,22 @@ std::string placeholderPattern(char kind) {
     return R"((\[(?:[^\]]|\]\])+\]|[A-Za-z_][A-Za-z0-9_@$#]*))";
   case 'P':
     return R"((dbo\.[A-Za-z_][A-Za-z0-9_]*))";
+  case 'V':
+    return R"((N'(?:[^']|'')*'|NULL))";
+  case 'X':
+    return R"((NULL|-?[0-9]+))";
+  case 'W':
+    return R"(([A-Za-z_][A-Za-z0-9_]*))";
+  case 'H':
+    return R"(([0-9A-F]{12}))";
   default:
     return {};
   }
 }
 
-std::regex compileTemplate(const std::string& tmpl) {
+} // namespace
+
+std::string TemplateRegex(const std::string& tmpl) {
   const std::string norm = NormalizeSql(tmpl);
   std::string re;
   for (std::size_t i = 0; i < norm.size(); ++i) {
@@ -44,7 +54,13 @@ std::regex compileTemplate(const std::string& tmpl) {
     }
     re += c;
   }
-  return std::regex(re, std::regex::ECMAScript | std::regex::optimize);
+  return re;
+}
+
+namespace {
+
+std::regex compileTemplate(const std::string& tmpl) {
+  return std::regex(TemplateRegex(tmpl), std::regex::ECMAScript | std::regex::optimize);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // Pattern engine of the simulated host's statement router. A statement form is a template of
 // the text the host accepts, with placeholders for its parameters:
 //   {I} integer, {N} Unicode literal N'..', {Q} decimal number, {T} #temporary table name,
-//   {D} database name (plain or in brackets), {P} dbo. procedure name.
+//   {D} database name (plain or in brackets), {P} dbo. procedure name, {V} Unicode literal
+//   or NULL (captured with its quotes), {X} integer or NULL, {W} a plain identifier, {H} a
+//   version as twelve hexadecimal digits.
 // A batch is compared with the templates after its blanks outside string literals are
 // collapsed to one space; the first form whose template matches the whole batch gets the
 // captured parameters in order. Forms whose shape a template cannot say (a repeated line, say)
@@ -49,6 +51,10 @@ private:
   std::vector<Form> forms_;
   std::vector<Matcher> matchers_;
 };
+
+// The regular expression of a template (normalized, placeholders as capture groups), for
+// matchers that put templates together with repeated parts.
+std::string TemplateRegex(const std::string& tmpl);
 
 // Blanks outside quoted literals collapsed to one space, trimmed.
 std::string NormalizeSql(const std::string& sql);

@@ -16,6 +16,7 @@ const FormCatalogue& catalogue() {
     AddBatchForms(forms);
     AddFrameworkForms(forms);
     AddExportForms(forms);
+    AddInstallForms(forms);
     return forms;
   }();
   return all;

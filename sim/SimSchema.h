@@ -4,6 +4,8 @@
 // server.
 #pragma once
 
+#include "sim/SimDatabase.h"
+
 #include <string>
 
 namespace zsim {
@@ -13,5 +15,9 @@ const std::string& SchemaSql();
 
 // Public (user-facing) name of a host table; empty when the host has none on record.
 std::string PublicTableName(const std::string& table);
+
+// An older host version whose table lacks the column (TabPluginInfo.DatumInstalace, the
+// optional columns of TabUzivAtr): the column is dropped.
+void WithoutHostColumn(SimConnection& db, const std::string& table, const std::string& column);
 
 } // namespace zsim

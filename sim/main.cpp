@@ -2,6 +2,7 @@
 // database, runs the plugin's requests in-process against it and prints what the host shows.
 #include "sim/SimDemo.h"
 #include "sim/SimHost.h"
+#include "sim/SimInstall.h"
 #include "sim/SimRouter.h"
 
 // The plugin itself, run in-process.
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr const char* kSystemName = "PlugKelbar25DESADV";
-constexpr const char* kPluginVersion = "020020261102";
 constexpr int kGoodsDocumentBrowse = 18;
 
 const char* const kHelp =
@@ -32,8 +31,11 @@ Usage:
       Create the demo host database DB; export folders are made under OUTDIR/demo.
       --force replaces an existing DB.
   zalmor-sim install DB
-      Mark the plugin installed in DB (TabPluginInfo row, external attributes, the export
-      action on browse 18), as the plugin's installation leaves it.
+      Install the plugin into DB through its own silent installation (the request
+      --browse 871 --command -3) and print every window it showed.
+  zalmor-sim settings DB
+      Enter the demo customers' EDI settings and the documents' EDI values into the external
+      attribute columns the installation created (after install).
   zalmor-sim request DB --browse N --command N [--current ID] [--marked IDS]
                         [--table NAME] [--answers yn...] [--default-no]
       Run one host request of the plugin: browse number, external command ID (TabExtKom ID,
@@ -178,9 +180,34 @@ int cmdDemo(const Options& o) {
 }
 
 int cmdInstall(const Options& o) {
+  zsim::SimHost host(openDb(o));
+  host.echo = true;
+  zsim::InstallScript script;
+  script.user = [](plg::ui::Form& waiting) {
+    std::cout << plg::ui::FormAsText(waiting) << std::endl;
+    waiting.KeyEscape();
+  };
+  const zsim::InstallRun run = zsim::RunInstallation(host, script);
+  for (const std::string& window : run.windows) {
+    std::cout << window << std::endl;
+  }
+  if (!run.ok) {
+    std::cerr << "Installation failed: " << run.error << std::endl;
+    return 1;
+  }
+  const zsim::SimResult row =
+      host.Run("IF EXISTS(SELECT*FROM TabPluginInfo WHERE NazevSys=N'PlugKelbar25DESADV')\r"
+               "SELECT VerzePluginu, CAST(ZmenyOK AS INT) FROM TabPluginInfo WHERE "
+               "NazevSys=N'PlugKelbar25DESADV'\rELSE\rSELECT N'000000000000', CAST(0 AS INT)");
+  std::cout << "Installed version " << row.rows.at(0).at(0).ToStr()
+            << ", changes complete: " << row.rows.at(0).at(1).ToStr() << std::endl;
+  return 0;
+}
+
+int cmdSettings(const Options& o) {
   zsim::SimConnection conn(openDb(o));
-  zsim::MarkPluginInstalled(conn, kSystemName, kPluginVersion);
-  std::cout << kSystemName << " " << kPluginVersion << " marked installed." << std::endl;
+  const int values = zsim::ApplyDemoSettings(conn);
+  std::cout << values << " EDI settings entered." << std::endl;
   return 0;
 }
 
@@ -281,6 +308,9 @@ int main(int argc, char** argv) {
     }
     if (command == "install") {
       return cmdInstall(o);
+    }
+    if (command == "settings") {
+      return cmdSettings(o);
     }
     if (command == "request") {
       return cmdRequest(o);

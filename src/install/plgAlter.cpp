@@ -80,6 +80,9 @@ TsqAlterForm::TsqAlterForm(const Zalmor& zalmor, std::vector<std::string>& prika
   TreeView1.images = &Ikony;
   TreeView1.popupMenu = &PopupMenuTree;
   TreeView1.OnChange = [this] { AktualizujAkce(); };
+  // The backup panel lies over the progress bar and the memo until the run starts.
+  ProgressBar.SetVisible(false);
+  MemoSkript.SetVisible(false);
   ProgressBar.SetBounds({8, 252, 409, 16});
   ProgressBar.SetAnchors(ui::akLeft | ui::akRight | ui::akBottom);
   MemoSkript.SetBounds({8, 272, 409, 60});
@@ -153,9 +156,9 @@ void TsqAlterForm::NaplnStromy(const TplgStromTabulek& tabulky,
     ui::TreeNode* uzel = TreeView1.AddNode(Koren(), t.Tabulka, ikTabulka);
     for (const TplgAtributZmeny& a : t.Atributy) {
       const bool trigger = a.Atribut.starts_with(kTagTrigger);
-      ui::TreeNode* atribut = TreeView1.AddNode(
-          uzel, trigger ? a.Atribut.substr(kTagTrigger.size()) : a.Atribut,
-          trigger ? ikTrigger : ikAtribut);
+      ui::TreeNode* atribut =
+          TreeView1.AddNode(uzel, trigger ? a.Atribut.substr(kTagTrigger.size()) : a.Atribut,
+                            trigger ? ikTrigger : ikAtribut);
       listy(atribut, a.Popisy);
     }
   }
@@ -250,6 +253,8 @@ void TsqAlterForm::ButtonProvestClick() {
   ButtonStorno.SetEnabled(false);
   B_Zal.SetEnabled(false);
   PanelZaloha.SetVisible(false);
+  ProgressBar.SetVisible(true);
+  MemoSkript.SetVisible(true);
   FBezim = true;
   if (TreeView1.CheckBoxes()) {
     for (ui::TreeNode* n : TreeView1.AllNodes()) {
@@ -301,7 +306,7 @@ void TsqAlterForm::Activated() {
   }
   FByloOnActivate = true;
   if (FTicha) {
-    PostMessage(kWmSpust, [this] { ButtonProvest.Click(); });
+    QueueMessage(kWmSpust, [this] { ButtonProvest.Click(); });
   }
 }
 

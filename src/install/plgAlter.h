@@ -81,7 +81,9 @@ public:
 
   bool Bezi() const { return FBezim; }
 
-  ui::ImageList Ikony{this, "ImageListTree", 16,
+  ui::ImageList Ikony{this,
+                      "ImageListTree",
+                      16,
                       {"plugin", "tabulka", "atribut", "trigger", "popis", "prava", "info", "view",
                        "akce", "vztah", "exatr", "soudek", "hlasky", "vlastni", "procedura"}};
   ui::Label Label1{this, "Label1"};

@@ -291,7 +291,7 @@ void TfrmInstalace::Activated() {
   }
   FByloOnActivate = true;
   if (FTicha) {
-    PostMessage(kWmSpust, [this] { bOK.Click(); });
+    QueueMessage(kWmSpust, [this] { bOK.Click(); });
   }
 }
 

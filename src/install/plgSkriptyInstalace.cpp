@@ -271,12 +271,13 @@ constexpr std::string_view kSkriptPoradiSoudku =
     "%s\r"
     "DELETE TabSoudkyPoradi WHERE Soudek NOT IN(SELECT Soudek FROM TabSoudky)";
 
-constexpr std::string_view kRadekHlasky = "%s\r"
-                                          "UNION SELECT \r"
-                                          "CAST(CAST(%s AS uniqueidentifier) AS BINARY(16)) AS GUID\r"
-                                          ", %d AS Jazyk\r"
-                                          ", %s AS Hlaska\r"
-                                          ", %s AS Skupina ";
+constexpr std::string_view kRadekHlasky =
+    "%s\r"
+    "UNION SELECT \r"
+    "CAST(CAST(%s AS uniqueidentifier) AS BINARY(16)) AS GUID\r"
+    ", %d AS Jazyk\r"
+    ", %s AS Hlaska\r"
+    ", %s AS Skupina ";
 
 constexpr std::string_view kSkupina =
     "IF NOT EXISTS(SELECT*FROM TabSkupinaExt WHERE Skupina = %s)\r"
@@ -550,45 +551,51 @@ std::string plgSkriptExtAtributu(const TplgExterniAtribut& a, const TplgSloupceU
     vazbaH = vazba(kVazbaHodnoty);
   }
   const std::string konverzeU =
-      sloupce.JeKonverzeSQLSkript ? Format(",JeKonverzeSQLSkript=%d", {a.JeKonverzeSQLSkript ? 1 : 0})
-                                  : "";
+      sloupce.JeKonverzeSQLSkript
+          ? Format(",JeKonverzeSQLSkript=%d", {a.JeKonverzeSQLSkript ? 1 : 0})
+          : "";
   const std::string konverzeS = sloupce.JeKonverzeSQLSkript ? ",JeKonverzeSQLSkript" : "";
   const std::string konverzeH =
       sloupce.JeKonverzeSQLSkript ? Format(",%d", {a.JeKonverzeSQLSkript ? 1 : 0}) : "";
-  return Format(
-      kSkriptExtAtributu,
-      {uzivatelsky ? 0 : 1,                                                       // 0
-       plgAutorSQL(),                                                             // 1
-       plgQuotedStrN(a.JmenoTabulky),                                             // 2
-       plgQuotedStrN(a.JmenoSys),                                                 // 3
-       plgQuotedStrN(typ.Plny),                                                   // 4
-       plgQuotedStrN(plgTextSGUID(a.JmenoVerejne, a.JmenoVerejneTxt)),            // 5
-       plgQuotedStrN(plgTextSGUID(a.JmenoVerejneZkr, a.JmenoVerejneZkrTxt)),      // 6
-       plgQuotedStrN(typ.Kratky),                                                 // 7
-       plgQuotedStrN(a.MaskaDisplay),                                             // 8
-       plgQuotedStrN(VerejnyAtr(a)),                                              // 9
-       static_cast<int>(a.SirkaSloupce),                                          // 10
-       plgQuotedStrN(a.Sumovat ? "A" : "N"),                                      // 11
-       LiteralNeboNULL(a.Poznamka),                                               // 12
-       uzivatelsky ? plgQuotedStrN(a.ExtEd_Atr) : std::string("NULL"),           // 13
-       ExtEdBrowseID(a, fronta),                                                  // 14
-       plgQuotedStrN(uzivatelsky || a.ExtEd_Atr.empty() ? "''" : a.ExtEd_Atr),    // 15
-       uzivatelsky ? 0 : (a.ExtEd_PrimaEditace ? 1 : 0),                          // 16
-       plgQuotedStrN(plgTextSGUID(a.ExtEd_Zalozka, a.ExtEd_ZalozkaTxt)),          // 17
-       std::max(a.ExtEd_Poradi, 1),                                               // 18
-       plgQuotedStrN(plgSkupinaPluginu()),                                        // 19
-       uzivatelsky ? std::string("NULL") : LiteralNeboNULL(a.ExtEd_Podminka),     // 20
-       a.ProcentniPruh ? 1 : 0,                                                   // 21
-       a.Barva ? 1 : 0,                                                           // 22
-       plgQuotedStrN(plgTextSGUID(a.Konverze, a.KonverzeTxt)),                    // 23
-       plgQuotedStrN(a.Tisknout ? "A" : "N"),                                     // 24
-       a.Bublina.empty() ? std::string("NULL") : plgQuotedStrN(bublina),          // 25
-       a.StavAtr ? 1 : 0,                                                         // 26
-       a.Kopirovat ? 1 : 0,                                                       // 27
-       hromadneU, hromadneS, hromadneH,                                           // 28-30
-       vazbaU, vazbaS, vazbaH,                                                    // 31-33
-       konverzeU, konverzeS, konverzeH,                                           // 34-36
-       a.Obrazek ? 1 : 0});                                                       // 37
+  return Format(kSkriptExtAtributu,
+                {uzivatelsky ? 0 : 1,                                                    // 0
+                 plgAutorSQL(),                                                          // 1
+                 plgQuotedStrN(a.JmenoTabulky),                                          // 2
+                 plgQuotedStrN(a.JmenoSys),                                              // 3
+                 plgQuotedStrN(typ.Plny),                                                // 4
+                 plgQuotedStrN(plgTextSGUID(a.JmenoVerejne, a.JmenoVerejneTxt)),         // 5
+                 plgQuotedStrN(plgTextSGUID(a.JmenoVerejneZkr, a.JmenoVerejneZkrTxt)),   // 6
+                 plgQuotedStrN(typ.Kratky),                                              // 7
+                 plgQuotedStrN(a.MaskaDisplay),                                          // 8
+                 plgQuotedStrN(VerejnyAtr(a)),                                           // 9
+                 static_cast<int>(a.SirkaSloupce),                                       // 10
+                 plgQuotedStrN(a.Sumovat ? "A" : "N"),                                   // 11
+                 LiteralNeboNULL(a.Poznamka),                                            // 12
+                 uzivatelsky ? plgQuotedStrN(a.ExtEd_Atr) : std::string("NULL"),         // 13
+                 ExtEdBrowseID(a, fronta),                                               // 14
+                 plgQuotedStrN(uzivatelsky || a.ExtEd_Atr.empty() ? "''" : a.ExtEd_Atr), // 15
+                 uzivatelsky ? 0 : (a.ExtEd_PrimaEditace ? 1 : 0),                       // 16
+                 plgQuotedStrN(plgTextSGUID(a.ExtEd_Zalozka, a.ExtEd_ZalozkaTxt)),       // 17
+                 std::max(a.ExtEd_Poradi, 1),                                            // 18
+                 plgQuotedStrN(plgSkupinaPluginu()),                                     // 19
+                 uzivatelsky ? std::string("NULL") : LiteralNeboNULL(a.ExtEd_Podminka),  // 20
+                 a.ProcentniPruh ? 1 : 0,                                                // 21
+                 a.Barva ? 1 : 0,                                                        // 22
+                 plgQuotedStrN(plgTextSGUID(a.Konverze, a.KonverzeTxt)),                 // 23
+                 plgQuotedStrN(a.Tisknout ? "A" : "N"),                                  // 24
+                 a.Bublina.empty() ? std::string("NULL") : plgQuotedStrN(bublina),       // 25
+                 a.StavAtr ? 1 : 0,                                                      // 26
+                 a.Kopirovat ? 1 : 0,                                                    // 27
+                 hromadneU,
+                 hromadneS,
+                 hromadneH, // 28-30
+                 vazbaU,
+                 vazbaS,
+                 vazbaH, // 31-33
+                 konverzeU,
+                 konverzeS,
+                 konverzeH,           // 34-36
+                 a.Obrazek ? 1 : 0}); // 37
 }
 
 TplgSkriptyInstalace plgSkriptyExtAtributu(const Zalmor& zalmor, int legislativaDB,
@@ -627,14 +634,13 @@ void plgSkriptyHlasek(const Zalmor& zalmor, TplgSkriptyInstalace& skripty) {
       return;
     }
     const std::string telo = radky.substr(6, radky.size() - 7);
-    const std::string skript = "WITH IMP (GUID, Jazyk, Hlaska, Skupina) AS ( \r" + telo + ") \r" +
-                               " MERGE INTO TabExtHlasky AS TRG\r" + " USING IMP AS SRC\r" +
-                               " ON TRG.guid = SRC.GUID and TRG.Jazyk = SRC.Jazyk\r" +
-                               " WHEN MATCHED \r" +
-                               "\tTHEN UPDATE SET Hlaska = SRC.hlaska, Skupina = SRC.Skupina\r" +
-                               " WHEN NOT MATCHED \r" +
-                               "\tTHEN INSERT (GUID, Jazyk, Hlaska, Skupina)\r" +
-                               "\tVALUES (SRC.GUID, SRC.Jazyk, SRC.Hlaska, SRC.Skupina );\r";
+    const std::string skript =
+        "WITH IMP (GUID, Jazyk, Hlaska, Skupina) AS ( \r" + telo + ") \r" +
+        " MERGE INTO TabExtHlasky AS TRG\r" + " USING IMP AS SRC\r" +
+        " ON TRG.guid = SRC.GUID and TRG.Jazyk = SRC.Jazyk\r" + " WHEN MATCHED \r" +
+        "\tTHEN UPDATE SET Hlaska = SRC.hlaska, Skupina = SRC.Skupina\r" + " WHEN NOT MATCHED \r" +
+        "\tTHEN INSERT (GUID, Jazyk, Hlaska, Skupina)\r" +
+        "\tVALUES (SRC.GUID, SRC.Jazyk, SRC.Hlaska, SRC.Skupina );\r";
     if (prvni) {
       skripty.Sekce(plgHlaska(117));
       prvni = false;
@@ -654,9 +660,9 @@ void plgSkriptyHlasek(const Zalmor& zalmor, TplgSkriptyInstalace& skripty) {
           continue;
         }
         const bool jadra = h.W <= 5049999;
-        radky = Format(kRadekHlasky,
-                       {radky, plgQuotedStrN(BezZavorek(h.GUID)), jazyk, plgQuotedStrN(plgHlaska(n)),
-                        plgQuotedStrN(jadra ? std::string(kSkupinaJadra) : skupina)});
+        radky = Format(kRadekHlasky, {radky, plgQuotedStrN(BezZavorek(h.GUID)), jazyk,
+                                      plgQuotedStrN(plgHlaska(n)),
+                                      plgQuotedStrN(jadra ? std::string(kSkupinaJadra) : skupina)});
         if (++pocet == kRadkuVDavce) {
           uzavri();
         }
@@ -715,11 +721,10 @@ TplgSkriptyInstalace plgSkriptyRegistrace(const Zalmor& zalmor, int legislativaD
         const int poradi =
             static_cast<int>(std::find(seznam.begin(), seznam.end(), i) - seznam.begin()) + 1;
         const TplgVychoziNastaveniBrowse* predek = plgBrowseDef(b->Predek);
-        skriptSoudku = Format(
-            kSkriptSoudku,
-            {b->Predek != bZadny && predek != nullptr ? plgQuotedStrN(predek->JmenoView)
-                                                      : std::string("NULL"),
-             plgQuotedStrN(soudek->Jmeno), poradi});
+        skriptSoudku = Format(kSkriptSoudku, {b->Predek != bZadny && predek != nullptr
+                                                  ? plgQuotedStrN(predek->JmenoView)
+                                                  : std::string("NULL"),
+                                              plgQuotedStrN(soudek->Jmeno), poradi});
       } else {
         skriptSoudku = std::string(kSkriptBezSoudku);
       }
@@ -759,12 +764,11 @@ TplgSkriptyInstalace plgSkriptyRegistrace(const Zalmor& zalmor, int legislativaD
       if (a->BrowseID == 0 || !PlatiProLegislativu(a->Legislativa, legislativaDB)) {
         continue;
       }
-      skripty.Polozka(
-          Format(plgHlaska(90), {a->BrowseID}),
-          Format(kSkriptExtAkce, {a->BrowseID, autor,
-                                  SpustExterniAkci(zalmor, a->BrowseID,
-                                                   std::string(GUID_SEZNAM_AKCI))}),
-          kTagAkce);
+      skripty.Polozka(Format(plgHlaska(90), {a->BrowseID}),
+                      Format(kSkriptExtAkce, {a->BrowseID, autor,
+                                              SpustExterniAkci(zalmor, a->BrowseID,
+                                                               std::string(GUID_SEZNAM_AKCI))}),
+                      kTagAkce);
     }
   }
 

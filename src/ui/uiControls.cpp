@@ -508,7 +508,7 @@ int Form::ShowModal() {
       modalResult_ = mrNone;
       continue;
     }
-    if (!HandlePostedMessages()) {
+    if (!HandleQueuedMessages()) {
       toolkit.WaitMessage(*this);
     }
   }
@@ -519,15 +519,15 @@ int Form::ShowModal() {
   return modalResult_;
 }
 
-void Form::PostMessage(int message, std::function<void()> handler) {
+void Form::QueueMessage(int message, std::function<void()> handler) {
   posted_.push_back({message, std::move(handler)});
 }
 
-bool Form::HandlePostedMessages() {
+bool Form::HandleQueuedMessages() {
   if (posted_.empty()) {
     return false;
   }
-  std::vector<PostedMessage> messages = std::move(posted_);
+  std::vector<QueuedMessage> messages = std::move(posted_);
   posted_.clear();
   for (auto& m : messages) {
     if (m.handler) {

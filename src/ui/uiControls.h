@@ -519,9 +519,9 @@ public:
   int ShowModal();
   // A message to the window, handled after the current handler returns (the platform's
   // PostMessage to the window's own queue).
-  void PostMessage(int message, std::function<void()> handler);
+  void QueueMessage(int message, std::function<void()> handler);
   // Handles the messages posted so far; true when there were any.
-  bool HandlePostedMessages();
+  bool HandleQueuedMessages();
   // The window became the active one (the first time after it was shown and each time the
   // user comes back to it).
   void Activate() { Activated(); }
@@ -538,11 +538,11 @@ protected:
   virtual void Activated() {}
 
 private:
-  struct PostedMessage {
+  struct QueuedMessage {
     int message;
     std::function<void()> handler;
   };
-  std::vector<PostedMessage> posted_;
+  std::vector<QueuedMessage> posted_;
   FormObserver* observer_ = nullptr;
   WindowState windowState_ = WindowState::Normal;
   int modalResult_ = mrNone;

@@ -7,6 +7,7 @@
 #include "platform/bstr.h"
 #include "sim/SimDemo.h"
 #include "sim/SimHost.h"
+#include "sim/SimInstall.h"
 #include "ui/uiHeadless.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,8 @@ protected:
     fs::remove_all(out_);
     fs::create_directories(out_);
     zsim::CreateDemoData(host_.Db(), out_);
-    zsim::MarkPluginInstalled(host_.Db(), "PlugKelbar25DESADV", "020020261102");
+    zsim::InstallPluginSilently(host_);
+    zsim::ApplyDemoSettings(host_.Db());
     host_.browseID = 18;
     host_.extKomID =
         host_.Db().Query("SELECT ID FROM TabExtKom WHERE IdBrowse=18").rows.at(0).at(0).AsInteger();

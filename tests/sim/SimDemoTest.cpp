@@ -5,6 +5,7 @@
 #include "platform/exceptions.h"
 #include "sim/SimDemo.h"
 #include "sim/SimHost.h"
+#include "sim/SimInstall.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,6 +28,8 @@ protected:
         host(zsim::SimHost::Fresh()), zalmor(&host) {
     std::filesystem::remove_all(out);
     docs = zsim::CreateDemoData(host.Db(), out);
+    zsim::InstallPluginSilently(host);
+    zsim::ApplyDemoSettings(host.Db());
   }
   ~SimDemoTest() override { std::filesystem::remove_all(out); }
 
@@ -69,8 +72,7 @@ TEST_F(SimDemoTest, CoversEveryExportTypeAndTheSpecialDocuments) {
   EXPECT_GE(withCarriersReference, 2);
 }
 
-TEST_F(SimDemoTest, InstallationMarkRegistersTheExportAction) {
-  zsim::MarkPluginInstalled(host.Db(), "PlugKelbar25DESADV", "020020261102");
+TEST_F(SimDemoTest, InstallationRegistersTheExportAction) {
   plg::ZaQuery version = zalmor.OpenSQL(PluginInfoQuery("PlugKelbar25DESADV"));
   EXPECT_EQ(version.Field(0).ToStr(), "020020261102");
   EXPECT_EQ(version.Field(1).AsInteger(), 1);
@@ -96,6 +98,7 @@ std::string InTryCatch(const std::string& batch) {
 
 TEST(SimBookingTest, BookingInTryCatchChangesNothingWhenItFails) {
   zsim::SimHost host = zsim::SimHost::Fresh();
+  zsim::InstallPluginSilently(host);
   plg::Zalmor zalmor(&host);
   zalmor.ExecSQL(InTryCatch(BookkeepingScript(1, 5, 9)));
   auto counter = [&] {

@@ -6,6 +6,7 @@
 #include "platform/exceptions.h"
 #include "sim/SimHost.h"
 #include "sim/SimRouter.h"
+#include "sim/SimSchema.h"
 
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,18 @@ namespace {
 // Own organisation, one customer, a contract with two lines and call-offs, a delivery note with
 // two contract lines and one loose line, loose pallets, a box pallet with two boxes.
 void AddFixture(zsim::SimConnection& db) {
+  // A host whose extension tables already carry the EDI columns.
+  db.Exec("CREATE TABLE TabCisOrg_EXT(ID INT PRIMARY KEY, _EDIFV_NumMsg INT, "
+          "_EDIIdentifikatorDodavatele NVARCHAR(35) COLLATE NOCASE, "
+          "_TypExportuDodacihoListu NVARCHAR(35) COLLATE NOCASE, "
+          "_EDIIdentifikatorOdberatele NVARCHAR(35) COLLATE NOCASE, "
+          "_EDIFV_DirectoryMsg VARCHAR(100) COLLATE NOCASE, "
+          "_EDIFV_PrefixSouboru VARCHAR(30) COLLATE NOCASE, "
+          "_EDIFV_PriponaSouboru VARCHAR(10) COLLATE NOCASE)");
+  db.Exec("CREATE TABLE TabDokladyZbozi_EXT(ID INT PRIMARY KEY, "
+          "_CarriersReference NVARCHAR(35) COLLATE NOCASE, _DatumExpEDI DATETIME, "
+          "_HrubaHmotnost NUMERIC(19,6), _KodDopravy NVARCHAR(3) COLLATE NOCASE, "
+          "_KodPrepravce NVARCHAR(17) COLLATE NOCASE, _Objem NUMERIC(19,6))");
   db.Insert("TabCisOrg", {{"ID", 100}, {"CisloOrg", 0}, {"Nazev", "Kelbar s.r.o."}});
   db.Insert("TabCisOrg", {{"ID", 101}, {"CisloOrg", 1}, {"Nazev", "Odběratel a.s."}});
   db.Insert("TabCisOrg_EXT", {{"ID", 101},
@@ -185,6 +198,9 @@ TEST_F(SimHostTest, JournalKeepsAtMost255Characters) {
 TEST_F(SimHostTest, ColumnPropertyAndUserBrowseName) {
   EXPECT_EQ(Texts(ColumnExistsQuery("TabUzivAtr", "KonverzeAtr")), (Rows{{"1"}}));
   EXPECT_EQ(Texts(ColumnExistsQuery("dbo.TabCisOrg_EXT", "_edifv_nummsg")), (Rows{{"1"}}));
+  EXPECT_EQ(Texts(ColumnExistsQuery("TabUzivAtr", "GenerujVazbu")), (Rows{{"1"}}));
+  // An older host without the column.
+  zsim::WithoutHostColumn(host.Db(), "TabUzivAtr", "GenerujVazbu");
   EXPECT_EQ(Texts(ColumnExistsQuery("TabUzivAtr", "GenerujVazbu")), (Rows{{"0"}}));
   EXPECT_EQ(Texts(ColumnExistsQuery("TabNeni", "ID")), (Rows{{"0"}}));
   host.Db().Insert("TabObecnyPrehled", {{"Cislo", 5}, {"NazevSys", "hvw_Test"}});

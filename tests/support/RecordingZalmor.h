@@ -110,6 +110,7 @@ public:
   std::vector<std::string> infos;
   std::vector<std::string> errors;
   std::vector<std::string> questions;
+  std::vector<std::pair<LONG, std::string>> functions; // RunFunction
 
   HRESULT STDMETHODCALLTYPE GetCurrentID(VARIANT* v) override {
     calls.push_back("GetCurrentID");
@@ -252,8 +253,9 @@ public:
     *v = yesNoAnswer ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE RunFunction(LONG, BSTR) override {
+  HRESULT STDMETHODCALLTYPE RunFunction(LONG function, BSTR params) override {
     calls.push_back("RunFunction");
+    functions.emplace_back(function, plg::BstrToUtf8(params));
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetUserNumber(LONG* v) override {

@@ -25,6 +25,11 @@ plg::TplgDefinice VytvorDefinice() {
   static plg::TplgTabulkaDef polozky = Polozky();
   plg::TplgDefinice d = plg::plgPrazdneDefinice();
   d.Tabulky.push_back(&polozky);
+  // Upgrades: two scripts, the conversion of the tables to Unicode, one script after it.
+  d.ZmenoveSkripty.push_back({kVerzeSkriptu1, "EXEC dbo.hp_ZapisDoZurnalu 1,1,N'skript 1'"});
+  d.ZmenoveSkripty.push_back({kVerzeSkriptu2, "ENABLE TRIGGER trTPPolozky ON Tabx_TPPolozky"});
+  d.ZmenoveSkripty.push_back({kVerzeUnicode, "Unicode"});
+  d.ZmenoveSkripty.push_back({kVerzeSkriptu4, "EXEC dbo.hp_ZapisDoZurnalu 1,4,N'skript 4'"});
   return d;
 }
 

@@ -13,6 +13,7 @@ void TTestPluginKonfig::NastavKonfiguraci() {
   FPluginMinimalniPozadovanaVerzeZalmoru = 0x0000'0200'2015'0101;
   FPluginMinimalniPozadovanaVerzeSQLServeru = 0x0A000000;
   FPluginCopyrightVyrobce = "Testovaci";
+  FPluginJeVyzadovanRestartZalmoru = false;
 }
 
 std::string TTestPluginKonfig::GetPluginVerejneJmeno() const {

@@ -228,9 +228,18 @@ TEST_F(PluginObjectTest, InstallationIsReachableWhenTheDatabaseIsOlderOrUnfinish
   for (const auto& [verze, zmenyOK, prikaz] :
        {std::tuple{"000000000000", 0, -1}, std::tuple{"020020261102", 0, -3}}) {
     Nainstalovano(verze, zmenyOK);
-    EXPECT_TRUE(FAILED(Pozadavek(871, prikaz)));
-    EXPECT_EQ(PopisChyby(), "Instalace: funkce není v tomto sestavení pluginu k dispozici.");
+    const HRESULT hr = Pozadavek(871, prikaz);
     EXPECT_EQ(plgModul().TichaInstalace, prikaz == -3);
+    // Interactive: the user leaves the window with Storno and nothing is written; silent: the
+    // run starts by itself and marks the installation as under way first (the recording host
+    // answers no query, so the run itself goes no further here).
+    if (prikaz == -1) {
+      EXPECT_EQ(hr, S_OK) << PopisChyby();
+    }
+    const bool zapsano = std::any_of(host.sql.begin(), host.sql.end(), [](const std::string& s) {
+      return s.starts_with("DECLARE @VerzePluginu NVARCHAR(12)");
+    });
+    EXPECT_EQ(zapsano, prikaz == -3) << prikaz;
   }
 }
 

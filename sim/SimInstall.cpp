@@ -1,0 +1,71 @@
+#include "sim/SimInstall.h"
+
+#include "host/plgObjekt.h"
+#include "platform/bstr.h"
+
+namespace zsim {
+
+namespace {
+
+constexpr LONG kPluginList = 871;
+constexpr LONG kInstall = -1;
+constexpr LONG kSilentInstall = -3;
+
+// The headless toolkit that also keeps every window's text as it was shown.
+class RecordingToolkit : public plg::ui::HeadlessToolkit {
+public:
+  std::vector<std::string> shown;
+  void ShowForm(plg::ui::Form& form) override {
+    HeadlessToolkit::ShowForm(form);
+    shown.push_back(plg::ui::FormAsText(form));
+  }
+};
+
+std::string errorText() {
+  std::string text = "request failed";
+  IErrorInfo* info = nullptr;
+  if (GetErrorInfo(0, &info) == S_OK && info != nullptr) {
+    plg::Bstr description;
+    info->GetDescription(description.Out());
+    text = description.Text();
+    info->Release();
+  }
+  return text;
+}
+
+} // namespace
+
+InstallRun RunInstallation(SimHost& host, const InstallScript& script) {
+  const bool silent = script.silent;
+  RecordingToolkit toolkit;
+  toolkit.user = script.user;
+  toolkit.onProcessMessages = script.onProcessMessages;
+  plg::ui::Toolkit* previous = plg::ui::NastavToolkit(&toolkit);
+  const LONG browse = host.browseID;
+  const LONG command = host.extKomID;
+  host.browseID = kPluginList;
+  host.extKomID = silent ? kSilentInstall : kInstall;
+  auto* plugin = new plg::TPluginObject();
+  const HRESULT hr = plugin->Execute(&host);
+  plugin->Release();
+  plg::ui::NastavToolkit(previous);
+  host.browseID = browse;
+  host.extKomID = command;
+  InstallRun run;
+  run.ok = SUCCEEDED(hr);
+  if (!run.ok) {
+    run.error = errorText();
+  }
+  run.windows = std::move(toolkit.shown);
+  run.terminated = toolkit.terminated;
+  return run;
+}
+
+void InstallPluginSilently(SimHost& host) {
+  const InstallRun run = RunInstallation(host);
+  if (!run.ok) {
+    throw SimError("Installation failed: " + run.error);
+  }
+}
+
+} // namespace zsim

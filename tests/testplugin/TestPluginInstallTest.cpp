@@ -1,0 +1,174 @@
+// The test plugin installed and upgraded on the simulated host: its change scripts run in
+// windows split at the Unicode marker, raise the stored version script by script, leave the
+// journal entries, stop at a script another installation already ran, and keep disabled
+// triggers disabled.
+#include "testplugin/plgDefinice.h"
+
+#include "sim/SimHost.h"
+#include "sim/SimInstall.h"
+#include "ui/uiControls.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using zsim::SimHost;
+
+constexpr const char* kSystem = "PlugTestovaci";
+
+class TestPluginInstallTest : public testing::Test {
+protected:
+  TestPluginInstallTest() : host(SimHost::Fresh()) {
+    host.Db().Exec("CREATE TABLE Tabx_TPPolozky(ID INTEGER PRIMARY KEY, Nazev NVARCHAR(40))");
+    host.Db().Exec("INSERT INTO sim_Triggery(Tabulka, Triger, is_disabled) "
+                   "VALUES('Tabx_TPPolozky', 'trTPPolozky', 1)");
+  }
+
+  std::vector<std::string> Zurnal() {
+    std::vector<std::string> out;
+    for (const auto& r :
+         host.Db().Query("SELECT Kod1, Kod2, Popis FROM TabZurnal ORDER BY ID", {}, "IIT").rows) {
+      out.push_back(r[0].ToStr() + "," + r[1].ToStr() + " " + r[2].ToStr());
+    }
+    return out;
+  }
+
+  // The versions TabPluginInfo was given, in order, with their ZmenyOK.
+  std::vector<std::string> ZapsaneVerze() {
+    static const std::regex zapis(
+        R"(^DECLARE @VerzePluginu[\s\S]*?SET @VerzePluginu = N'([0-9A-F]*)'[\s\S]*ZmenyOK=([01])\r)");
+    std::vector<std::string> out;
+    for (const std::string& s : host.statements) {
+      std::smatch m;
+      if (std::regex_search(s, m, zapis)) {
+        out.push_back(m[1].str() + "/" + m[2].str());
+      }
+    }
+    return out;
+  }
+
+  std::vector<std::string> TitulkyZmen(const zsim::InstallRun& run) {
+    std::vector<std::string> out;
+    for (const std::string& w : run.windows) {
+      if (w.find("Byla detekována změna struktury.") != std::string::npos) {
+        const std::size_t at = w.find("(tabulka) ");
+        out.push_back(w.substr(at + 10, w.find('\n', at) - at - 10));
+      }
+    }
+    return out;
+  }
+
+  static std::string Radek(SimHost& h, const char* sql) {
+    const auto r = h.Db().Query(sql);
+    return r.rows.empty() ? "" : r.rows[0][0].ToStr();
+  }
+
+  SimHost host;
+};
+
+TEST_F(TestPluginInstallTest, UpgradeRunsChangeScriptsInTwoWindowsAroundTheUnicodeMarker) {
+  host.MarkInstalled(kSystem, "010020200000", true);
+  const zsim::InstallRun run = zsim::RunInstallation(host);
+  ASSERT_TRUE(run.ok) << run.error;
+  EXPECT_THAT(TitulkyZmen(run), ElementsAre("Update z verze 010020200000 na verzi 010020220101.",
+                                            "Update z verze 010020230101 na verzi 020020261102."));
+  EXPECT_THAT(ZapsaneVerze(), ElementsAre("010020200000/0", "010020210101/0", "010020220101/0",
+                                          "010020230101/0", "010020240101/0", "020020261102/1"));
+  EXPECT_THAT(host.notifiedTables, ElementsAre("dbo.Tabx_TPPolozky"));
+  EXPECT_THAT(Zurnal(),
+              ElementsAre("1,1 skript 1",
+                          "0,8 PlugTestovaci - 010020220101 změnových "
+                          "skriptů: 2",
+                          "0,80 PlugTestovaci - 010020230101 Převod do UNICODE", "1,4 skript 4",
+                          "0,8 PlugTestovaci - 020020261102 změnových skriptů: 1",
+                          "0,77 PlugTestovaci - Instalace OK - 2.0.2026.1102 - UNICODE"));
+  // Script 2 enabled the trigger; the trigger states put it back.
+  EXPECT_EQ(
+      Radek(host, "SELECT CAST(is_disabled AS INT) FROM sim_Triggery WHERE Triger='trTPPolozky'"),
+      "1");
+  EXPECT_EQ(Radek(host, "SELECT COUNT(*) FROM TabTriggeryZakazane"), "0");
+  // Every definition lives in the current database: the only USE statements are the
+  // conversion's switch to the database of the tables and back.
+  std::vector<std::string> use;
+  for (const std::string& s : host.statements) {
+    if (s.starts_with("USE ")) {
+      use.push_back(s);
+    }
+  }
+  EXPECT_THAT(use, ElementsAre("USE [ZalmorDemo]", "USE [ZalmorDemo]"));
+  // The test plugin needs no restart of the host: no signal.
+  EXPECT_FALSE(host.Db().TableExists("#RestartPlease", true));
+}
+
+TEST_F(TestPluginInstallTest, WindowsDependOnWhereTheInstalledVersionStands) {
+  struct Pripad {
+    const char* verze;
+    std::vector<std::string> titulky;
+    bool prevod;
+  };
+  const Pripad pripady[] = {
+      // The marker is the first new script: the conversion runs before any window.
+      {"010020220101", {"Update z verze 010020230101 na verzi 020020261102."}, true},
+      // Nothing newer: no window, yet both trigger-state scripts run.
+      {"010020240101", {}, false},
+      // A first installation runs no change script at all.
+      {nullptr, {}, false},
+  };
+  for (const Pripad& p : pripady) {
+    SCOPED_TRACE(p.verze == nullptr ? "first" : p.verze);
+    SimHost h = SimHost::Fresh();
+    h.Db().Exec("CREATE TABLE Tabx_TPPolozky(ID INTEGER PRIMARY KEY)");
+    if (p.verze != nullptr) {
+      h.MarkInstalled(kSystem, p.verze, true);
+    }
+    const zsim::InstallRun run = zsim::RunInstallation(h);
+    ASSERT_TRUE(run.ok) << run.error;
+    EXPECT_THAT(TitulkyZmen(run), ElementsAreArray(p.titulky));
+    EXPECT_EQ(h.notifiedTables.size(), p.prevod ? 1u : 0u);
+    int triggerSkriptu = 0;
+    for (const std::string& s : h.statements) {
+      triggerSkriptu += s.starts_with("IF OBJECT_ID('dbo.TabTriggeryZakazane')") ||
+                        s.starts_with("DECLARE @cmd NVARCHAR(MAX)");
+    }
+    EXPECT_EQ(triggerSkriptu, p.verze == nullptr ? 0 : 2);
+    EXPECT_EQ(Radek(h, "SELECT VerzePluginu || '/' || ZmenyOK FROM TabPluginInfo"),
+              "020020261102/1");
+  }
+}
+
+TEST_F(TestPluginInstallTest, AChangeScriptAnotherInstallationRanStopsTheRunWithMessage31) {
+  host.MarkInstalled(kSystem, "010020200000", true);
+  int oken = 0;
+  zsim::InstallScript script;
+  script.silent = false;
+  script.user = [&](plg::ui::Form& f) {
+    auto* spustit = static_cast<plg::ui::Button*>(f.FindControl("bOK"));
+    auto* provest = static_cast<plg::ui::Button*>(f.FindControl("ButtonProvest"));
+    if (spustit != nullptr && spustit->Enabled()) {
+      spustit->Click();
+    } else if (provest != nullptr && provest->Enabled() && oken++ == 0) {
+      // Another workstation ran the first script meanwhile.
+      host.Db().Exec("UPDATE TabPluginInfo SET VerzePluginu='010020210101'");
+      provest->Click();
+    } else {
+      f.KeyEscape();
+    }
+  };
+  const zsim::InstallRun run = zsim::RunInstallation(host, script);
+  EXPECT_TRUE(run.ok) << run.error;
+  EXPECT_FALSE(run.terminated);
+  EXPECT_THAT(host.errors,
+              ElementsAre("Změnový skript už byl proveden někým jiným - informace by měla být v "
+                          "žurnálu !"));
+  EXPECT_EQ(Radek(host, "SELECT VerzePluginu || '/' || ZmenyOK FROM TabPluginInfo"),
+            "010020210101/0");
+  EXPECT_THAT(Zurnal(),
+              ElementsAre("0,77 PlugTestovaci - Instalace ERROR - 2.0.2026.1102 - UNICODE"));
+}
+
+} // namespace
