@@ -339,7 +339,10 @@ std::optional<Object> findObject(SimConnection& db, const std::string& name) {
   return o.front();
 }
 
+void adopt(SimConnection& db, const std::string& table);
+
 bool tableExists(SimConnection& db, const std::string& table) {
+  adopt(db, table);
   return !objects(db, "typ='U' AND nazev=?2", {text(table)}).empty();
 }
 
@@ -517,6 +520,36 @@ void insertColumn(SimConnection& db, const std::string& table, const Column& c) 
             Variant(c.length), Variant(c.computed.empty() ? c.precision : 38),
             Variant(c.computed.empty() ? c.scale : 6), Variant(c.identity ? 1 : 0),
             Variant(c.nullable ? 1 : 0), c.computed.empty() ? Variant::Null() : text(c.computed)});
+}
+
+// A table of the host database that the catalogue does not describe yet (a host table, or one
+// made by other means): the server knows every table, so it is described from its columns.
+void adopt(SimConnection& db, const std::string& table) {
+  if (!same(current(db), home(db)) || table.empty() || upper(table).starts_with("SIM_") ||
+      !objects(db, "typ='U' AND nazev=?2", {text(table)}).empty() || !db.TableExists(table)) {
+    return;
+  }
+  const SimResult info = db.Query("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1)",
+                                  {text(table)}, "TTII");
+  addObject(db, {0, table, "U", "", "", "", "", "", 0});
+  for (const auto& row : info.rows) {
+    Column c;
+    c.name = row[0].ToStr();
+    std::string type = row[1].IsNullOrEmpty() ? std::string("INT") : row[1].ToStr();
+    const bool rowid = upper(type) == "INTEGER" && row[3].AsInteger() == 1;
+    if (upper(type) == "INTEGER") {
+      type = "INT";
+    }
+    parseColumnType(type + (row[2].AsInteger() != 0 || rowid ? " NOT NULL" : " NULL"), c);
+    c.identity = rowid;
+    insertColumn(db, table, c);
+  }
+}
+
+void adoptAll(SimConnection& db, const std::vector<std::string>& tables) {
+  for (const std::string& t : tables) {
+    adopt(db, t);
+  }
 }
 
 std::vector<std::string> bracketedNames(const std::string& stored) {
@@ -1072,6 +1105,7 @@ using Query = std::function<SimResult(SimConnection&, const std::smatch&)>;
 
 SimResult columnRows(SimConnection& db, const std::vector<std::string>& tables, bool computed) {
   SimResult r;
+  adoptAll(db, tables);
   std::vector<std::string> sorted;
   for (const Object& o : objects(db, "typ='U'")) {
     if (inList(tables, o.name)) {
@@ -1135,6 +1169,7 @@ const std::vector<std::pair<std::regex, Query>>& queries() {
         [](SimConnection& db, const std::smatch& m) {
           SimResult r;
           const auto names = literals(m[1].str());
+          adoptAll(db, names);
           for (const Object& o : objects(db, "typ='U'")) {
             if (inList(names, o.name)) {
               r.rows.push_back({text(o.name)});

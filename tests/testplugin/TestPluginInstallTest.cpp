@@ -57,7 +57,11 @@ protected:
     for (const std::string& w : run.windows) {
       if (w.find("Byla detekována změna struktury.") != std::string::npos) {
         const std::size_t at = w.find("(tabulka) ");
-        out.push_back(w.substr(at + 10, w.find('\n', at) - at - 10));
+        const std::string titulek = w.substr(at + 10, w.find('\n', at) - at - 10);
+        // The schema comparison's windows (table names) are not change scripts.
+        if (titulek.starts_with("Update z verze")) {
+          out.push_back(titulek);
+        }
       }
     }
     return out;
