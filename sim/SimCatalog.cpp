@@ -1424,7 +1424,7 @@ bool RunCatalogStatement(SimConnection& db, const std::string& sql, SimResult& r
   }
   const bool createTableStmt = u.starts_with("CREATE TABLE ") && t.find('#') == std::string::npos;
   const bool moduleStmt = std::regex_search(
-      u, std::regex(R"(^(CREATE|ALTER)\s+(TRIGGER|PROC|FUNCTION)\b)", std::regex::icase));
+      u, std::regex(R"(^(CREATE|ALTER)\s+(TRIGGER|PROCEDURE|PROC|FUNCTION)\b)", std::regex::icase));
   const bool alterStmt = u.starts_with("ALTER TABLE ") || u.starts_with("DROP INDEX ");
   const bool indexStmt =
       std::regex_search(u, std::regex(R"(^CREATE\s+(UNIQUE\s+)?(NON)?(CLUSTERED\s+)?INDEX\b)"));
