@@ -39,7 +39,17 @@ InstallRun RunInstallation(SimHost& host, const InstallScript& script) {
   const bool silent = script.silent;
   RecordingToolkit toolkit;
   toolkit.user = script.user;
-  toolkit.onProcessMessages = script.onProcessMessages;
+  toolkit.onProcessMessages = [&toolkit, &script] {
+    if (script.onProcessMessages) {
+      script.onProcessMessages();
+    }
+    if (script.whileRunning) {
+      const std::vector<plg::ui::Form*> open = toolkit.OpenForms();
+      for (plg::ui::Form* form : open) {
+        script.whileRunning(*form);
+      }
+    }
+  };
   plg::ui::Toolkit* previous = plg::ui::NastavToolkit(&toolkit);
   const LONG browse = host.browseID;
   const LONG command = host.extKomID;

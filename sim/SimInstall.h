@@ -30,6 +30,8 @@ struct InstallScript {
   std::function<void(plg::ui::Form&)> user;
   // Runs whenever the plugin lets the message queue run (between statements and steps).
   std::function<void()> onProcessMessages;
+  // Runs then too, with every window that is open at that moment.
+  std::function<void(plg::ui::Form& open)> whileRunning;
 };
 
 // Runs the installation request.

@@ -114,7 +114,13 @@ constexpr int kZurnalKonec = 77;
 constexpr int kZurnalZmenoveSkripty = 8;
 constexpr int kZurnalUnicode = 80;
 
+// The gauge's colour as the form design gives it (0x00BBGGRR).
 constexpr std::uint32_t kBarvaPruhu = 0x949110;
+
+// 0x00BBGGRR as the models' 0xRRGGBB.
+std::uint32_t Rgb(std::uint32_t bgr) {
+  return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+}
 
 std::string Verze12(std::int64_t verze) {
   return plgVerzeText(verze, 6);
@@ -208,7 +214,7 @@ TfrmInstalace::TfrmInstalace(bool ticha) : ui::Form("frmInstalace"), FTicha(tich
   PanelProcPruh.parentBackground = false;
   ProcPruh.SetRange(0, 13);
   ProcPruh.SetPosition(0);
-  ProcPruh.color = kBarvaPruhu;
+  ProcPruh.color = Rgb(kBarvaPruhu);
   const TPluginKonfigBase& konfig = plgKonfigurace();
   LabelPrihlaseni.SetCaption(
       Format(plgHlaska(18), {konfig.PluginVerejneJmeno(), plgVerzeText(plgVerzePluginu, 5)}));
@@ -217,7 +223,7 @@ TfrmInstalace::TfrmInstalace(bool ticha) : ui::Form("frmInstalace"), FTicha(tich
     ImageLogo.SetData(logo);
   }
   if (konfig.PluginProgressBarColor() != 0xFFFFFF) {
-    ProcPruh.color = konfig.PluginProgressBarColor();
+    ProcPruh.color = Rgb(konfig.PluginProgressBarColor());
   }
   RozvrhniOkno();
 }

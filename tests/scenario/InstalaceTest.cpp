@@ -4,6 +4,7 @@
 // cancels, unticks or meets a failing statement.
 #include "host/plgObjekt.h"
 #include "i18n/plgHlasky.h"
+#include "install/plgInstalace.h"
 #include "platform/bstr.h"
 #include "sim/SimDemo.h"
 #include "sim/SimHost.h"
@@ -16,6 +17,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -207,6 +209,51 @@ TEST_F(Instalace, ANewerVersionInTheDatabaseRefusesTheInstallation) {
   EXPECT_THAT(Texty("SELECT VerzePluginu, ZmenyOK FROM TabPluginInfo"),
               ElementsAre("030000000000|True"));
   EXPECT_TRUE(SloupceEXT().empty());
+}
+
+TEST_F(Instalace, AHostErrorInsideAStepEndsTheRunAndReachesTheHost) {
+  // The host fails the statement after the first step: the trace of step 2.
+  bool nastraseno = false;
+  zsim::InstallScript script;
+  script.onProcessMessages = [&] {
+    if (!nastraseno && !host().statements.empty() &&
+        host().statements.back() == "/* Změnové skripty */") {
+      host().FailStatement(1);
+      nastraseno = true;
+    }
+  };
+  const zsim::InstallRun run = zsim::RunInstallation(host(), script);
+  EXPECT_FALSE(run.ok);
+  EXPECT_THAT(run.error, HasSubstr(SimHost::InjectedErrorText(1)));
+  EXPECT_THAT(Texty("SELECT VerzePluginu, ZmenyOK FROM TabPluginInfo"),
+              ElementsAre("000000000000|False"));
+  EXPECT_TRUE(Texty("SELECT * FROM TabZurnal").empty());
+}
+
+TEST_F(Instalace, TheRunningWindowRefusesToCloseAndCountsOnlyTheStepsThatRun) {
+  int maximum = 0;
+  std::set<std::string> kroky;
+  int pokusu = 0;
+  zsim::InstallScript script;
+  script.whileRunning = [&](plg::ui::Form& f) {
+    if (f.Name() != "frmInstalace") {
+      return;
+    }
+    auto& okno = static_cast<plg::TfrmInstalace&>(f);
+    if (okno.Pracuji()) {
+      ++pokusu;
+      EXPECT_FALSE(f.Close());
+      maximum = okno.ProcPruh.Max();
+      kroky.insert(okno.LabelCoTestuji.Caption());
+    }
+  };
+  ASSERT_TRUE(zsim::RunInstallation(host(), script).ok);
+  EXPECT_GT(pokusu, 0);
+  // No table, procedure, function or trigger: the comparison steps never run, the gauge counts
+  // steps 1, 2, 10 and the import.
+  EXPECT_EQ(maximum, 4);
+  EXPECT_TRUE(kroky.contains("Kontrola externích atributů"));
+  EXPECT_FALSE(kroky.contains("Kontrola tabulek"));
 }
 
 TEST_F(Instalace, StornoBeforeTheRunWritesNothing) {

@@ -145,6 +145,46 @@ TEST_F(TestPluginInstallTest, WindowsDependOnWhereTheInstalledVersionStands) {
   }
 }
 
+TEST_F(TestPluginInstallTest, BrowseCaskRelationAndBrowseAttributeAreRegisteredOnce) {
+  // Number 1 is taken by a user's browse: ours gets the lowest free number.
+  host.Db().Exec("INSERT INTO TabObecnyPrehled(Cislo, NazevSys) VALUES(1, 'hvw_Uzivatele')");
+  auto stav = [&] {
+    std::vector<std::string> out;
+    for (const char* sql :
+         {"SELECT Cislo, NazevSys, Nazev, Skupina, DefView, DefAttrs IS NOT NULL, Systemovy, "
+          "JeToDBView FROM TabObecnyPrehled ORDER BY Cislo",
+          "SELECT Soudek, BrowseID, Poradi, Systemovy, IDPredek IS NULL FROM TabSoudky",
+          "SELECT Soudek, Poradi FROM TabSoudkyPoradi",
+          "SELECT hex(GUIDVazby), Popis, TabL, NazevLPSys, TypLP, TabP, NazevPLSys, TypPL, "
+          "Podminka FROM TabObecnaVazba",
+          "SELECT NazevAtrSys, ExtEd_BrowseID FROM TabUzivAtr",
+          "SELECT name FROM sqlite_schema WHERE type='view'"}) {
+      for (const auto& r : host.Db().Query(sql).rows) {
+        std::string line;
+        for (const auto& v : r) {
+          line += (line.empty() ? "" : "|") + (v.IsNull() ? std::string("NULL") : v.ToStr());
+        }
+        out.push_back(line);
+      }
+    }
+    return out;
+  };
+  ASSERT_TRUE(zsim::RunInstallation(host).ok);
+  const std::vector<std::string> prvni = stav();
+  EXPECT_THAT(prvni,
+              ElementsAre("1|hvw_Uzivatele|NULL|NULL|NULL|0|NULL|NULL",
+                          "2|hvw_TPPolozky|Položky testovacího pluginu|Testovací plugin|SELECT ID, "
+                          "Nazev FROM Tabx_TPPolozky|1|True|True",
+                          "Testovací soudek|hvw_TPPolozky|1|True|1", "Testovací soudek|1",
+                          "1A2B3C8D5F4E6B4A9C7D0E1F2A3B4C5D|Tabx_TPPolozky x TabCisOrg|"
+                          "Tabx_TPPolozky|Organizace|1|TabCisOrg|Polozky|2|TabCisOrg.ID = "
+                          "Tabx_TPPolozky.ID",
+                          "_TPPolozka|100002", "hvw_TPPolozky"));
+  // Again: the browse keeps its number, its view is made anew, nothing is added.
+  ASSERT_TRUE(zsim::RunInstallation(host).ok);
+  EXPECT_EQ(stav(), prvni);
+}
+
 TEST_F(TestPluginInstallTest, AChangeScriptAnotherInstallationRanStopsTheRunWithMessage31) {
   host.MarkInstalled(kSystem, "010020200000", true);
   int oken = 0;

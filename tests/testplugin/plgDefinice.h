@@ -1,5 +1,6 @@
-// The test plugin's declarations: one table and change scripts with a Unicode marker. Later
-// tests add browses, editors and import files here, which the exporting plugin does not have.
+// The test plugin's declarations: one table with a browse in a cask, a relation, an external
+// attribute edited with that browse, and change scripts with a Unicode marker. Later tests add
+// editors and import files here, which the exporting plugin does not have.
 // plgDefinicePluginu() (definition/plgType.h) returns them.
 #pragma once
 
@@ -11,6 +12,9 @@ namespace plgtest {
 
 // Indexes of the test plugin's tables.
 enum TTestTabulka : plg::TplgTabulka { tTestPolozky = 1 };
+// Its cask and its browse over the table.
+enum TTestSoudek : plg::TplgSoudek { sdTestSoudek = 1 };
+enum TTestBrowse : plg::TplgBrowse { bTestPolozky = 1 };
 
 // Versions of the change scripts: 1.0.2021.0101, 1.0.2022.0101, the Unicode marker at
 // 1.0.2023.0101 and 1.0.2024.0101.
