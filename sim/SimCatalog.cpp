@@ -1423,11 +1423,12 @@ bool RunCatalogStatement(SimConnection& db, const std::string& sql, SimResult& r
     return true;
   }
   const bool createTableStmt = u.starts_with("CREATE TABLE ") && t.find('#') == std::string::npos;
-  const bool moduleStmt = std::regex_search(
-      u, std::regex(R"(^(CREATE|ALTER)\s+(TRIGGER|PROCEDURE|PROC|FUNCTION)\b)", std::regex::icase));
+  static const std::regex moduleRe(R"(^(CREATE|ALTER)\s+(TRIGGER|PROCEDURE|PROC|FUNCTION)\b)",
+                                   std::regex::icase);
+  static const std::regex indexRe(R"(^CREATE\s+(UNIQUE\s+)?(NON)?(CLUSTERED\s+)?INDEX\b)");
+  const bool moduleStmt = std::regex_search(u, moduleRe);
   const bool alterStmt = u.starts_with("ALTER TABLE ") || u.starts_with("DROP INDEX ");
-  const bool indexStmt =
-      std::regex_search(u, std::regex(R"(^CREATE\s+(UNIQUE\s+)?(NON)?(CLUSTERED\s+)?INDEX\b)"));
+  const bool indexStmt = std::regex_search(u, indexRe);
   const std::string normalized = NormalizeSql(t);
   if (createTableStmt) {
     catalogue();
@@ -1478,7 +1479,10 @@ bool RunCatalogStatement(SimConnection& db, const std::string& sql, SimResult& r
     }
     return true;
   }
-  if (!upper(normalized).starts_with("SELECT ")) {
+  // Catalogue queries read the system views; everything else is another form's.
+  if (!upper(normalized).starts_with("SELECT ") ||
+      (normalized.find("sysobjects") == std::string::npos &&
+       normalized.find("sys.") == std::string::npos)) {
     return false;
   }
   for (const auto& [pattern, handler] : queries()) {
