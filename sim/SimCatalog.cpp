@@ -843,6 +843,14 @@ void alterColumn(SimConnection& db, const std::string& table, const std::string&
   }
   Column c;
   parseColumnType(m[2].str(), c);
+  if (c.length > 0) {
+    const auto n = db.Query("SELECT COUNT(*) FROM " + physical(db, table) + " WHERE LENGTH([" +
+                                column + "]) > ?1",
+                            {Variant(c.length)}, "I");
+    if (n.rows[0][0].AsInteger() > 0) {
+      throw SimError("String or binary data would be truncated.", 8152);
+    }
+  }
   if (!c.nullable) {
     const auto n = db.Query(
         "SELECT COUNT(*) FROM " + physical(db, table) + " WHERE [" + column + "] IS NULL", {}, "I");

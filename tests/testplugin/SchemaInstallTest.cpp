@@ -326,8 +326,9 @@ TEST_F(SchemaInstallTest, ChangesTheDataRefusesStopTheInstallationWithZmenyOK0) 
   struct Odmitnuti {
     const char* nazev;
     std::vector<std::string> priprava;
-    std::string prikaz; // the statement the server refuses
-    std::string chyba;  // part of its message
+    std::string prikaz;         // the statement the server refuses
+    std::string chyba;          // part of its message
+    const char* data = nullptr; // rows written after the preparation
   };
   const Odmitnuti odmitnuti[] = {
       {"NOT NULL date column added to a table with rows",
@@ -338,6 +339,11 @@ TEST_F(SchemaInstallTest, ChangesTheDataRefusesStopTheInstallationWithZmenyOK0) 
        {"ALTER TABLE Tabx_TPSklad DROP CONSTRAINT CK__Tabx_TPSklad__Mnozstvi"},
        "ALTER TABLE Tabx_TPSklad ADD CONSTRAINT CK__Tabx_TPSklad__Mnozstvi CHECK (Mnozstvi >= 0)",
        "conflicted with the CHECK constraint \"CK__Tabx_TPSklad__Mnozstvi\""},
+      {"narrower column than the texts it holds",
+       {"ALTER TABLE Tabx_TPSklad ALTER COLUMN Nazev NVARCHAR(60) NULL"},
+       "ALTER TABLE Tabx_TPSklad ALTER COLUMN Nazev NVARCHAR(40) NULL",
+       "String or binary data would be truncated.",
+       "UPDATE Tabx_TPSklad SET Nazev = printf('%.50c', 'x'), Mnozstvi = 0"},
   };
   for (const Odmitnuti& o : odmitnuti) {
     SCOPED_TRACE(o.nazev);
@@ -350,6 +356,9 @@ TEST_F(SchemaInstallTest, ChangesTheDataRefusesStopTheInstallationWithZmenyOK0) 
                    "'2026-01-01 00:00:00.000')");
     for (const std::string& sql : o.priprava) {
       host.Run(sql);
+    }
+    if (o.data != nullptr) {
+      host.Db().Exec(o.data);
     }
     try {
       host.Run(o.prikaz);
