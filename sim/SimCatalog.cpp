@@ -1487,6 +1487,19 @@ bool RunCatalogStatement(SimConnection& db, const std::string& sql, SimResult& r
     }
     return true;
   }
+  // OBJECT_ID of a table in another database than the host's (the host's own tables are the
+  // framework forms').
+  static const std::regex objectId(R"(^SELECT OBJECT_ID\((N'(?:[^']|'')*'),'U'\)$)",
+                                   std::regex::icase);
+  if (std::regex_match(normalized, m, objectId)) {
+    ensureCatalogue(db);
+    if (same(current(db), home(db))) {
+      return false;
+    }
+    const auto o = objects(db, "typ='U' AND nazev=?2", {text(bare(literals(m[1].str()).front()))});
+    result = SingleValue(o.empty() ? Variant::Null() : Variant(o.front().id));
+    return true;
+  }
   // Catalogue queries read the system views; everything else is another form's.
   if (!upper(normalized).starts_with("SELECT ") ||
       (normalized.find("sysobjects") == std::string::npos &&

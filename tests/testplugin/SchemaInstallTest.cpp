@@ -199,6 +199,12 @@ TEST_F(SchemaInstallTest,
             "  Procedure ep_TPPrepocet\n"
             "  Function ef_TPDvojnasobek\n");
 
+  // The second database knows its table, the host's does not.
+  host.Run("USE [ZalmorArchiv]");
+  EXPECT_FALSE(host.Run("SELECT OBJECT_ID(N'dbo.Tabx_TPArchiv','U')").rows.at(0).at(0).IsNull());
+  EXPECT_TRUE(host.Run("SELECT OBJECT_ID(N'dbo.Tabx_TPSklad','U')").rows.at(0).at(0).IsNull());
+  host.Run("USE [ZalmorDemo]");
+
   host.statements.clear();
   const zsim::InstallRun znovu = zsim::RunInstallation(host);
   ASSERT_TRUE(znovu.ok) << znovu.error;
