@@ -90,6 +90,9 @@ private:
 struct SimSession {
   std::string login = "zalmor";
   std::string databaseName = "ZalmorDemo";
+  // Further databases of the server that USE may switch to (they share the host database's
+  // tables here); USE changes databaseName.
+  std::vector<std::string> otherDatabases;
   std::string configDatabase = "ZalmorKonfig";
   // GETDATE(): this value when set, else the machine's local time.
   std::optional<plg::TDateTime> now;

@@ -929,7 +929,11 @@ bool runCommentedScript(SimConnection& db, const std::string& normalized, SimRes
   if (end == std::string::npos || end + 2 >= normalized.size()) {
     return false;
   }
-  result = RunStatement(db, normalized.substr(end + 2));
+  std::size_t start = end + 2;
+  if (normalized[start] == ' ') {
+    ++start;
+  }
+  result = RunStatement(db, normalized.substr(start));
   return true;
 }
 
@@ -988,12 +992,19 @@ void AddInstallForms(FormCatalogue& forms) {
 
   forms.Add("UseDatabase", "USE {D}", [](SimConnection& db, const Params& p) {
     const std::string name = unbracket(p[0]);
-    if (!sameText(name, db.Session().databaseName)) {
-      throw SimError("Database '" + name +
-                         "' does not exist. Make sure that the name is entered correctly.",
-                     911);
+    SimSession& session = db.Session();
+    if (sameText(name, session.databaseName)) {
+      return SimResult{};
     }
-    return SimResult{};
+    for (std::string& other : session.otherDatabases) {
+      if (sameText(name, other)) {
+        std::swap(other, session.databaseName);
+        return SimResult{};
+      }
+    }
+    throw SimError("Database '" + name +
+                       "' does not exist. Make sure that the name is entered correctly.",
+                   911);
   });
 
   forms.Add("TableObjectId", "SELECT OBJECT_ID({N},'U')", [](SimConnection& db, const Params& p) {

@@ -4,6 +4,7 @@
 #include "sim/SimHost.h"
 #include "sim/SimInstall.h"
 #include "sim/SimRouter.h"
+#include "sim/SimSchema.h"
 
 // The plugin itself, run in-process.
 #include "actions/frAkceList.h"
@@ -12,6 +13,7 @@
 #include "sim/SimCatalog.h"
 #include "ui/uiHeadless.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <map>
@@ -27,9 +29,11 @@ const char* const kHelp =
     R"(zalmor-sim - simulated Zalmor host over an SQLite host database
 
 Usage:
-  zalmor-sim demo DB OUTDIR [--force]
+  zalmor-sim demo DB OUTDIR [--force] [--older-host COLUMNS]
       Create the demo host database DB; export folders are made under OUTDIR/demo.
-      --force replaces an existing DB.
+      --force replaces an existing DB. --older-host plays an older host whose tables lack
+      the comma-separated optional columns (TabPluginInfo.DatumInstalace,
+      TabUzivAtr.HromadneZmenyAtr, TabUzivAtr.JeKonverzeSQLSkript, TabUzivAtr.GenerujVazbu).
   zalmor-sim install DB
       Install the plugin into DB through its own silent installation (the request
       --browse 871 --command -3) and print every window it showed.
@@ -166,8 +170,31 @@ int cmdDemo(const Options& o) {
   if (o.positional.size() != 2) {
     throw UsageError("demo needs DB and OUTDIR");
   }
+  static const std::vector<std::pair<std::string, std::string>> optional = {
+      {"TabPluginInfo", "DatumInstalace"},
+      {"TabUzivAtr", "HromadneZmenyAtr"},
+      {"TabUzivAtr", "JeKonverzeSQLSkript"},
+      {"TabUzivAtr", "GenerujVazbu"}};
+  std::vector<std::pair<std::string, std::string>> missing;
+  if (auto it = o.values.find("older-host"); it != o.values.end()) {
+    std::size_t start = 0;
+    while (start <= it->second.size()) {
+      const std::size_t comma = std::min(it->second.find(',', start), it->second.size());
+      const std::string item = it->second.substr(start, comma - start);
+      auto known = std::find_if(optional.begin(), optional.end(),
+                                [&](const auto& c) { return c.first + "." + c.second == item; });
+      if (known == optional.end()) {
+        throw UsageError("--older-host takes optional host columns only: " + item);
+      }
+      missing.push_back(*known);
+      start = comma + 1;
+    }
+  }
   auto db = zsim::SimDatabase::Create(o.positional[0], o.force);
   zsim::SimConnection conn(db);
+  for (const auto& [table, column] : missing) {
+    zsim::WithoutHostColumn(conn, table, column);
+  }
   const auto docs = zsim::CreateDemoData(conn, o.positional[1]);
   std::cout << "Demo host database " << o.positional[0] << " created.\n"
             << "Documents (ID, kind, pairing mark, organisation, note):\n";

@@ -4,6 +4,7 @@
 // triggers disabled.
 #include "testplugin/plgDefinice.h"
 
+#include "definition/plgType.h"
 #include "sim/SimHost.h"
 #include "sim/SimInstall.h"
 #include "ui/uiControls.h"
@@ -183,6 +184,51 @@ TEST_F(TestPluginInstallTest, BrowseCaskRelationAndBrowseAttributeAreRegisteredO
   // Again: the browse keeps its number, its view is made anew, nothing is added.
   ASSERT_TRUE(zsim::RunInstallation(host).ok);
   EXPECT_EQ(stav(), prvni);
+}
+
+TEST_F(TestPluginInstallTest, ComparisonStepsRunOncePerDatabaseAfterSwitchingToIt) {
+  // A second table in another database of the server.
+  plg::TplgDefinice definice = plg::plgDefinicePluginu();
+  plg::TplgTabulkaDef druha = *definice.Tabulky[plgtest::tTestPolozky];
+  druha.SelfIdent = 2;
+  druha.JmenoSys = "Tabx_TPDruha";
+  druha.Databaze = "ZalmorDruha";
+  druha.BylInitConstraints = false;
+  definice.Tabulky.push_back(&druha);
+  plg::plgPouzijDefinice(&definice);
+  host.Session().otherDatabases = {"ZalmorDruha"};
+  int maximum = 0;
+  zsim::InstallScript script;
+  script.whileRunning = [&](plg::ui::Form& f) {
+    if (f.Name() == "frmInstalace") {
+      maximum = static_cast<plg::ui::ProgressBar*>(f.FindControl("ProcPruh"))->Max();
+    }
+  };
+  const zsim::InstallRun run = zsim::RunInstallation(host, script);
+  plg::plgPouzijDefinice(nullptr);
+  ASSERT_TRUE(run.ok) << run.error;
+  EXPECT_EQ(maximum, 22);
+  std::vector<std::string> poradi;
+  for (const std::string& s : host.statements) {
+    if (s.starts_with("USE ") || s == "/* Kontrola tabulek */" || s == "/* Kontrola indexů */" ||
+        s == "/* Kontrola uživatelských funkcí */") {
+      poradi.push_back(s);
+    }
+  }
+  // Each step of block 1 (3 to 9) and block 2 (11, 12) runs in both databases, each run after
+  // a USE of its database; each block ends back in the current one.
+  const std::string demo = "USE [ZalmorDemo]";
+  const std::string jina = "USE [ZalmorDruha]";
+  std::vector<std::string> ocekavane = {demo, "/* Kontrola tabulek */", jina,
+                                        "/* Kontrola tabulek */"};
+  for (int krok = 4; krok <= 8; ++krok) {
+    ocekavane.insert(ocekavane.end(), {demo, jina});
+  }
+  ocekavane.insert(ocekavane.end(), {demo, "/* Kontrola indexů */", jina, "/* Kontrola indexů */",
+                                     demo, demo, jina, demo, "/* Kontrola uživatelských funkcí */",
+                                     jina, "/* Kontrola uživatelských funkcí */", demo});
+  EXPECT_EQ(poradi, ocekavane);
+  EXPECT_EQ(host.Session().databaseName, "ZalmorDemo");
 }
 
 TEST_F(TestPluginInstallTest, AChangeScriptAnotherInstallationRanStopsTheRunWithMessage31) {
