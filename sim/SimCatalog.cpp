@@ -1360,7 +1360,10 @@ void use(SimConnection& db, const std::string& name) {
   if (db.Query("SELECT 1 FROM sim_kat_databaze WHERE domov=1").rows.empty()) {
     db.Query("INSERT OR REPLACE INTO sim_kat_databaze(nazev, domov) VALUES(?1, 1)", {text(from)});
   }
-  if (!same(target, from) && !same(target, home(db)) &&
+  const auto& further = db.Session().otherDatabases;
+  const bool known = std::any_of(further.begin(), further.end(),
+                                 [&](const std::string& d) { return same(d, target); });
+  if (!same(target, from) && !same(target, home(db)) && !known &&
       db.Query("SELECT 1 FROM sim_kat_databaze WHERE nazev=?1", {text(target)}).rows.empty()) {
     throw SimError("Database '" + target +
                        "' does not exist. Make sure that the name is entered correctly.",

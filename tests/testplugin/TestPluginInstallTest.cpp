@@ -194,6 +194,8 @@ TEST_F(TestPluginInstallTest, ComparisonStepsRunOncePerDatabaseAfterSwitchingToI
   druha.JmenoSys = "Tabx_TPDruha";
   druha.Databaze = "ZalmorDruha";
   druha.BylInitConstraints = false;
+  // The copy starts from the declared constraints (none), not from the completed list.
+  druha.Constraints.clear();
   definice.Tabulky.push_back(&druha);
   plg::plgPouzijDefinice(&definice);
   host.Session().otherDatabases = {"ZalmorDruha"};
@@ -210,7 +212,9 @@ TEST_F(TestPluginInstallTest, ComparisonStepsRunOncePerDatabaseAfterSwitchingToI
   EXPECT_EQ(maximum, 22);
   std::vector<std::string> poradi;
   for (const std::string& s : host.statements) {
-    if (s.starts_with("USE ") || s == "/* Kontrola tabulek */" || s == "/* Kontrola indexů */" ||
+    // A switch is a USE alone; a change for another database carries its own USE before it.
+    const bool prepnuti = s.starts_with("USE ") && s.find('\r') == std::string::npos;
+    if (prepnuti || s == "/* Kontrola tabulek */" || s == "/* Kontrola indexů */" ||
         s == "/* Kontrola uživatelských funkcí */") {
       poradi.push_back(s);
     }
