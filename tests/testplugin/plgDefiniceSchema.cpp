@@ -113,9 +113,10 @@ plg::TplgDefinice Vytvor() {
                                 "CREATE PROCEDURE dbo.ep_TPPrepocet\r\n"
                                 "AS\r\n"
                                 "SELECT COUNT(*) FROM Tabx_TPSklad"});
+  // Written without its schema: the installation gives it dbo.
   d.UzivatelskeFunkce.push_back({{},
                                  "",
-                                 "CREATE FUNCTION dbo.ef_TPDvojnasobek(@a INT)\r\n"
+                                 "CREATE FUNCTION ef_TPDvojnasobek(@a INT)\r\n"
                                  "RETURNS INT\r\n"
                                  "AS\r\n"
                                  "BEGIN\r\n"
