@@ -1330,6 +1330,28 @@ const std::vector<std::pair<std::regex, Query>>& queries() {
           }
           return r;
         });
+    // The columns of one table with their defaults, for editing its records.
+    add("SELECT col.name, t.name, COLUMNPROPERTY(o1.id, col.name, 'IsIdentity'), "
+        "col.isnullable, col.prec, col.scale, sc.text FROM syscolumns col JOIN sysobjects o1 ON "
+        "o1.id = col.id JOIN systypes t ON t.xusertype = col.xusertype LEFT JOIN syscomments sc "
+        "ON sc.ID = col.cdefault WHERE col.iscomputed = 0 and o1.xtype = 'U' AND o1.name = {N}",
+        [](SimConnection& db, const std::smatch& m) {
+          SimResult r;
+          const std::string table = literals(m[1].str()).front();
+          adopt(db, table);
+          for (const Column& c : columns(db, table)) {
+            if (!c.computed.empty()) {
+              continue;
+            }
+            const auto p = typePrecision(c);
+            const auto d =
+                objects(db, "typ='D' AND rodic=?2 AND sloupce=?3", {text(table), text(c.name)});
+            r.rows.push_back({text(c.name), text(c.type), Variant(c.identity ? 1 : 0),
+                              Variant(c.nullable ? 1 : 0), Variant(p[0]), Variant(p[2]),
+                              d.empty() ? Variant::Null() : text(d.front().text)});
+          }
+          return r;
+        });
     // Stored procedures and functions with their definitions.
     auto modules = [](const std::string& types) {
       return [types](SimConnection& db, const std::smatch& m) {
