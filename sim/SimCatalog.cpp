@@ -1462,7 +1462,6 @@ bool RunCatalogStatement(SimConnection& db, const std::string& sql, SimResult& r
   const bool moduleStmt = std::regex_search(u, moduleRe);
   const bool alterStmt = u.starts_with("ALTER TABLE ") || u.starts_with("DROP INDEX ");
   const bool indexStmt = std::regex_search(u, indexRe);
-  const std::string normalized = NormalizeSql(t);
   if (createTableStmt) {
     catalogue();
     createTable(db, t);
@@ -1497,6 +1496,10 @@ bool RunCatalogStatement(SimConnection& db, const std::string& sql, SimResult& r
     dropTrigger(db, trim(t.substr(13)));
     return true;
   }
+  if (!u.starts_with("EXEC") && !u.starts_with("GRANT") && !u.starts_with("SELECT")) {
+    return false;
+  }
+  const std::string normalized = NormalizeSql(t);
   if (upper(normalized).starts_with("EXEC SP_RENAME ")) {
     catalogue();
     renameIndex(db, normalized);
