@@ -4,7 +4,9 @@
 #include "sim/SimRouter.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -349,6 +351,37 @@ bool tableExists(SimConnection& db, const std::string& table) {
 void requireTable(SimConnection& db, const std::string& table) {
   if (!tableExists(db, table)) {
     throw SimError("Invalid object name '" + table + "'.", 208);
+  }
+}
+
+// Triggers of the host database are also the server's sys.triggers that the host's own
+// trigger scripts read and switch (sim_Triggery); their state lives there.
+bool hostTriggers(SimConnection& db) {
+  return same(current(db), home(db)) && db.TableExists("sim_Triggery");
+}
+
+int triggerDisabled(SimConnection& db, const Object& o) {
+  if (hostTriggers(db)) {
+    const SimResult r = db.Query("SELECT is_disabled FROM sim_Triggery WHERE Triger=?1 AND "
+                                 "Tabulka=?2",
+                                 {text(o.name), text(o.parent)}, "I");
+    if (!r.rows.empty()) {
+      return static_cast<int>(r.rows[0][0].AsInteger());
+    }
+  }
+  return o.disabled;
+}
+
+void mirrorTrigger(SimConnection& db, const std::string& table, const std::string& name,
+                   std::optional<bool> disabled) {
+  if (!hostTriggers(db)) {
+    return;
+  }
+  if (!disabled) {
+    db.Query("DELETE FROM sim_Triggery WHERE Triger=?1", {text(name)});
+  } else {
+    db.Query("INSERT OR REPLACE INTO sim_Triggery(Tabulka, Triger, is_disabled) VALUES(?1, ?2, ?3)",
+             {text(table), text(name), Variant(*disabled ? 1 : 0)});
   }
 }
 
@@ -891,6 +924,7 @@ void setTrigger(SimConnection& db, const std::string& table, const std::string& 
   }
   db.Query("UPDATE sim_kat_objekty SET vypnuto=?2 WHERE id=?1",
            {Variant(o.front().id), Variant(enable ? 0 : 1)});
+  mirrorTrigger(db, table, o.front().name, !enable);
 }
 
 void alterTable(SimConnection& db, const std::string& stmt) {
@@ -1041,6 +1075,9 @@ void module(SimConnection& db, const std::string& sql) {
   const auto existing = objects(db, "nazev=?2 AND typ=?3", {text(name), text(type)});
   if (create) {
     addObject(db, {0, name, type, parent, stored, "", "", "", 0});
+    if (type == "TR") {
+      mirrorTrigger(db, parent, name, false);
+    }
   } else if (existing.empty()) {
     throw SimError("Invalid object name '" + name + "'.", 208);
   } else {
@@ -1050,6 +1087,7 @@ void module(SimConnection& db, const std::string& sql) {
 }
 
 void dropTrigger(SimConnection& db, const std::string& name) {
+  mirrorTrigger(db, "", bare(name), std::nullopt);
   db.Query("DELETE FROM sim_kat_objekty WHERE db=?1 AND nazev=?2 AND typ='TR'",
            {text(current(db)), text(bare(name))});
   if (db.Changes() == 0) {
@@ -1161,7 +1199,8 @@ SimResult triggerRows(SimConnection& db, const std::vector<std::string>& tables,
     if (hostNamed != keepHostNamed) {
       continue;
     }
-    r.rows.push_back({text(o.parent + o.name), text(o.text), Variant(o.disabled), text(o.name)});
+    r.rows.push_back(
+        {text(o.parent + o.name), text(o.text), Variant(triggerDisabled(db, o)), text(o.name)});
   }
   return r;
 }
@@ -1605,7 +1644,7 @@ std::string CatalogText(SimConnection& db) {
               : o.type == "P" ? "Procedure "
                               : "Function ")
           << o.name << (o.parent.empty() ? "" : " ON " + o.parent)
-          << (o.disabled != 0 ? " disabled" : "") << "\n";
+          << (triggerDisabled(db, o) != 0 ? " disabled" : "") << "\n";
     }
   }
   db.Session().databaseName = was;

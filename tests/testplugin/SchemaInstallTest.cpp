@@ -287,7 +287,7 @@ TEST_F(SchemaInstallTest, EachDriftYieldsItsStatementsAndRunningThemLeavesNothin
        {"Tabx_TPSklad / FK__Tabx_TPSklad__IDDokladu: Omezení tohoto názvu v databázi chybí",
         "Tabx_TPSklad / FK__Tabx_TPSklad__IDDokladu: Omezení tohoto názvu v databázi přebývá"}},
       {"disabled trigger with unchanged text",
-       {"ALTER TABLE Tabx_TPSklad DISABLE TRIGGER Tabx_TPSklad_U"},
+       {"DISABLE TRIGGER Tabx_TPSklad_U ON Tabx_TPSklad"},
        {"ALTER TABLE Tabx_TPSklad ENABLE TRIGGER Tabx_TPSklad_U"},
        {"Tabx_TPSklad / $TRIGGER$Tabx_TPSklad_U: Trigger je v databázi vypnut"}},
       {"changed external trigger",
