@@ -11,6 +11,7 @@
 #include "actions/frAkceList.h"
 #include "host/plgObjekt.h"
 #include "platform/bstr.h"
+#include "sim/SimCatalog.h"
 #include "ui/uiHeadless.h"
 
 #include <algorithm>
@@ -54,6 +55,9 @@ Usage:
       one JSON answer per line on standard output.
   zalmor-sim sql DB STATEMENT
       Run one statement through the host's statement router and print its rows.
+  zalmor-sim schema DB
+      Print the server catalogue of the plugins' tables, constraints, triggers, indexes,
+      procedures and functions, database by database.
   zalmor-sim --help
 
 Questions (AskYesNo) are answered from --answers in order (y = yes, n = no), then yes
@@ -321,6 +325,15 @@ int cmdSql(const Options& o) {
   return 0;
 }
 
+int cmdSchema(const Options& o) {
+  if (o.positional.size() != 1) {
+    throw UsageError("schema needs DB");
+  }
+  zsim::SimHost host(openDb(o));
+  std::cout << zsim::CatalogText(host.Db());
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -351,6 +364,9 @@ int main(int argc, char** argv) {
     }
     if (command == "sql") {
       return cmdSql(o);
+    }
+    if (command == "schema") {
+      return cmdSchema(o);
     }
     throw UsageError("Unknown command: " + command);
   } catch (const UsageError& e) {
