@@ -76,4 +76,17 @@ void plgPrekresliFormulare() {
   ui::AktualniToolkit().RepaintAll();
 }
 
+std::string plgNahradPismo(const std::string& name,
+                           const std::function<bool(const std::string&)>& nainstalovano) {
+  if (name != "MS Sans Serif") {
+    return name;
+  }
+  for (const char* nahrada : {"Microsoft Sans Serif", "Tahoma"}) {
+    if (nainstalovano(nahrada)) {
+      return nahrada;
+    }
+  }
+  return name;
+}
+
 } // namespace plg

@@ -4,6 +4,7 @@
 
 #include "ui/uiControls.h"
 
+#include <functional>
 #include <string>
 
 namespace plg {
@@ -34,5 +35,11 @@ void plgVycentruj(ui::Form& form);
 
 // Repaints every form of the application.
 void plgPrekresliFormulare();
+
+// The font the windows use for a font name: "MS Sans Serif" becomes "Microsoft Sans Serif"
+// when that font is installed, otherwise "Tahoma" when installed, otherwise stays; other
+// names stay. `nainstalovano` tells whether a font family is installed.
+std::string plgNahradPismo(const std::string& name,
+                           const std::function<bool(const std::string&)>& nainstalovano);
 
 } // namespace plg
