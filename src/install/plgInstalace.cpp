@@ -178,10 +178,12 @@ bool Tx::Konec(bool ticha) {
 
 TfrmInstalace::TfrmInstalace(bool ticha) : ui::Form("frmInstalace"), FTicha(ticha) {
   borderIcons = biSystemMenu;
-  SetBounds({0, 0, 360, 190});
+  // The frame and the title bar take about 36 pixels of the height; the buttons need 165 and
+  // a margin below them.
+  SetBounds({0, 0, 360, 216});
   centerOnScreen = true;
   PanelPodklad.SetAlign(ui::Align::Client);
-  PanelPodklad.SetBounds({0, 0, 360, 190});
+  PanelPodklad.SetBounds({0, 0, 350, 180});
   PanelPodklad.color = 0xFFFFFF;
   PanelPodklad.lowered = true;
   LabelPrihlaseni.centered = true;
@@ -241,8 +243,8 @@ TfrmInstalace::~TfrmInstalace() {
 }
 
 void TfrmInstalace::RozvrhniOkno() {
-  // Text widths as the dialog font draws them, about 7 pixels a character.
-  const int sirkaTitulku = DelkaTextu(LabelPrihlaseni.Caption()) * 7;
+  // Text widths as the dialog font draws the bold title, about 8 pixels a character.
+  const int sirkaTitulku = DelkaTextu(LabelPrihlaseni.Caption()) * 8;
   const int sirka = std::max(sirkaTitulku, ImageLogo.Bounds().width);
   ui::Rect okno = Bounds();
   ui::Rect panel = PanelProcPruh.Bounds();

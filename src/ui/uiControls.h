@@ -520,6 +520,13 @@ public:
   bool Close();
   // Esc: clicks the enabled cancel button, if there is one.
   void KeyEscape();
+  // A key pressed with Alt or Ctrl (`key` the virtual key code, 'A'..'Z' and '0'..'9'): the
+  // window's keyboard shortcut; true when the window handled it.
+  virtual bool ShortCut(int key, unsigned shift) {
+    (void)key;
+    (void)shift;
+    return false;
+  }
 
   // Shows the window modally: shown through the toolkit, activated, then the user's turns
   // until a modal result other than mrNone closes it (a close the window refuses resets the
