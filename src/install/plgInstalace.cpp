@@ -256,6 +256,16 @@ void TfrmInstalace::RozvrhniOkno() {
   }
   LabelPrihlaseni.SetBounds(
       {panel.left, LabelPrihlaseni.Bounds().top, panel.width, LabelPrihlaseni.Bounds().height});
+  LabelCoTestuji.SetBounds(
+      {panel.left, LabelCoTestuji.Bounds().top, panel.width, LabelCoTestuji.Bounds().height});
+  // The buttons stay in the middle of the widened window (the frame takes about 10 pixels).
+  ui::Rect ok = bOK.Bounds();
+  ui::Rect storno = bStorno.Bounds();
+  const int mezera = storno.left - ok.left - ok.width;
+  ok.left = (okno.width - 10 - ok.width - mezera - storno.width) / 2;
+  storno.left = ok.left + ok.width + mezera;
+  bOK.SetBounds(ok);
+  bStorno.SetBounds(storno);
   ui::Rect logo = ImageLogo.Bounds();
   logo.left = (okno.width - logo.width) / 2;
   ImageLogo.SetBounds(logo);

@@ -528,10 +528,10 @@ public:
     return false;
   }
 
-  // Shows the window modally: shown through the toolkit, activated, then the user's turns
-  // until a modal result other than mrNone closes it (a close the window refuses resets the
-  // result). Messages posted to the window run before the user's next turn. Returns the
-  // modal result.
+  // Shows the window modally: shown through the toolkit with the other windows disabled,
+  // activated, then the user's turns until a modal result other than mrNone closes it (a
+  // close the window refuses resets the result). Messages posted to the window run before the
+  // user's next turn. Returns the modal result.
   int ShowModal();
   // A message to the window, handled after the current handler returns (the platform's
   // PostMessage to the window's own queue).
