@@ -372,4 +372,52 @@ TEST_F(OknaTest, AlterationTreeCheckBoxesReachTheRun) {
   EXPECT_THAT(host.sql, ElementsAre("ALTER A", "CREATE PROCEDURE C"));
 }
 
+// "Odznač vše" from the tree's popup menu (a right click) unticks every statement's leaf: the
+// run then executes nothing.
+TEST_F(OknaTest, AlterationPopupMenuUnticksEveryStatement) {
+  plgtest::RecordingZalmor host;
+  std::vector<std::string> prikazy = {"ALTER A", "CREATE PROCEDURE C"};
+  plg::TsqAlterForm okno(plg::Zalmor(&host), prikazy, false);
+  okno.NaplnStromy({{"TabA", {{"SloupecA", {{"Nový sloupec", "ALTER A"}}}}}},
+                   {{"ep_C", {{"Nová procedura", "CREATE PROCEDURE C"}}}});
+  int krok = 0;
+  Hrac uzivatel([&] {
+    HWND h = OknoSTitulkem(plg::plgHlaska(39));
+    if (h == nullptr) {
+      return true;
+    }
+    HWND strom = Potomek(h, "SysTreeView32");
+    if (krok == 0) {
+      KlavesaAlt(strom, 'C');
+      krok = 1;
+    } else if (krok == 1 && okno.TreeView1.CheckBoxes()) {
+      PostMessageW(strom, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(60, 8));
+      PostMessageW(strom, WM_RBUTTONUP, 0, MAKELPARAM(60, 8));
+      krok = 2;
+    } else if (krok == 2) {
+      // The menu is open: its last item ("Odznač vše") chosen with the keyboard.
+      for (HWND m : OknaVlakna()) {
+        if (TridaOkna(m) == "#32768") {
+          Klavesa(m, VK_UP);
+          Klavesa(m, VK_RETURN);
+          krok = 3;
+        }
+      }
+    } else if (krok == 3) {
+      for (const plg::ui::TreeNode* n : okno.TreeView1.AllNodes()) {
+        if (n->hasData && n->checked) {
+          return true;
+        }
+      }
+      Stiskni(Tlacitko(h, plg::plgHlaska(43)));
+      return false;
+    }
+    return true;
+  });
+  EXPECT_EQ(okno.ShowModal(), plg::ui::mrOk);
+  ASSERT_FALSE(uzivatel.Vyprselo());
+  EXPECT_TRUE(host.sql.empty());
+  EXPECT_TRUE(prikazy.empty());
+}
+
 } // namespace

@@ -65,4 +65,17 @@ grep -qx '      \[x\] Ext.atribut TabCisOrg._EDIFV_DirectoryMsg' <<<"$log" ||
 grep -q '^\[Info\] Aplikace Zalmor bude ukončena.' <<<"$log" || fail "no message that the host ends"
 [ "$(sqlite3 "$db" 'SELECT VerzePluginu || ZmenyOK FROM TabPluginInfo')" = 0200202611021 ] ||
   fail "the interactive installation did not finish"
+# ---- Interactive, a statement fails ----
+# Without the host's message table the messages' MERGE fails: the alteration window stops at
+# it, shows it in its memo and offers only Storno; the installation ends unfinished.
+db=$dir/failing.db
+$SIM demo "$db" "$dir/failing" >/dev/null || fail "no demo database"
+sqlite3 "$db" "DROP TABLE TabExtHlasky"
+log=$(scripts/bridge-run "$db" --browse 871 --command -1 2>&1 | tr -d '\r')
+status=$?
+grep -q "^\[Error\] Invalid object name 'TabExtHlasky'" <<<"$log" || { echo "$log"; fail "no error shown"; }
+sed -n '/^\[Alteration stopped at\]/,$p' <<<"$log" | grep -q 'MERGE INTO TabExtHlasky' ||
+  { echo "$log"; fail "the failed statement is not in the stopped window's memo"; }
+[ "$(sqlite3 "$db" 'SELECT ZmenyOK FROM TabPluginInfo')" = 0 ] ||
+  fail "an installation that stopped is marked finished"
 echo "PASSED"
