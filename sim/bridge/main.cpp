@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -37,12 +38,16 @@ const char* const kHelp =
 Usage (standard input and output connected to zalmor-sim serve DB):
   zalmor-bridge.exe --dll PATH --browse N --command N [--current ID] [--marked IDS]
                     [--table NAME] [--answers yn...] [--default-no] [--screenshots DIR]
-                    [--progid NAME]
+                    [--progid NAME] [--uncheck TEXT]
 
 The library is registered with regsvr32 and its object created by the ProgID (default
 PlugKelbar25DESADV.KO). What the host shows and the plugin's windows are printed on standard
 error; the result list is read when its action has ended and closed with its OK button,
-message dialogs are answered with their first button.
+message dialogs are answered with their first button. The installation window is started with
+its first button when it waits for the user; an alteration window that waits for him gets
+Alt+C (its check boxes), a click on the check box of the node TEXT when --uncheck names one,
+and its first button; a window that stopped at a failure is closed with its last button.
+Windows that run by themselves (a silent installation) are only read.
 )";
 
 void Tisk(const std::string& text) {
@@ -369,15 +374,6 @@ public:
 
 // ---- The user ----
 
-std::string Nazev(const std::string& caption) {
-  std::string out;
-  for (char c : caption) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    out += ok ? c : '_';
-  }
-  return out;
-}
-
 class Uzivatel {
 public:
   explicit Uzivatel(HWND hostitel, std::optional<std::wstring> snimky)
@@ -392,6 +388,10 @@ public:
       const std::string trida = automat::TridaOkna(h);
       if (trida == "PlgDialog") {
         Dialog(h);
+      } else if (trida == "PlgForm" && automat::Potomek(h, "SysTreeView32") != nullptr) {
+        Alterace(h);
+      } else if (trida == "PlgForm" && automat::Potomek(h, "SysListView32") == nullptr) {
+        Instalace(h);
       } else if (trida == "PlgForm") {
         Formular(h);
       }
@@ -472,6 +472,116 @@ private:
     automat::Stiskni(ok);
   }
 
+  // The two right-most buttons of the window's button row: start (or run) and Storno.
+  static std::pair<HWND, HWND> KrajniTlacitka(HWND h) {
+    std::vector<std::pair<LONG, HWND>> b;
+    for (HWND t : automat::Potomci(h, "Button")) {
+      RECT r;
+      GetWindowRect(t, &r);
+      if (IsWindowVisible(t)) {
+        b.emplace_back(r.left, t);
+      }
+    }
+    std::sort(b.begin(), b.end());
+    if (b.size() < 2) {
+      return {};
+    }
+    return {b[b.size() - 2].second, b.back().second};
+  }
+
+  // The installation window: read when it appears, started when it waits for the user, and
+  // closed with Storno when it stopped at a failure.
+  void Instalace(HWND h) {
+    int& faze = faze_[h];
+    const auto [start, storno] = KrajniTlacitka(h);
+    if (faze == 0) {
+      Tisk("[Installation " + automat::Text(h) + "]");
+      for (const std::string& t : automat::Popisky(h)) {
+        Tisk("  " + t);
+      }
+      Snimek(h, "installation");
+      faze = 1;
+      if (start != nullptr && IsWindowEnabled(start)) {
+        Tisk("  <" + automat::Text(start) + ">");
+        automat::Stiskni(start);
+        faze = 2;
+      }
+      return;
+    }
+    if (faze == 2 && start != nullptr && !IsWindowEnabled(start) && IsWindowEnabled(storno)) {
+      Tisk("[Installation stopped]");
+      for (const std::string& t : automat::Popisky(h)) {
+        Tisk("  " + t);
+      }
+      automat::Stiskni(storno);
+      faze = 3;
+    }
+  }
+
+  // An alteration window: its text and tree; one that waits for the user gets Alt+C, the
+  // requested click on a check box and its run button.
+  void Alterace(HWND h) {
+    int& faze = faze_[h];
+    HWND strom = automat::Potomek(h, "SysTreeView32");
+    const auto [provest, storno] = KrajniTlacitka(h);
+    auto tiskStromu = [&] {
+      for (const std::string& r : automat::Strom(strom)) {
+        Tisk("  " + r);
+      }
+    };
+    switch (faze) {
+    case 0:
+      ++alteraci_;
+      Tisk("[Alteration " + automat::Text(h) + "]");
+      for (const std::string& t : automat::Popisky(h)) {
+        Tisk("  " + t);
+      }
+      if (provest != nullptr && IsWindowEnabled(provest)) {
+        Snimek(h, "alteration-" + std::to_string(alteraci_));
+        automat::KlavesaAlt(strom, 'C');
+        faze = 1;
+      } else {
+        tiskStromu();
+        faze = 3;
+      }
+      return;
+    case 1:
+      if (!odskrtnout_.empty() && automat::KlikniZaskrtavatko(strom, odskrtnout_)) {
+        Tisk("  unchecked " + odskrtnout_);
+      }
+      faze = 2;
+      return;
+    case 2:
+      tiskStromu();
+      Snimek(h, "alteration-" + std::to_string(alteraci_) + "-check-boxes");
+      Tisk("  <" + automat::Text(provest) + ">");
+      automat::Stiskni(provest);
+      faze = 3;
+      return;
+    case 3: {
+      // Stopped at a failure: only Storno is offered and the failed statement stays in the
+      // memo (after a run that succeeded the memo is empty until the window closes).
+      HWND memo = automat::Potomek(h, "Edit");
+      if (provest != nullptr && !IsWindowEnabled(provest) && storno != nullptr &&
+          IsWindowEnabled(storno) && memo != nullptr && !automat::Text(memo).empty()) {
+        Tisk("[Alteration stopped at]");
+        Tisk("  " + automat::Text(memo));
+        automat::Stiskni(storno);
+        faze = 4;
+      }
+      return;
+    }
+    default:
+      return;
+    }
+  }
+
+public:
+  std::string odskrtnout_;
+
+private:
+  std::map<HWND, int> faze_;
+  int alteraci_ = 0;
   HWND hostitel_;
   std::optional<std::wstring> snimky_;
   std::set<HWND> hotova_;
@@ -581,6 +691,9 @@ int Spust(const Volby& v) {
     snimky = W(v.hodnoty.at("screenshots"));
   }
   Uzivatel uzivatel(host.okno, snimky);
+  if (v.hodnoty.count("uncheck")) {
+    uzivatel.odskrtnout_ = v.hodnoty.at("uncheck");
+  }
   // The user watches for as long as a request may take.
   automat::Hrac hrac([&] { return uzivatel.Tah(); }, 50, 10 * 60 * 1000);
   const HRESULT hr = plugin->Execute(&host);

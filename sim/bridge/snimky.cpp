@@ -6,6 +6,9 @@
 //   zalmor-screenshots.exe OUTDIR
 #include "actions/frAkceList.h"
 #include "host/plgMain.h"
+#include "i18n/plgHlasky.h"
+#include "install/plgAlter.h"
+#include "install/plgInstalace.h"
 #include "ui/plgUI.h"
 #include "uiAutomat.h"
 #include "win/uiWin32.h"
@@ -64,6 +67,70 @@ void Dialog(const char* jmeno, const std::string& text, int kind, unsigned butto
     return true;
   });
   plg::ZobrazDotaz(text, kind, buttons);
+}
+
+// The installation window before the run and while a step runs.
+void Instalace() {
+  plg::ui::Toolkit& toolkit = plg::ui::AktualniToolkit();
+  plg::TfrmInstalace okno(false);
+  toolkit.ShowForm(okno);
+  Snimek(plg::ui::OknoFormulare(okno), "installation");
+  okno.bOK.SetEnabled(false);
+  okno.bStorno.SetEnabled(false);
+  okno.PanelProcPruh.SetVisible(true);
+  okno.ProcPruh.SetPosition(5);
+  okno.LabelCoTestuji.SetCaption("Kontroluji atributy tabulek...");
+  Snimek(plg::ui::OknoFormulare(okno), "installation-running");
+  toolkit.HideForm(okno);
+}
+
+// The alteration window with the installation's entries: as it opens, with the check boxes
+// the user shows with Alt+C (one leaf unticked with a click), and while a statement runs.
+void Alterace() {
+  plg::ui::Toolkit& toolkit = plg::ui::AktualniToolkit();
+  std::vector<std::string> prikazy = {"EXEC hp_ExterniTabulka ...", "CREATE VIEW ..."};
+  plg::TsqAlterForm okno(plg::Zalmor{}, prikazy, false);
+  okno.Label1.SetCaption(plg::plgHlaska(38));
+  okno.NaplnPolozky({{"Přehledy a akce$INFO$", {}},
+                     {"Přehled EDI dokladů$VIEW$", {"TabEdiDoklady", "$PRAVA$Čtení pro všechny"}},
+                     {"Export EDI$AKCE$", {"Dodací listy (18)"}},
+                     {"Doklad - organizace$VZTAH$", {}},
+                     {"_EDIFV_DirectoryMsg$EXATR$", {"TabCisOrg"}},
+                     {"EDI$SOUDEK$", {}},
+                     {"Hlášky pluginu$HLASKY$", {"cs, en, de"}}});
+  okno.NaplnStromy({{"TabCisOrg",
+                     {{"_EDIFV_DirectoryMsg",
+                       {{"Nový sloupec NVARCHAR(255)", "ALTER TABLE TabCisOrg_EXT ADD ..."}}},
+                      {"$TRIGGER$et_TabCisOrg_EXT", {{"Nový trigger", "CREATE TRIGGER ..."}}}}}},
+                   {{"ep_EdiExport", {{"Nová procedura", "CREATE PROCEDURE ..."}}}});
+  toolkit.ShowForm(okno);
+  HWND h = plg::ui::OknoFormulare(okno);
+  Snimek(h, "alteration");
+  // Alt+C as the keyboard sends it, then a click on the first leaf's check box.
+  PostMessageW(automat::Potomek(h, "SysTreeView32"), WM_SYSKEYDOWN, 'C', 1 | (1 << 29));
+  toolkit.ProcessMessages(); // the plugin's message loop takes the window's shortcuts
+  if (!okno.TreeView1.CheckBoxes()) {
+    std::fputs("Alt+C did not show the check boxes\n", stderr);
+    ++gChyby;
+  }
+  for (plg::ui::TreeNode* n : okno.TreeView1.AllNodes()) {
+    if (n->hasData) {
+      okno.TreeView1.ClickCheckBox(n);
+      break;
+    }
+  }
+  Snimek(h, "alteration-check-boxes");
+  okno.TreeView1.SetEnabled(false);
+  okno.ButtonProvest.SetEnabled(false);
+  okno.ButtonStorno.SetEnabled(false);
+  okno.PanelZaloha.SetVisible(false);
+  okno.ProgressBar.SetVisible(true);
+  okno.MemoSkript.SetVisible(true);
+  okno.ProgressBar.SetRange(0, 3);
+  okno.ProgressBar.SetPosition(2);
+  okno.MemoSkript.SetText("ALTER TABLE TabCisOrg_EXT\rADD _EDIFV_DirectoryMsg NVARCHAR(255) NULL");
+  Snimek(h, "alteration-running");
+  toolkit.HideForm(okno);
 }
 
 } // namespace
@@ -132,6 +199,8 @@ int wmain(int argc, wchar_t** argv) {
     Snimek(plg::ui::OknoFormulare(*list), "result-list-listing-off");
     TAkceList::Kill(list);
   }
+  Instalace();
+  Alterace();
   Dialog("dialog-confirmation", "Přerušit akci ?", plg::kdPotvrzeni,
          plg::tdAno | plg::tdNe | plg::tdStorno);
   Dialog("dialog-error",

@@ -7,6 +7,7 @@
 #include <gdiplus.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace automat {
@@ -228,6 +229,90 @@ bool StiskniNastroj(HWND lista, const std::string& popis) {
     }
   }
   return false;
+}
+
+namespace {
+
+void Uzly(HWND strom, HTREEITEM polozka, int uroven, std::vector<std::pair<HTREEITEM, int>>& out) {
+  for (; polozka != nullptr;
+       polozka = reinterpret_cast<HTREEITEM>(
+           SendMessageW(strom, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(polozka)))) {
+    out.emplace_back(polozka, uroven);
+    Uzly(strom,
+         reinterpret_cast<HTREEITEM>(
+             SendMessageW(strom, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(polozka))),
+         uroven + 1, out);
+  }
+}
+
+std::vector<std::pair<HTREEITEM, int>> Uzly(HWND strom) {
+  std::vector<std::pair<HTREEITEM, int>> out;
+  Uzly(strom, reinterpret_cast<HTREEITEM>(SendMessageW(strom, TVM_GETNEXTITEM, TVGN_ROOT, 0)), 0,
+       out);
+  return out;
+}
+
+std::string TextUzlu(HWND strom, HTREEITEM polozka, UINT* stav) {
+  wchar_t buf[1024] = {};
+  TVITEMW item{};
+  item.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_STATE;
+  item.hItem = polozka;
+  item.stateMask = TVIS_BOLD | TVIS_STATEIMAGEMASK;
+  item.pszText = buf;
+  item.cchTextMax = 1024;
+  SendMessageW(strom, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  *stav = item.state;
+  return U(buf);
+}
+
+} // namespace
+
+std::vector<std::string> Strom(HWND strom) {
+  const bool zaskrtavatka = (GetWindowLongPtrW(strom, GWL_STYLE) & TVS_CHECKBOXES) != 0;
+  std::vector<std::string> radky;
+  for (const auto& [polozka, uroven] : Uzly(strom)) {
+    UINT stav = 0;
+    std::string text = TextUzlu(strom, polozka, &stav);
+    if (stav & TVIS_BOLD) {
+      text = "*" + text + "*";
+    }
+    if (zaskrtavatka) {
+      text = ((stav >> 12) == 2 ? "[x] " : "[ ] ") + text;
+    }
+    radky.push_back(std::string(2 * static_cast<std::size_t>(uroven), ' ') + text);
+  }
+  return radky;
+}
+
+bool KlikniZaskrtavatko(HWND strom, const std::string& text) {
+  for (const auto& [polozka, uroven] : Uzly(strom)) {
+    UINT stav = 0;
+    if (TextUzlu(strom, polozka, &stav) != text) {
+      continue;
+    }
+    SendMessageW(strom, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(polozka));
+    // The check box lies left of the picture and the text: left of the item's text rectangle.
+    RECT r{};
+    std::memcpy(&r, &polozka, sizeof polozka); // the item goes in, its rectangle comes back
+    SendMessageW(strom, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r));
+    HIMAGELIST obrazky =
+        reinterpret_cast<HIMAGELIST>(SendMessageW(strom, TVM_GETIMAGELIST, TVSIL_NORMAL, 0));
+    int sirka = 0, vyska = 0;
+    if (obrazky != nullptr) {
+      ImageList_GetIconSize(obrazky, &sirka, &vyska);
+    }
+    const int x = r.left - sirka - 3 - 8;
+    const LPARAM bod = MAKELPARAM(x, (r.top + r.bottom) / 2);
+    PostMessageW(strom, WM_LBUTTONDOWN, MK_LBUTTON, bod);
+    PostMessageW(strom, WM_LBUTTONUP, 0, bod);
+    return true;
+  }
+  return false;
+}
+
+void KlavesaAlt(HWND okno, int vk) {
+  PostMessageW(okno, WM_SYSKEYDOWN, static_cast<WPARAM>(vk), 1 | (1 << 29));
+  PostMessageW(okno, WM_SYSKEYUP, static_cast<WPARAM>(vk), 0xE0000001);
 }
 
 void Klavesa(HWND okno, int vk) {

@@ -44,11 +44,21 @@ std::vector<std::string> Radky(HWND seznam);
 std::vector<std::string> Panely(HWND lista);
 int Pozice(HWND progres);
 
+// ---- Tree view ----
+// Every node depth first, indented two spaces a level; "[x] " or "[ ] " before it when the
+// tree shows check boxes, and bold texts between asterisks.
+std::vector<std::string> Strom(HWND strom);
+// Clicks the check box of the node with the text (first match depth first); false when
+// there is no such node.
+bool KlikniZaskrtavatko(HWND strom, const std::string& text);
+
 // ---- Presses ----
 void Stiskni(HWND tlacitko);
 // The tool button with the caption (accelerator marks removed) in the tool bar.
 bool StiskniNastroj(HWND lista, const std::string& popis);
 void Klavesa(HWND okno, int vk);
+// A key pressed with Alt held (as the keyboard sends it: a system key).
+void KlavesaAlt(HWND okno, int vk);
 
 // ---- Waiting ----
 // Runs the thread's messages until `hotovo` holds or the deadline passes; false on timeout.

@@ -70,6 +70,9 @@ public:
 
   // Keyboard shortcuts of the window's actions (Alt+C, Ctrl+D, Alt+B); true when handled.
   bool Zkratka(char klavesa, unsigned shift);
+  bool ShortCut(int key, unsigned shift) override {
+    return key >= 0 && key < 128 && Zkratka(static_cast<char>(key), shift);
+  }
   // Alt+C: check boxes visible, parents of every leaf expanded, "Odznač vše" offered.
   void UkazZaskrtavatka();
   // "Odznač vše": every leaf unchecked.

@@ -170,10 +170,12 @@ std::string plgSkriptTriggeryPo() {
 
 TfrmInstalace::TfrmInstalace(bool ticha) : ui::Form("frmInstalace"), FTicha(ticha) {
   borderIcons = biSystemMenu;
-  SetBounds({0, 0, 360, 190});
+  // The frame and the title bar take about 36 pixels of the height; the buttons need 165 and
+  // a margin below them.
+  SetBounds({0, 0, 360, 216});
   centerOnScreen = true;
   PanelPodklad.SetAlign(ui::Align::Client);
-  PanelPodklad.SetBounds({0, 0, 360, 190});
+  PanelPodklad.SetBounds({0, 0, 350, 180});
   PanelPodklad.color = 0xFFFFFF;
   PanelPodklad.lowered = true;
   LabelPrihlaseni.centered = true;
@@ -233,8 +235,8 @@ TfrmInstalace::~TfrmInstalace() {
 }
 
 void TfrmInstalace::RozvrhniOkno() {
-  // Text widths as the dialog font draws them, about 7 pixels a character.
-  const int sirkaTitulku = DelkaTextu(LabelPrihlaseni.Caption()) * 7;
+  // Text widths as the dialog font draws the bold title, about 8 pixels a character.
+  const int sirkaTitulku = DelkaTextu(LabelPrihlaseni.Caption()) * 8;
   const int sirka = std::max(sirkaTitulku, ImageLogo.Bounds().width);
   ui::Rect okno = Bounds();
   ui::Rect panel = PanelProcPruh.Bounds();
@@ -246,6 +248,16 @@ void TfrmInstalace::RozvrhniOkno() {
   }
   LabelPrihlaseni.SetBounds(
       {panel.left, LabelPrihlaseni.Bounds().top, panel.width, LabelPrihlaseni.Bounds().height});
+  LabelCoTestuji.SetBounds(
+      {panel.left, LabelCoTestuji.Bounds().top, panel.width, LabelCoTestuji.Bounds().height});
+  // The buttons stay in the middle of the widened window (the frame takes about 10 pixels).
+  ui::Rect ok = bOK.Bounds();
+  ui::Rect storno = bStorno.Bounds();
+  const int mezera = storno.left - ok.left - ok.width;
+  ok.left = (okno.width - 10 - ok.width - mezera - storno.width) / 2;
+  storno.left = ok.left + ok.width + mezera;
+  bOK.SetBounds(ok);
+  bStorno.SetBounds(storno);
   ui::Rect logo = ImageLogo.Bounds();
   logo.left = (okno.width - logo.width) / 2;
   ImageLogo.SetBounds(logo);

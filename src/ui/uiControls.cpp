@@ -507,6 +507,12 @@ int Form::ShowModal() {
   Toolkit& toolkit = AktualniToolkit();
   modalResult_ = mrNone;
   toolkit.ShowForm(*this);
+  // The other windows (the host's among them) wait while this one is open, however it ends.
+  struct Zakazana {
+    Toolkit& toolkit;
+    WindowSet set;
+    ~Zakazana() { toolkit.EnableWindows(set); }
+  } zakazana{toolkit, toolkit.DisableOtherWindows(*this)};
   Activate();
   while (showing_) {
     if (modalResult_ != mrNone) {

@@ -520,11 +520,18 @@ public:
   bool Close();
   // Esc: clicks the enabled cancel button, if there is one.
   void KeyEscape();
+  // A key pressed with Alt or Ctrl (`key` the virtual key code, 'A'..'Z' and '0'..'9'): the
+  // window's keyboard shortcut; true when the window handled it.
+  virtual bool ShortCut(int key, unsigned shift) {
+    (void)key;
+    (void)shift;
+    return false;
+  }
 
-  // Shows the window modally: shown through the toolkit, activated, then the user's turns
-  // until a modal result other than mrNone closes it (a close the window refuses resets the
-  // result). Messages posted to the window run before the user's next turn. Returns the
-  // modal result.
+  // Shows the window modally: shown through the toolkit with the other windows disabled,
+  // activated, then the user's turns until a modal result other than mrNone closes it (a
+  // close the window refuses resets the result). Messages posted to the window run before the
+  // user's next turn. Returns the modal result.
   int ShowModal();
   // A message to the window, handled after the current handler returns (the platform's
   // PostMessage to the window's own queue).

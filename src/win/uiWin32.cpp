@@ -21,6 +21,9 @@ namespace {
 
 const wchar_t* const kTridaFormulare = L"PlgForm";
 const wchar_t* const kTridaDialogu = L"PlgDialog";
+const wchar_t* const kTridaPanelu = L"PlgPanel";
+// Posted to the form: the tree's check boxes after a user's click or key, into the model.
+constexpr UINT kWmZaskrtnuti = WM_APP + 1;
 constexpr int kPrvniId = 100;
 
 std::wstring W(const std::string& utf8) {
@@ -99,6 +102,102 @@ HFONT VytvorPismo() {
 
 // ---- Pictures of the image lists, drawn by name ----
 
+// The pictures of the alteration window's tree (what a node stands for); false for a name
+// that is not one of them.
+bool KresliObrazekStromu(HDC dc, const std::string& name, int s) {
+  auto obdelnik = [&](RECT r, COLORREF vypln, COLORREF okraj) {
+    HBRUSH b = CreateSolidBrush(vypln);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+    HBRUSH o = CreateSolidBrush(okraj);
+    FrameRect(dc, &r, o);
+    DeleteObject(o);
+  };
+  auto cara = [&](int x1, int y1, int x2, int y2, COLORREF c) {
+    HPEN p = CreatePen(PS_SOLID, 1, c);
+    HGDIOBJ op = SelectObject(dc, p);
+    MoveToEx(dc, x1, y1, nullptr);
+    LineTo(dc, x2, y2);
+    SelectObject(dc, op);
+    DeleteObject(p);
+  };
+  // A table: a header row and a grid, in the colour of what it stands for.
+  auto tabulka = [&](COLORREF hlavicka) {
+    obdelnik({1, 2, s - 1, s - 2}, RGB(255, 255, 255), RGB(70, 70, 70));
+    obdelnik({1, 2, s - 1, 6}, hlavicka, RGB(70, 70, 70));
+    cara(2, 9, s - 2, 9, RGB(150, 150, 150));
+    cara(s / 2, 6, s / 2, s - 2, RGB(150, 150, 150));
+  };
+  // A sheet with lines of text.
+  auto list = [&](COLORREF okraj) {
+    obdelnik({3, 1, s - 3, s - 1}, RGB(255, 255, 255), okraj);
+    for (int y = 4; y < s - 3; y += 3) {
+      cara(5, y, s - 5, y, RGB(130, 130, 130));
+    }
+  };
+  if (name == "plugin") {
+    obdelnik({1, 4, s - 4, s - 1}, RGB(60, 110, 200), RGB(20, 50, 120));
+    obdelnik({s - 7, 1, s - 1, 7}, RGB(250, 190, 40), RGB(140, 100, 0));
+  } else if (name == "tabulka") {
+    tabulka(RGB(60, 110, 200));
+  } else if (name == "view") {
+    tabulka(RGB(40, 160, 80));
+  } else if (name == "atribut" || name == "exatr") {
+    obdelnik({5, 1, s - 5, s - 1}, name == "atribut" ? RGB(120, 170, 230) : RGB(110, 200, 120),
+             RGB(40, 60, 90));
+  } else if (name == "trigger") {
+    HBRUSH b = CreateSolidBrush(RGB(250, 200, 30));
+    HGDIOBJ ob = SelectObject(dc, b);
+    POINT t[] = {{9, 1}, {3, 9}, {7, 9}, {5, 15}, {12, 6}, {8, 6}};
+    Polygon(dc, t, 6);
+    SelectObject(dc, ob);
+    DeleteObject(b);
+  } else if (name == "popis") {
+    list(RGB(90, 90, 90));
+  } else if (name == "vlastni" || name == "procedura") {
+    list(name == "vlastni" ? RGB(200, 120, 30) : RGB(130, 60, 170));
+    obdelnik({1, s - 7, 7, s - 1}, name == "vlastni" ? RGB(200, 120, 30) : RGB(130, 60, 170),
+             RGB(60, 60, 60));
+  } else if (name == "prava") {
+    obdelnik({3, 7, s - 3, s - 1}, RGB(220, 180, 40), RGB(110, 80, 0));
+    cara(5, 7, 5, 3, RGB(90, 90, 90));
+    cara(5, 3, s - 6, 3, RGB(90, 90, 90));
+    cara(s - 6, 3, s - 6, 7, RGB(90, 90, 90));
+  } else if (name == "info" || name == "hlasky") {
+    HBRUSH b = CreateSolidBrush(name == "info" ? RGB(40, 110, 210) : RGB(250, 250, 250));
+    HGDIOBJ ob = SelectObject(dc, b);
+    Ellipse(dc, 1, 1, s - 1, s - 2);
+    SelectObject(dc, ob);
+    DeleteObject(b);
+    const COLORREF c = name == "info" ? RGB(255, 255, 255) : RGB(80, 80, 80);
+    cara(s / 2, 6, s / 2, 11, c);
+    cara(s / 2, 4, s / 2, 5, c);
+  } else if (name == "akce") {
+    HBRUSH b = CreateSolidBrush(RGB(230, 120, 30));
+    HGDIOBJ ob = SelectObject(dc, b);
+    POINT t[] = {{4, 2}, {13, 8}, {4, 14}};
+    Polygon(dc, t, 3);
+    SelectObject(dc, ob);
+    DeleteObject(b);
+  } else if (name == "vztah") {
+    obdelnik({1, 1, 7, 7}, RGB(120, 170, 230), RGB(40, 60, 90));
+    obdelnik({s - 7, s - 7, s - 1, s - 1}, RGB(120, 170, 230), RGB(40, 60, 90));
+    cara(4, 7, 4, s - 4, RGB(40, 40, 40));
+    cara(4, s - 4, s - 7, s - 4, RGB(40, 40, 40));
+  } else if (name == "soudek") {
+    HBRUSH b = CreateSolidBrush(RGB(170, 110, 50));
+    HGDIOBJ ob = SelectObject(dc, b);
+    Ellipse(dc, 2, 1, s - 2, s - 1);
+    SelectObject(dc, ob);
+    DeleteObject(b);
+    cara(3, 5, s - 3, 5, RGB(80, 50, 20));
+    cara(3, s - 6, s - 3, s - 6, RGB(80, 50, 20));
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void KresliObrazek(HDC dc, const std::string& name, int s) {
   auto stetec = [&](COLORREF c) { return CreateSolidBrush(c); };
   auto kruh = [&](COLORREF c) {
@@ -165,7 +264,7 @@ void KresliObrazek(HDC dc, const std::string& name, int s) {
     if (name == "listing off") {
       cara({{1, s - 2}, {s - 2, 1}}, RGB(210, 40, 40), 2);
     }
-  } else {
+  } else if (!KresliObrazekStromu(dc, name, s)) {
     obdelnik({2, 2, s - 2, s - 2}, RGB(180, 180, 180), RGB(90, 90, 90));
   }
 }
@@ -196,6 +295,8 @@ HIMAGELIST VytvorSeznamObrazku(const ImageList& model) {
 LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK SeznamProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data);
 LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+std::string SRadky(const std::string& text);
 
 void RegistrujTridy() {
   static bool hotovo = false;
@@ -203,7 +304,7 @@ void RegistrujTridy() {
     return;
   }
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS |
-                                           ICC_STANDARD_CLASSES};
+                                           ICC_STANDARD_CLASSES | ICC_TREEVIEW_CLASSES};
   InitCommonControlsEx(&icc);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
@@ -215,6 +316,9 @@ void RegistrujTridy() {
   RegisterClassExW(&wc);
   wc.lpszClassName = kTridaDialogu;
   wc.lpfnWndProc = DialogProc;
+  RegisterClassExW(&wc);
+  wc.lpszClassName = kTridaPanelu;
+  wc.lpfnWndProc = PanelProc;
   RegisterClassExW(&wc);
   hotovo = true;
 }
@@ -238,6 +342,11 @@ public:
   bool synchronizuji = false;
   PopupMenu* nabidka = nullptr; // the menu shown now
   std::wstring text;            // answer buffer of LVN_GETDISPINFO
+  // Fonts of controls that have their own (Control::font).
+  std::map<const Control*, HFONT> pisma;
+  // The native items of each tree's nodes, in the order of TreeView::AllNodes.
+  std::map<const TreeView*, std::vector<std::pair<TreeNode*, HTREEITEM>>> uzly;
+  std::map<const Image*, HBITMAP> bitmapy;
 
   void Vytvor();
   void Znic();
@@ -252,6 +361,18 @@ public:
   void RozbalNabidku(ToolButton& tb);
   void UkazNabidku(PopupMenu& menu, POINT kde);
   LRESULT Notifikace(NMHDR& nm);
+  // Panels, pictures, memos and trees (the controls of the installation windows).
+  HWND VytvorKontejnerovyPrvek(Control& c, HWND rodic, HMENU menu, DWORD potomek, Rect r);
+  void ZmenaKontejnerovehoPrvku(Control& c, HWND h, const std::string& vlastnost);
+  HFONT PismoPrvku(const Control& c);
+  void NastavObrazek(Image& im);
+  void NastavStrom(TreeView& tv);
+  void PrevezmiZaskrtnuti(TreeView& tv);
+  LRESULT NotifikaceStromu(TreeView& tv, NMHDR& nm);
+  TreeNode* UzelPolozky(const TreeView& tv, HTREEITEM polozka) const;
+  // The design size and the current size of the control's parent (the form's client area, or
+  // the panel it lies in).
+  void VelikostiRodice(const Control& c, int& navrhovaW, int& navrhovaH, int& w, int& h);
   Control* PodleOkna(HWND h) const {
     for (const auto& [c, o] : okna) {
       if (o == h) {
@@ -298,7 +419,18 @@ void OknoFormu::Vytvor() {
   if (form_.borderIcons & Form::biMaximize) {
     styl |= WS_MAXIMIZEBOX;
   }
-  const Rect b = form_.Bounds();
+  Rect b = form_.Bounds();
+  if (form_.centerOnScreen) {
+    HWND vlastnik = OknoAplikace();
+    const HMONITOR monitor = vlastnik != nullptr
+                                 ? MonitorFromWindow(vlastnik, MONITOR_DEFAULTTONEAREST)
+                                 : MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    GetMonitorInfoW(monitor, &mi);
+    b.left = mi.rcWork.left + (mi.rcWork.right - mi.rcWork.left - b.width) / 2;
+    b.top = mi.rcWork.top + (mi.rcWork.bottom - mi.rcWork.top - b.height) / 2;
+  }
   hwnd =
       CreateWindowExW(WS_EX_CONTROLPARENT, kTridaFormulare, W(form_.Caption()).c_str(), styl,
                       b.left, b.top, b.width, b.height, OknoAplikace(), nullptr, Modul(), nullptr);
@@ -323,19 +455,22 @@ void OknoFormu::Vytvor() {
     DWORD viditelne = c->Visible() ? WS_VISIBLE : 0;
     const DWORD potomek = WS_CHILD | WS_CLIPSIBLINGS | viditelne;
     const auto menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(mojeId));
+    // Controls of a panel are its child windows, placed in its client area.
+    const auto vPanelu = okna.find(c->Parent());
+    HWND rodic = vPanelu != okna.end() ? vPanelu->second : hwnd;
     switch (c->GetKind()) {
     case Control::Kind::Label: {
       auto* l = static_cast<Label*>(c);
       const DWORD zarovnani = l->centered ? SS_CENTER : (l->wordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP);
       h = CreateWindowExW(0, L"STATIC", W(c->Caption()).c_str(), potomek | zarovnani, r.left, r.top,
-                          r.width, r.height, hwnd, menu, Modul(), nullptr);
+                          r.width, r.height, rodic, menu, Modul(), nullptr);
       break;
     }
     case Control::Kind::Button: {
       auto* btn = static_cast<Button*>(c);
       h = CreateWindowExW(0, L"BUTTON", W(c->Caption()).c_str(),
                           potomek | WS_TABSTOP | (btn->IsDefault() ? BS_DEFPUSHBUTTON : 0), r.left,
-                          r.top, r.width, r.height, hwnd, menu, Modul(), nullptr);
+                          r.top, r.width, r.height, rodic, menu, Modul(), nullptr);
       break;
     }
     case Control::Kind::ListView: {
@@ -343,7 +478,7 @@ void OknoFormu::Vytvor() {
       h = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                           potomek | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS |
                               LVS_SINGLESEL | LVS_SHAREIMAGELISTS,
-                          r.left, r.top, r.width, r.height, hwnd, menu, Modul(), nullptr);
+                          r.left, r.top, r.width, r.height, rodic, menu, Modul(), nullptr);
       DWORD ex = LVS_EX_LABELTIP;
       if (lv->rowSelect) {
         ex |= LVS_EX_FULLROWSELECT;
@@ -360,14 +495,15 @@ void OknoFormu::Vytvor() {
       break;
     }
     case Control::Kind::ProgressBar:
-      h = CreateWindowExW(0, PROGRESS_CLASSW, L"", potomek, r.left, r.top, r.width, r.height, hwnd,
-                          menu, Modul(), nullptr);
+      h = CreateWindowExW(0, PROGRESS_CLASSW, L"",
+                          potomek | (static_cast<ProgressBar*>(c)->smooth ? PBS_SMOOTH : 0), r.left,
+                          r.top, r.width, r.height, rodic, menu, Modul(), nullptr);
       break;
     case Control::Kind::StatusBar: {
       auto* sb = static_cast<StatusBar*>(c);
       h = CreateWindowExW(0, STATUSCLASSNAMEW, L"",
                           potomek | SBARS_TOOLTIPS | (sb->sizeGrip ? SBARS_SIZEGRIP : 0), r.left,
-                          r.top, r.width, r.height, hwnd, menu, Modul(), nullptr);
+                          r.top, r.width, r.height, rodic, menu, Modul(), nullptr);
       break;
     }
     case Control::Kind::ToolBar: {
@@ -376,7 +512,7 @@ void OknoFormu::Vytvor() {
                           potomek | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NORESIZE |
                               CCS_NOPARENTALIGN | CCS_NODIVIDER |
                               (tb->captionsBeside ? TBSTYLE_LIST : 0),
-                          r.left, r.top, r.width, r.height, hwnd, menu, Modul(), nullptr);
+                          r.left, r.top, r.width, r.height, rodic, menu, Modul(), nullptr);
       SendMessageW(h, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
       SendMessageW(h, TB_SETEXTENDEDSTYLE, 0,
                    TBSTYLE_EX_DRAWDDARROWS | (tb->showCaptions ? 0 : TBSTYLE_EX_MIXEDBUTTONS));
@@ -407,13 +543,19 @@ void OknoFormu::Vytvor() {
       SendMessageW(lista, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&b));
       continue;
     }
+    case Control::Kind::Panel:
+    case Control::Kind::Image:
+    case Control::Kind::Memo:
+    case Control::Kind::TreeView:
+      h = VytvorKontejnerovyPrvek(*c, rodic, menu, potomek, r);
+      break;
     default:
       continue; // image lists and menus have no window
     }
     if (h == nullptr) {
       continue;
     }
-    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(pismo), FALSE);
+    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(PismoPrvku(*c)), FALSE);
     // A control made later lies above those made before it.
     SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     okna[c] = h;
@@ -426,6 +568,8 @@ void OknoFormu::Vytvor() {
       NastavPanely(*static_cast<StatusBar*>(c));
     } else if (c->GetKind() == Control::Kind::ProgressBar) {
       NastavProgres(*static_cast<ProgressBar*>(c));
+    } else if (c->GetKind() == Control::Kind::TreeView) {
+      NastavStrom(*static_cast<TreeView*>(c));
     }
     if (!c->Enabled()) {
       EnableWindow(h, FALSE);
@@ -450,6 +594,15 @@ void OknoFormu::Znic() {
     ImageList_Destroy(h);
   }
   obrazky.clear();
+  for (const auto& [kdo, h] : pisma) {
+    DeleteObject(h);
+  }
+  pisma.clear();
+  for (const auto& [kdo, h] : bitmapy) {
+    DeleteObject(h);
+  }
+  bitmapy.clear();
+  uzly.clear();
   if (pismo != nullptr) {
     DeleteObject(pismo);
     pismo = nullptr;
@@ -459,18 +612,22 @@ void OknoFormu::Znic() {
 // Places every control by its alignment and anchors in the current client area and brings
 // the models' bounds up to date.
 void OknoFormu::Rozvrhni() {
-  RECT klient;
-  GetClientRect(hwnd, &klient);
-  const int cw = klient.right;
-  const int ch = klient.bottom;
-  const int dx = cw - navrhW;
-  const int dy = ch - navrhH;
   synchronizuji = true;
-  for (const auto& [c, h] : okna) {
+  // Parents come before their controls: each control is placed in its parent's new size.
+  for (Control* c : form_.AllControls()) {
+    const auto it = okna.find(c);
+    if (it == okna.end()) {
+      continue;
+    }
+    HWND h = it->second;
+    int pnw = 0, pnh = 0, pw = 0, ph = 0;
+    VelikostiRodice(*c, pnw, pnh, pw, ph);
+    const int dx = pw - pnw;
+    const int dy = ph - pnh;
     Rect r = navrh[c];
     switch (c->GetAlign()) {
     case Align::Top:
-      r = {0, r.top, cw, r.height};
+      r = {0, r.top, pw, r.height};
       break;
     case Align::Bottom:
       if (c->GetKind() == Control::Kind::StatusBar) {
@@ -479,10 +636,10 @@ void OknoFormu::Rozvrhni() {
         GetWindowRect(h, &sr);
         r.height = sr.bottom - sr.top;
       }
-      r = {0, ch - r.height, cw, r.height};
+      r = {0, ph - r.height, pw, r.height};
       break;
     case Align::Client:
-      r = {0, 0, cw, ch};
+      r = {0, 0, pw, ph};
       break;
     default: {
       const unsigned a = c->Anchors();
@@ -500,7 +657,7 @@ void OknoFormu::Rozvrhni() {
     }
     }
     MoveWindow(h, r.left, r.top, std::max(0, r.width), std::max(0, r.height), TRUE);
-    const_cast<Control*>(c)->SetBounds(r);
+    c->SetBounds(r);
   }
   synchronizuji = false;
 }
@@ -630,6 +787,9 @@ void OknoFormu::KresliPolozku(const DRAWITEMSTRUCT& di) {
 
 void OknoFormu::NastavProgres(ProgressBar& pb) {
   HWND h = okna[&pb];
+  SendMessageW(h, PBM_SETBARCOLOR, 0,
+               pb.color == 0 ? static_cast<LPARAM>(CLR_DEFAULT)
+                             : static_cast<LPARAM>(BarvaNaColorref(pb.color)));
   SendMessageW(h, PBM_SETRANGE32, pb.Min(), pb.Max());
   SendMessageW(h, PBM_SETPOS, pb.Position(), 0);
   const WPARAM stav = pb.GetState() == ProgressBar::State::Paused  ? PBST_PAUSED
@@ -718,6 +878,9 @@ LRESULT OknoFormu::Notifikace(NMHDR& nm) {
     }
     return 0;
   }
+  if (c->GetKind() == Control::Kind::TreeView) {
+    return NotifikaceStromu(*static_cast<TreeView*>(c), nm);
+  }
   if (c->GetKind() == Control::Kind::ToolBar && nm.code == TBN_DROPDOWN) {
     const auto& tb = reinterpret_cast<NMTOOLBARW&>(nm);
     if (auto it = podleId.find(tb.iItem); it != podleId.end()) {
@@ -780,13 +943,13 @@ void OknoFormu::ControlChanged(Control& control, const char* property) {
   } else if (p == "Caption") {
     SetWindowTextW(h, W(control.Caption()).c_str());
   } else if (p == "Bounds") {
-    // A bounds change of the program: back into the design's client size.
-    RECT klient;
-    GetClientRect(hwnd, &klient);
+    // A bounds change of the program: back into the design's size of its parent.
+    int pnw = 0, pnh = 0, pw = 0, ph = 0;
+    VelikostiRodice(control, pnw, pnh, pw, ph);
     Rect r = control.Bounds();
     const unsigned a = control.Anchors();
-    const int dx = klient.right - navrhW;
-    const int dy = klient.bottom - navrhH;
+    const int dx = pw - pnw;
+    const int dy = ph - pnh;
     if ((a & akLeft) && (a & akRight)) {
       r.width -= dx;
     } else if (a & akRight) {
@@ -819,6 +982,8 @@ void OknoFormu::ControlChanged(Control& control, const char* property) {
     NastavProgres(static_cast<ProgressBar&>(control));
   } else if (control.GetKind() == Control::Kind::StatusBar && p == "Panels") {
     NastavPanely(static_cast<StatusBar&>(control));
+  } else {
+    ZmenaKontejnerovehoPrvku(control, h, p);
   }
 }
 
@@ -864,6 +1029,370 @@ bool OknoFormu::FitColumns(ListView& list) {
   }
   synchronizuji = false;
   return true;
+}
+
+// ---- Panels, pictures, memos and trees ----
+
+// A panel's background: its own colour, or its parent's when it takes the parent's.
+COLORREF BarvaPanelu(const Control* c) {
+  while (c != nullptr && c->GetKind() == Control::Kind::Panel) {
+    const auto* panel = static_cast<const Panel*>(c);
+    if (!panel->parentBackground) {
+      return BarvaNaColorref(panel->color);
+    }
+    c = c->Parent();
+  }
+  return GetSysColor(COLOR_BTNFACE);
+}
+
+// Line breaks of any kind as the edit control draws them (CR LF).
+std::wstring TextMema(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      out += "\r\n";
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+        ++i;
+      }
+    } else {
+      out += text[i];
+    }
+  }
+  return W(out);
+}
+
+LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  const auto* panel = reinterpret_cast<const Panel*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (panel == nullptr) {
+    return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+  switch (msg) {
+  case WM_ERASEBKGND: {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    HDC dc = reinterpret_cast<HDC>(wp);
+    SetDCBrushColor(dc, BarvaPanelu(panel));
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    return TRUE;
+  }
+  case WM_CTLCOLORSTATIC:
+  case WM_CTLCOLORBTN: {
+    HDC dc = reinterpret_cast<HDC>(wp);
+    SetBkColor(dc, BarvaPanelu(panel));
+    SetDCBrushColor(dc, BarvaPanelu(panel));
+    return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
+  }
+  case WM_COMMAND:
+  case WM_NOTIFY:
+  case WM_DRAWITEM:
+  case WM_MEASUREITEM:
+    // What the controls tell their parent, the form handles.
+    return SendMessageW(GetAncestor(hwnd, GA_ROOT), msg, wp, lp);
+  default:
+    break;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void OknoFormu::VelikostiRodice(const Control& c, int& navrhovaW, int& navrhovaH, int& w, int& h) {
+  const auto it = okna.find(c.Parent());
+  if (c.Parent() == &form_ || it == okna.end()) {
+    RECT klient;
+    GetClientRect(hwnd, &klient);
+    navrhovaW = navrhW;
+    navrhovaH = navrhH;
+    w = klient.right;
+    h = klient.bottom;
+    return;
+  }
+  const Rect& navrhovy = navrh[c.Parent()];
+  navrhovaW = navrhovy.width;
+  navrhovaH = navrhovy.height;
+  RECT klient;
+  GetClientRect(it->second, &klient);
+  w = klient.right;
+  h = klient.bottom;
+  // A lowered panel's edge takes from its client area; its design is the outer size.
+  RECT okno;
+  GetWindowRect(it->second, &okno);
+  navrhovaW -= (okno.right - okno.left) - klient.right;
+  navrhovaH -= (okno.bottom - okno.top) - klient.bottom;
+}
+
+HFONT OknoFormu::PismoPrvku(const Control& c) {
+  if (c.font.name.empty() && c.font.height == 0 && !c.font.bold) {
+    return pismo;
+  }
+  if (auto it = pisma.find(&c); it != pisma.end()) {
+    return it->second;
+  }
+  LOGFONTW lf{};
+  GetObjectW(pismo, sizeof lf, &lf);
+  if (!c.font.name.empty()) {
+    const std::wstring jmeno = W(c.font.name);
+    std::fill(std::begin(lf.lfFaceName), std::end(lf.lfFaceName), L'\0');
+    wcsncpy(lf.lfFaceName, jmeno.c_str(), LF_FACESIZE - 1);
+  }
+  if (c.font.height != 0) {
+    lf.lfHeight = c.font.height; // the cell height in pixels
+  }
+  lf.lfWeight = c.font.bold ? FW_BOLD : FW_NORMAL;
+  HFONT h = CreateFontIndirectW(&lf);
+  pisma[&c] = h;
+  return h;
+}
+
+HWND OknoFormu::VytvorKontejnerovyPrvek(Control& c, HWND rodic, HMENU menu, DWORD potomek, Rect r) {
+  HWND h = nullptr;
+  switch (c.GetKind()) {
+  case Control::Kind::Panel: {
+    const auto& panel = static_cast<const Panel&>(c);
+    h = CreateWindowExW(WS_EX_CONTROLPARENT | (panel.lowered ? WS_EX_STATICEDGE : 0), kTridaPanelu,
+                        W(c.Caption()).c_str(), potomek | WS_CLIPCHILDREN, r.left, r.top, r.width,
+                        r.height, rodic, menu, Modul(), nullptr);
+    if (h != nullptr) {
+      SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&panel));
+    }
+    break;
+  }
+  case Control::Kind::Image:
+    h = CreateWindowExW(0, L"STATIC", L"", potomek | SS_BITMAP | SS_CENTERIMAGE, r.left, r.top,
+                        r.width, r.height, rodic, menu, Modul(), nullptr);
+    if (h != nullptr) {
+      okna[&c] = h;
+      NastavObrazek(static_cast<Image&>(c));
+    }
+    break;
+  case Control::Kind::Memo: {
+    const auto& memo = static_cast<const Memo&>(c);
+    h = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", TextMema(memo.Text()).c_str(),
+                        potomek | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL |
+                            (memo.verticalScrollBar ? WS_VSCROLL : 0) |
+                            (memo.readOnly ? ES_READONLY : 0),
+                        r.left, r.top, r.width, r.height, rodic, menu, Modul(), nullptr);
+    break;
+  }
+  case Control::Kind::TreeView: {
+    auto& tv = static_cast<TreeView&>(c);
+    h = CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
+                        potomek | WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT |
+                            TVS_SHOWSELALWAYS | (tv.CheckBoxes() ? TVS_CHECKBOXES : 0),
+                        r.left, r.top, r.width, r.height, rodic, menu, Modul(), nullptr);
+    if (h != nullptr && tv.images != nullptr) {
+      SendMessageW(h, TVM_SETIMAGELIST, TVSIL_NORMAL,
+                   reinterpret_cast<LPARAM>(Obrazky(&tv, tv.images)));
+    }
+    break;
+  }
+  default:
+    break;
+  }
+  return h;
+}
+
+// The picture from its data: a Windows bitmap file ("BM"); other data shows nothing.
+void OknoFormu::NastavObrazek(Image& im) {
+  HWND h = okna[&im];
+  HBITMAP novy = nullptr;
+  const std::string& data = im.Data();
+  if (data.size() > sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) && data[0] == 'B' &&
+      data[1] == 'M') {
+    BITMAPFILEHEADER soubor;
+    std::copy_n(data.data(), sizeof soubor, reinterpret_cast<char*>(&soubor));
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(data.data() + sizeof soubor);
+    if (soubor.bfOffBits < data.size()) {
+      HDC dc = GetDC(nullptr);
+      novy = CreateDIBitmap(dc, &info->bmiHeader, CBM_INIT, data.data() + soubor.bfOffBits, info,
+                            DIB_RGB_COLORS);
+      ReleaseDC(nullptr, dc);
+    }
+  }
+  SendMessageW(h, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(novy));
+  if (auto it = bitmapy.find(&im); it != bitmapy.end()) {
+    DeleteObject(it->second);
+    bitmapy.erase(it);
+  }
+  if (novy != nullptr) {
+    bitmapy[&im] = novy;
+  }
+}
+
+TreeNode* OknoFormu::UzelPolozky(const TreeView& tv, HTREEITEM polozka) const {
+  const auto it = uzly.find(&tv);
+  if (it == uzly.end() || polozka == nullptr) {
+    return nullptr;
+  }
+  for (const auto& [uzel, p] : it->second) {
+    if (p == polozka) {
+      return uzel;
+    }
+  }
+  return nullptr;
+}
+
+// The tree's nodes into the native items: the same nodes keep their items and take the
+// model's text, picture, boldness, check and expansion; other nodes rebuild the tree.
+void OknoFormu::NastavStrom(TreeView& tv) {
+  HWND h = okna[&tv];
+  const std::vector<TreeNode*> vsechny = tv.AllNodes();
+  auto& polozky = uzly[&tv];
+  bool stejne = polozky.size() == vsechny.size();
+  for (std::size_t i = 0; stejne && i < vsechny.size(); ++i) {
+    stejne = polozky[i].first == vsechny[i];
+  }
+  const bool zaskrtavatka = (GetWindowLongPtrW(h, GWL_STYLE) & TVS_CHECKBOXES) != 0;
+  if (zaskrtavatka != tv.CheckBoxes()) {
+    // The check boxes' state pictures come with the style.
+    LONG_PTR styl = GetWindowLongPtrW(h, GWL_STYLE);
+    SetWindowLongPtrW(h, GWL_STYLE,
+                      tv.CheckBoxes() ? (styl | TVS_CHECKBOXES)
+                                      : (styl & ~LONG_PTR{TVS_CHECKBOXES}));
+  }
+  synchronizuji = true;
+  SendMessageW(h, WM_SETREDRAW, FALSE, 0);
+  if (!stejne) {
+    SendMessageW(h, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+    polozky.clear();
+    std::map<const TreeNode*, HTREEITEM> vlozene;
+    for (TreeNode* n : vsechny) {
+      std::wstring text = W(n->text);
+      TVINSERTSTRUCTW vlozit{};
+      vlozit.hParent = n->Parent() != nullptr ? vlozene[n->Parent()] : TVI_ROOT;
+      vlozit.hInsertAfter = TVI_LAST;
+      vlozit.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+      vlozit.item.pszText = text.data();
+      vlozit.item.iImage = n->imageIndex;
+      vlozit.item.iSelectedImage = n->imageIndex;
+      vlozit.item.lParam = reinterpret_cast<LPARAM>(n);
+      const auto p = reinterpret_cast<HTREEITEM>(
+          SendMessageW(h, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&vlozit)));
+      vlozene[n] = p;
+      polozky.emplace_back(n, p);
+    }
+  }
+  for (const auto& [n, p] : polozky) {
+    std::wstring text = W(n->text);
+    TVITEMW item{};
+    item.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE;
+    item.hItem = p;
+    item.pszText = text.data();
+    item.iImage = n->imageIndex;
+    item.iSelectedImage = n->imageIndex;
+    item.stateMask = TVIS_BOLD | (tv.CheckBoxes() ? TVIS_STATEIMAGEMASK : 0);
+    item.state = (n->bold ? TVIS_BOLD : 0) |
+                 (tv.CheckBoxes() ? INDEXTOSTATEIMAGEMASK(n->checked ? 2 : 1) : 0);
+    SendMessageW(h, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  }
+  // Expansion after every child is in place.
+  for (const auto& [n, p] : polozky) {
+    if (!n->IsLeaf()) {
+      SendMessageW(h, TVM_EXPAND, n->expanded ? TVE_EXPAND : TVE_COLLAPSE,
+                   reinterpret_cast<LPARAM>(p));
+    }
+  }
+  HTREEITEM vybrana = nullptr;
+  for (const auto& [n, p] : polozky) {
+    if (n == tv.Selected()) {
+      vybrana = p;
+    }
+  }
+  SendMessageW(h, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(vybrana));
+  SendMessageW(h, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(h, nullptr, TRUE);
+  synchronizuji = false;
+}
+
+// Check boxes the user changed reach the model as his clicks.
+void OknoFormu::PrevezmiZaskrtnuti(TreeView& tv) {
+  const auto it = uzly.find(&tv);
+  if (it == uzly.end() || !tv.CheckBoxes()) {
+    return;
+  }
+  HWND h = okna[&tv];
+  const auto polozky = it->second;
+  for (const auto& [n, p] : polozky) {
+    const auto stav = static_cast<UINT>(
+        SendMessageW(h, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(p), TVIS_STATEIMAGEMASK));
+    const bool zaskrtnuto = (stav >> 12) == 2;
+    if (zaskrtnuto != n->checked) {
+      tv.ClickCheckBox(n);
+    }
+  }
+  // A click the model refused (the tree disabled) shows the model's state again.
+  NastavStrom(tv);
+}
+
+LRESULT OknoFormu::NotifikaceStromu(TreeView& tv, NMHDR& nm) {
+  if (synchronizuji) {
+    return 0;
+  }
+  switch (nm.code) {
+  case TVN_SELCHANGEDW:
+  case TVN_SELCHANGEDA: {
+    const auto& zmena = reinterpret_cast<NMTREEVIEWW&>(nm);
+    synchronizuji = true;
+    tv.Select(UzelPolozky(tv, zmena.itemNew.hItem));
+    synchronizuji = false;
+    return 0;
+  }
+  case TVN_ITEMEXPANDEDW:
+  case TVN_ITEMEXPANDEDA: {
+    const auto& zmena = reinterpret_cast<NMTREEVIEWW&>(nm);
+    if (TreeNode* n = UzelPolozky(tv, zmena.itemNew.hItem)) {
+      n->expanded = zmena.action == TVE_EXPAND;
+    }
+    return 0;
+  }
+  case NM_CLICK:
+  case TVN_KEYDOWN:
+    // The tree toggles the box after this notification: read it afterwards.
+    PostMessageW(hwnd, kWmZaskrtnuti, 0, reinterpret_cast<LPARAM>(&tv));
+    return 0;
+  case NM_RCLICK: {
+    if (tv.popupMenu == nullptr) {
+      return 0;
+    }
+    POINT kde;
+    GetCursorPos(&kde);
+    TVHITTESTINFO test{};
+    test.pt = kde;
+    ScreenToClient(nm.hwndFrom, &test.pt);
+    const auto p = reinterpret_cast<HTREEITEM>(
+        SendMessageW(nm.hwndFrom, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&test)));
+    if (p != nullptr) {
+      SendMessageW(nm.hwndFrom, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(p));
+    }
+    UkazNabidku(*tv.popupMenu, kde);
+    return 1;
+  }
+  default:
+    return 0;
+  }
+}
+
+void OknoFormu::ZmenaKontejnerovehoPrvku(Control& c, HWND h, const std::string& vlastnost) {
+  switch (c.GetKind()) {
+  case Control::Kind::TreeView:
+    if (vlastnost == "Items" || vlastnost == "CheckBoxes" || vlastnost == "Selected") {
+      NastavStrom(static_cast<TreeView&>(c));
+    }
+    break;
+  case Control::Kind::Memo:
+    if (vlastnost == "Text") {
+      SetWindowTextW(h, TextMema(static_cast<Memo&>(c).Text()).c_str());
+    }
+    break;
+  case Control::Kind::Image:
+    if (vlastnost == "Picture") {
+      NastavObrazek(static_cast<Image&>(c));
+    }
+    break;
+  case Control::Kind::Panel:
+    InvalidateRect(h, nullptr, TRUE);
+    break;
+  default:
+    break;
+  }
 }
 
 OknoFormu* FormuOkna(HWND hwnd) {
@@ -936,6 +1465,14 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_APP:
       okno->SynchronizujSloupce(*reinterpret_cast<ListView*>(lp));
       return 0;
+    case kWmZaskrtnuti:
+      okno->PrevezmiZaskrtnuti(*reinterpret_cast<TreeView*>(lp));
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wp) != WA_INACTIVE) {
+        okno->form_.Activate();
+      }
+      break;
     default:
       break;
     }
@@ -1060,6 +1597,8 @@ public:
   void FormDestroyed(Form& form) override;
   void RepaintAll() override;
   Rect WorkArea(const Form& form) const override;
+  void TerminateApplication() override;
+  bool FontInstalled(const std::string& name) const override { return PismoNainstalovano(name); }
 
   OknoFormu* Okno(const Form& form) const {
     auto it = okna_.find(&form);
@@ -1082,6 +1621,8 @@ private:
   }
   // Esc and Enter of the plugin's windows; true when handled.
   bool Klavesa(const MSG& msg);
+  // A key with Alt or Ctrl: the form's shortcut; true when the form handled it.
+  bool Zkratka(const MSG& msg);
   WindowSet ZakazOkna(HWND krome);
 
   std::map<const Form*, std::unique_ptr<OknoFormu>> okna_;
@@ -1090,6 +1631,9 @@ private:
 };
 
 bool Win32ToolkitImpl::Klavesa(const MSG& msg) {
+  if (Zkratka(msg)) {
+    return true;
+  }
   if (msg.message != WM_KEYDOWN || (msg.wParam != VK_ESCAPE && msg.wParam != VK_RETURN)) {
     return false;
   }
@@ -1119,6 +1663,38 @@ bool Win32ToolkitImpl::Klavesa(const MSG& msg) {
     return false;
   }
   return false;
+}
+
+bool Win32ToolkitImpl::Zkratka(const MSG& msg) {
+  if (msg.message != WM_SYSKEYDOWN && msg.message != WM_KEYDOWN) {
+    return false;
+  }
+  unsigned shift = 0;
+  // Alt from the message itself (its context bit), so that a posted key counts too.
+  if (msg.message == WM_SYSKEYDOWN && (msg.lParam & (1 << 29)) != 0) {
+    shift |= ssAlt;
+  }
+  if (GetKeyState(VK_CONTROL) < 0) {
+    shift |= ssCtrl;
+  }
+  if (GetKeyState(VK_SHIFT) < 0) {
+    shift |= ssShift;
+  }
+  if ((shift & (ssAlt | ssCtrl)) == 0 || msg.wParam < '0' || msg.wParam > 'Z') {
+    return false;
+  }
+  HWND koren = GetAncestor(msg.hwnd, GA_ROOT);
+  for (auto& [form, okno] : okna_) {
+    if (okno->hwnd == koren) {
+      return const_cast<Form&>(*form).ShortCut(static_cast<int>(msg.wParam), shift);
+    }
+  }
+  return false;
+}
+
+// The host ends once the request has returned: its message loop takes the quit message.
+void Win32ToolkitImpl::TerminateApplication() {
+  PostQuitMessage(0);
 }
 
 void Win32ToolkitImpl::ProcessMessages() {

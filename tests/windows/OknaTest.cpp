@@ -3,6 +3,8 @@
 // windows with window messages only, from a timer inside the windows' own message loops.
 #include "actions/frAkceList.h"
 #include "host/plgMain.h"
+#include "i18n/plgHlasky.h"
+#include "install/plgAlter.h"
 #include "support/RecordingZalmor.h"
 #include "ui/plgUI.h"
 #include "win/uiWin32.h"
@@ -316,6 +318,106 @@ TEST_F(OknaTest, HandlerErrorIsShownThroughTheLastRequestsHost) {
   TAkceList::setModalAndKill(list, false);
   EXPECT_THAT(host.errors, ElementsAre("Soubor nelze uložit."));
   modul.ZalmorObsluhy = nullptr;
+}
+
+// The alteration window's tree as the user sees it: the root bold, check boxes after Alt+C (a
+// system key), a click on a leaf's box unticks it in the model and its statement is left out
+// of the run.
+TEST_F(OknaTest, AlterationTreeCheckBoxesReachTheRun) {
+  plgtest::RecordingZalmor host;
+  std::vector<std::string> prikazy = {"ALTER A", "CREATE INDEX B", "CREATE PROCEDURE C"};
+  plg::TsqAlterForm okno(plg::Zalmor(&host), prikazy, false);
+  okno.NaplnStromy(
+      {{"TabA", {{"SloupecA", {{"Nový sloupec", "ALTER A"}, {"Nový index", "CREATE INDEX B"}}}}}},
+      {{"ep_C", {{"Nová procedura", "CREATE PROCEDURE C"}}}});
+  const plg::ui::TreeNode* index = okno.TreeView1.AllNodes()[4];
+  ASSERT_EQ(index->text, "Nový index");
+  std::vector<std::string> predtim, potom;
+  int krok = 0;
+  Hrac uzivatel([&] {
+    HWND h = OknoSTitulkem(plg::plgHlaska(39));
+    if (h == nullptr) {
+      return true;
+    }
+    HWND strom = Potomek(h, "SysTreeView32");
+    switch (krok) {
+    case 0:
+      predtim = Strom(strom);
+      KlavesaAlt(strom, 'C');
+      krok = 1;
+      return true;
+    case 1:
+      if (!okno.TreeView1.CheckBoxes()) {
+        return true;
+      }
+      EXPECT_TRUE(KlikniZaskrtavatko(strom, "Nový index"));
+      krok = 2;
+      return true;
+    default:
+      if (index->checked) {
+        return true;
+      }
+      potom = Strom(strom);
+      Stiskni(Tlacitko(h, plg::plgHlaska(43)));
+      return false;
+    }
+  });
+  EXPECT_EQ(okno.ShowModal(), plg::ui::mrOk);
+  ASSERT_FALSE(uzivatel.Vyprselo());
+  ASSERT_GE(predtim.size(), 2U);
+  EXPECT_EQ(predtim[0].front(), '*'); // the plugin's root in bold
+  EXPECT_THAT(predtim, testing::Contains("  TabA"));
+  EXPECT_THAT(potom, testing::Contains("      [ ] Nový index"));
+  EXPECT_THAT(potom, testing::Contains("      [x] Nový sloupec"));
+  EXPECT_THAT(host.sql, ElementsAre("ALTER A", "CREATE PROCEDURE C"));
+}
+
+// "Odznač vše" from the tree's popup menu (a right click) unticks every statement's leaf: the
+// run then executes nothing.
+TEST_F(OknaTest, AlterationPopupMenuUnticksEveryStatement) {
+  plgtest::RecordingZalmor host;
+  std::vector<std::string> prikazy = {"ALTER A", "CREATE PROCEDURE C"};
+  plg::TsqAlterForm okno(plg::Zalmor(&host), prikazy, false);
+  okno.NaplnStromy({{"TabA", {{"SloupecA", {{"Nový sloupec", "ALTER A"}}}}}},
+                   {{"ep_C", {{"Nová procedura", "CREATE PROCEDURE C"}}}});
+  int krok = 0;
+  Hrac uzivatel([&] {
+    HWND h = OknoSTitulkem(plg::plgHlaska(39));
+    if (h == nullptr) {
+      return true;
+    }
+    HWND strom = Potomek(h, "SysTreeView32");
+    if (krok == 0) {
+      KlavesaAlt(strom, 'C');
+      krok = 1;
+    } else if (krok == 1 && okno.TreeView1.CheckBoxes()) {
+      PostMessageW(strom, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(60, 8));
+      PostMessageW(strom, WM_RBUTTONUP, 0, MAKELPARAM(60, 8));
+      krok = 2;
+    } else if (krok == 2) {
+      // The menu is open: its last item ("Odznač vše") chosen with the keyboard.
+      for (HWND m : OknaVlakna()) {
+        if (TridaOkna(m) == "#32768") {
+          Klavesa(m, VK_UP);
+          Klavesa(m, VK_RETURN);
+          krok = 3;
+        }
+      }
+    } else if (krok == 3) {
+      for (const plg::ui::TreeNode* n : okno.TreeView1.AllNodes()) {
+        if (n->hasData && n->checked) {
+          return true;
+        }
+      }
+      Stiskni(Tlacitko(h, plg::plgHlaska(43)));
+      return false;
+    }
+    return true;
+  });
+  EXPECT_EQ(okno.ShowModal(), plg::ui::mrOk);
+  ASSERT_FALSE(uzivatel.Vyprselo());
+  EXPECT_TRUE(host.sql.empty());
+  EXPECT_TRUE(prikazy.empty());
 }
 
 } // namespace
