@@ -40,7 +40,10 @@ protected:
   }
   void TearDown() override { fs::remove_all(out_); }
 
-  fs::path out_ = fs::path(PLG_TEST_BINARY_DIR) / "scale-export";
+  // One folder per test: ctest runs the tests of this fixture in parallel processes.
+  fs::path out_ = fs::path(PLG_TEST_BINARY_DIR) /
+                  (std::string("scale-export-") +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
   zsim::SimHost host_ = zsim::SimHost::Fresh();
   zsim::ScaleSummary data_;
 };
