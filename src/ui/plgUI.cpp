@@ -76,4 +76,27 @@ void plgPrekresliFormulare() {
   ui::AktualniToolkit().RepaintAll();
 }
 
+bool plgMinimalizace(ui::Form& /*form*/, ui::SysCommandMessage& message) {
+  if ((message.cmdType & 0xFFF0) != ui::SC_MINIMIZE_CMD) {
+    return false;
+  }
+  ui::AktualniToolkit().MinimizeApplication();
+  message.handled = true;
+  return true;
+}
+
+std::string plgNahradPismo(const std::string& name) {
+  if (name != "MS Sans Serif") {
+    return name;
+  }
+  const ui::Toolkit& toolkit = ui::AktualniToolkit();
+  if (toolkit.FontInstalled("Microsoft Sans Serif")) {
+    return "Microsoft Sans Serif";
+  }
+  if (toolkit.FontInstalled("Tahoma")) {
+    return "Tahoma";
+  }
+  return name;
+}
+
 } // namespace plg

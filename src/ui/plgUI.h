@@ -35,4 +35,12 @@ void plgVycentruj(ui::Form& form);
 // Repaints every form of the application.
 void plgPrekresliFormulare();
 
+// For a system-menu minimize command: minimizes the host's main window instead (enabling it
+// first), marks the message handled and returns true; other commands return false.
+bool plgMinimalizace(ui::Form& form, ui::SysCommandMessage& message);
+
+// "MS Sans Serif" becomes "Microsoft Sans Serif" when that font is installed, otherwise
+// "Tahoma" when installed, otherwise stays; other names stay.
+std::string plgNahradPismo(const std::string& name);
+
 } // namespace plg

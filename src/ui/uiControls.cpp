@@ -471,6 +471,9 @@ void Form::SetWindowState(WindowState s) {
 }
 
 void Form::SetShowing(bool s) {
+  if (s && !showing_) {
+    Shown();
+  }
   showing_ = s;
   Changed("Showing");
 }
@@ -492,6 +495,27 @@ void Form::KeyEscape() {
       static_cast<Button*>(c)->Click();
       return;
     }
+  }
+}
+
+void Form::SysCommand(unsigned cmdType) {
+  SysCommandMessage msg{cmdType, false};
+  WMSysCommand(msg);
+  if (msg.handled) {
+    return;
+  }
+  switch (cmdType & 0xFFF0) {
+  case SC_MINIMIZE_CMD:
+    SetWindowState(WindowState::Minimized);
+    break;
+  case SC_MAXIMIZE_CMD:
+    SetWindowState(WindowState::Maximized);
+    break;
+  case SC_RESTORE_CMD:
+    SetWindowState(WindowState::Normal);
+    break;
+  default:
+    break;
   }
 }
 

@@ -483,6 +483,17 @@ private:
   std::vector<StatusPanel> panels_;
 };
 
+// System-menu commands (the platform's values).
+inline constexpr unsigned SC_MINIMIZE_CMD = 0xF020;
+inline constexpr unsigned SC_MAXIMIZE_CMD = 0xF030;
+inline constexpr unsigned SC_RESTORE_CMD = 0xF120;
+
+// A system command sent to a window; a handler that takes it over sets `handled`.
+struct SysCommandMessage {
+  unsigned cmdType = 0;
+  bool handled = false;
+};
+
 // A top-level window.
 class Form : public Control {
 public:
@@ -497,6 +508,8 @@ public:
   WindowState GetWindowState() const { return windowState_; }
   void SetWindowState(WindowState s);
   int minWidth = 0, minHeight = 0;
+  // Largest size the user may give the window; 0 is no limit.
+  int maxWidth = 0, maxHeight = 0;
   bool centerOnScreen = false;
   unsigned borderIcons = biSystemMenu | biMinimize | biMaximize;
   int GetModalResult() const { return modalResult_; }
@@ -511,6 +524,9 @@ public:
   bool Close();
   // Esc: clicks the enabled cancel button, if there is one.
   void KeyEscape();
+  // A command of the system menu or the caption buttons: the window's handler may take it
+  // over; otherwise minimize, maximize and restore change the window state.
+  void SysCommand(unsigned cmdType);
 
   // Shows the window modally: shown through the toolkit, activated, then the user's turns
   // until a modal result other than mrNone closes it (a close the window refuses resets the
@@ -536,6 +552,10 @@ protected:
   virtual void Closed() {}
   // After the window became active.
   virtual void Activated() {}
+  // The window is being shown (before it becomes visible).
+  virtual void Shown() {}
+  // A system command before its default handling.
+  virtual void WMSysCommand(SysCommandMessage& /*msg*/) {}
 
 private:
   struct QueuedMessage {

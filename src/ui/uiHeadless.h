@@ -36,6 +36,8 @@ public:
   int repaintAllCount = 0;
   // TerminateApplication was called.
   bool terminated = false;
+  // Times the application was minimized.
+  int applicationMinimized = 0;
   // Fonts the machine has.
   std::vector<std::string> fonts{"Tahoma"};
   // Sets currently disabled (DisableOtherWindows without EnableWindows yet).
@@ -55,6 +57,7 @@ public:
   void RepaintAll() override { ++repaintAllCount; }
   Rect WorkArea(const Form&) const override { return workArea; }
   void TerminateApplication() override { terminated = true; }
+  void MinimizeApplication() override { ++applicationMinimized; }
   bool FontInstalled(const std::string& name) const override;
 
 private:

@@ -66,6 +66,9 @@ public:
   virtual Rect WorkArea(const Form& form) const = 0;
   // Ends the application once the current request has returned (the host process exits).
   virtual void TerminateApplication() {}
+  // Enables the application's main window (the host's) and minimizes it: the whole host
+  // goes to the task bar.
+  virtual void MinimizeApplication() {}
   // Whether a font of that name is installed.
   virtual bool FontInstalled(const std::string& name) const { return name == "Tahoma"; }
 };
