@@ -471,6 +471,61 @@ PanelPaint StatusBar::DrawPanel(int i) const {
   return OnDrawPanel ? OnDrawPanel(i) : PanelPaint{};
 }
 
+// ---- Edit controls and pages ----
+
+void Edit::SetText(std::string text) {
+  if (text_ == text) {
+    return;
+  }
+  text_ = std::move(text);
+  Changed("Text");
+  if (OnChange) {
+    OnChange();
+  }
+}
+
+void CheckBox::SetChecked(bool c) {
+  if (checked_ == c) {
+    return;
+  }
+  checked_ = c;
+  Changed("Checked");
+  if (OnClick) {
+    OnClick();
+  }
+}
+
+void RadioGroup::SetItemIndex(int i) {
+  if (itemIndex_ != i) {
+    itemIndex_ = i;
+    Changed("ItemIndex");
+  }
+}
+
+TabSheet::TabSheet(PageControl& pages, std::string name)
+    : Control(&pages, std::move(name), Kind::TabSheet) {
+  if (pages.ActivePage() == nullptr) {
+    pages.SetActivePage(this);
+  }
+}
+
+std::vector<TabSheet*> PageControl::Pages() const {
+  std::vector<TabSheet*> pages;
+  for (Control* c : Children()) {
+    if (c->GetKind() == Kind::TabSheet) {
+      pages.push_back(static_cast<TabSheet*>(c));
+    }
+  }
+  return pages;
+}
+
+void PageControl::SetActivePage(TabSheet* page) {
+  if (active_ != page) {
+    active_ = page;
+    Changed("ActivePage");
+  }
+}
+
 // ---- Form ----
 
 void Form::SetWindowState(WindowState s) {

@@ -93,7 +93,12 @@ public:
     Panel,
     Image,
     Memo,
-    TreeView
+    TreeView,
+    Edit,
+    CheckBox,
+    RadioGroup,
+    PageControl,
+    TabSheet
   };
 
   // A control of a form; `parent` is the form or a container control, null only for a form.
@@ -162,6 +167,75 @@ public:
   Label(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Label) {}
   bool centered = false;
   bool wordWrap = false;
+  // The control the label's accelerator focuses.
+  Control* focusControl = nullptr;
+};
+
+// A one-line text box. `dataField` names the record field it shows, when it is bound to one.
+class Edit : public Control {
+public:
+  Edit(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Edit) {}
+  bool readOnly = false;
+  std::string dataField;
+  std::string hint;
+  const std::string& Text() const { return text_; }
+  // The user's typing: the text changes, then OnChange.
+  void SetText(std::string text);
+  std::function<void()> OnChange;
+
+private:
+  std::string text_;
+};
+
+// A check box; `dataField` as for Edit.
+class CheckBox : public Control {
+public:
+  CheckBox(Control* parent, std::string name) : Control(parent, std::move(name), Kind::CheckBox) {}
+  std::string dataField;
+  bool Checked() const { return checked_; }
+  void SetChecked(bool c);
+  std::function<void()> OnClick;
+
+private:
+  bool checked_ = false;
+};
+
+// A group of exclusive choices with a caption; `dataField` as for Edit.
+class RadioGroup : public Control {
+public:
+  RadioGroup(Control* parent, std::string name)
+      : Control(parent, std::move(name), Kind::RadioGroup) {}
+  std::string dataField;
+  std::vector<std::string> items;
+  int ItemIndex() const { return itemIndex_; }
+  void SetItemIndex(int i);
+
+private:
+  int itemIndex_ = -1;
+};
+
+class TabSheet;
+
+// Pages on tabs; its children are TabSheets.
+class PageControl : public Control {
+public:
+  PageControl(Control* parent, std::string name)
+      : Control(parent, std::move(name), Kind::PageControl) {}
+  std::vector<TabSheet*> Pages() const;
+  TabSheet* ActivePage() const { return active_; }
+  void SetActivePage(TabSheet* page);
+  std::function<void()> OnChange;
+
+private:
+  TabSheet* active_ = nullptr;
+};
+
+class TabSheet : public Control {
+public:
+  TabSheet(PageControl& pages, std::string name);
+  PageControl& Pages() const { return *static_cast<PageControl*>(Parent()); }
+  // Whether its tab is shown.
+  bool tabVisible = true;
 };
 
 // A container that groups controls; hiding it hides them. `bold` sets the font of its own
@@ -284,6 +358,8 @@ public:
   void SetImageIndex(int i) { imageIndex_ = i; }
   bool IsDefault() const { return default_; }
   void SetDefault(bool d) { default_ = d; }
+  // The key combination that clicks the item ("Alt+1"); empty for none.
+  std::string shortCut;
   void Click();
   std::function<void()> OnClick;
 

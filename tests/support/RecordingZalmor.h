@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,6 +100,8 @@ public:
   LONG yesNoCancelAnswer = 6;
   // Results of OpenSQL in order; an empty queue answers one empty result.
   std::deque<FakeResult> results;
+  // When set, answers OpenSQL by statement before the queue is used; nothing = the queue.
+  std::function<std::optional<FakeResult>(const std::string& sql)> answer;
   // When set, decides per statement: return a non-empty text to fail the call with it.
   std::function<std::string(const std::string& sql)> failSql;
   // The result a statement failed by failSql returns.
@@ -216,7 +219,10 @@ public:
       }
     }
     FakeResult r;
-    if (!results.empty()) {
+    std::optional<FakeResult> answered = answer ? answer(s) : std::nullopt;
+    if (answered) {
+      r = std::move(*answered);
+    } else if (!results.empty()) {
       r = std::move(results.front());
       results.pop_front();
     }
