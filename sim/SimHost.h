@@ -75,7 +75,7 @@ public:
   LONG fontHeight = -11;
   LONG fontCharset = 238;
   std::string controllerIdent;
-  LONG importResult = 0; // ImportFile's result
+  LONG importResult = 1; // ImportFile's result: 1 imported, 0 the host did not import it
   // Answers of AskYesNo, in order; when the queue is empty `defaultYesNo` answers.
   std::deque<bool> yesNoAnswers;
   bool defaultYesNo = true;

@@ -5,6 +5,7 @@
 #include "data/plgFormat.h"
 #include "definition/plgKonfigBase.h"
 #include "definition/plgType.h"
+#include "forms/plgAbout.h"
 #include "host/plgMain.h"
 #include "host/plgSpravce.h"
 #include "i18n/plgHlasky.h"
@@ -299,8 +300,11 @@ void TPluginObject::ProvedPozadavek() {
     case kKomPrekladyDoDLL:
     case kKomPrekladyNaWeb:
       plgFunkceNeniKDispozici("Překlady");
-    case kKomO_Pluginu:
-      plgFunkceNeniKDispozici(plgHlaska(49));
+    case kKomO_Pluginu: {
+      TfrmAbout about;
+      about.ShowModalEx(zalmor);
+      return;
+    }
     default:
       break;
     }

@@ -356,6 +356,7 @@ void ListView::Clear() {
   items_.clear();
   RowsRemoved(0, count);
   lastMadeVisible_ = -1;
+  itemIndex_ = -1;
 }
 
 void ListView::MakeVisible(int i) {
@@ -421,6 +422,26 @@ void ListView::Flush() {
   }
 }
 
+void ListView::SetItemIndex(int i) {
+  if (i < -1 || i >= ItemCount()) {
+    i = -1;
+  }
+  if (itemIndex_ != i) {
+    itemIndex_ = i;
+    Changed("Selected");
+  }
+}
+
+void ListView::DblClick() {
+  if (Enabled() && OnDblClick) {
+    OnDblClick();
+  }
+}
+
+ItemLook ListView::DrawItem(int row) const {
+  return OnCustomDrawItem ? OnCustomDrawItem(row) : ItemLook{};
+}
+
 void ListView::KeyUp(int key, unsigned shift) {
   if (OnKeyUp) {
     OnKeyUp(key, shift);
@@ -481,6 +502,25 @@ void Edit::SetText(std::string text) {
   Changed("Text");
   if (OnChange) {
     OnChange();
+  }
+}
+
+void Edit::SetPasswordChar(std::string c) {
+  if (passwordChar_ != c) {
+    passwordChar_ = std::move(c);
+    Changed("PasswordChar");
+  }
+}
+
+void Edit::ClickButton() {
+  if (Enabled() && ellipsisButton && OnButtonClick) {
+    OnButtonClick();
+  }
+}
+
+void CheckBox::Click() {
+  if (Enabled()) {
+    SetChecked(!checked_);
   }
 }
 
@@ -550,6 +590,40 @@ bool Form::Close() {
   }
   Closed();
   return true;
+}
+
+bool Form::KeyDown(int key, unsigned shift) {
+  if (keyPreview && FormKeyDown(key, shift)) {
+    return true;
+  }
+  std::string name;
+  if ((shift & ssCtrl) != 0) {
+    name += "Ctrl+";
+  }
+  if ((shift & ssShift) != 0) {
+    name += "Shift+";
+  }
+  if ((shift & ssAlt) != 0) {
+    name += "Alt+";
+  }
+  if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) {
+    name += static_cast<char>(key);
+  } else {
+    return false;
+  }
+  for (Control* c : AllControls()) {
+    if (c->GetKind() == Kind::Action && static_cast<Action*>(c)->shortCut == name && c->Enabled()) {
+      static_cast<Action*>(c)->Execute();
+      return true;
+    }
+  }
+  return false;
+}
+
+void Action::Execute() {
+  if (Enabled() && OnExecute) {
+    OnExecute();
+  }
 }
 
 void Form::KeyEscape() {

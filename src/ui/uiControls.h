@@ -98,7 +98,8 @@ public:
     CheckBox,
     RadioGroup,
     PageControl,
-    TabSheet
+    TabSheet,
+    Action
   };
 
   // A control of a form; `parent` is the form or a container control, null only for a form.
@@ -178,6 +179,13 @@ public:
   bool readOnly = false;
   std::string dataField;
   std::string hint;
+  // Shown for every character instead of the text ("*"); empty shows the text.
+  const std::string& PasswordChar() const { return passwordChar_; }
+  void SetPasswordChar(std::string c);
+  // An ellipsis button at the right end (Ctrl+Enter presses it too).
+  bool ellipsisButton = false;
+  void ClickButton();
+  std::function<void()> OnButtonClick;
   const std::string& Text() const { return text_; }
   // The user's typing: the text changes, then OnChange.
   void SetText(std::string text);
@@ -185,6 +193,7 @@ public:
 
 private:
   std::string text_;
+  std::string passwordChar_;
 };
 
 // A check box; `dataField` as for Edit.
@@ -192,8 +201,11 @@ class CheckBox : public Control {
 public:
   CheckBox(Control* parent, std::string name) : Control(parent, std::move(name), Kind::CheckBox) {}
   std::string dataField;
+  std::string hint;
   bool Checked() const { return checked_; }
   void SetChecked(bool c);
+  // The user's click: toggles the box when enabled, then OnClick.
+  void Click();
   std::function<void()> OnClick;
 
 private:
@@ -254,6 +266,8 @@ public:
   Image(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Image) {}
   bool autoSize = true;
   bool transparent = true;
+  // A picture of the renderer's own set ("info", "plugin") shown when there is no data.
+  std::string pictureName;
   const std::string& Data() const { return data_; }
   void SetData(std::string data);
 
@@ -413,6 +427,14 @@ struct ListItem {
   std::string caption;               // column 0
   std::vector<std::string> subItems; // columns 1 ...
   int imageIndex = -1;
+  int data = 0; // the owner's number for the row
+};
+
+// How a row of a list view is drawn when its owner draws it (OnCustomDrawItem).
+struct ItemLook {
+  bool bold = false;
+  std::uint32_t color = 0x000000; // 0xRRGGBB of the text
+  friend bool operator==(const ItemLook&, const ItemLook&) = default;
 };
 
 // Told which rows of a list's data changed.
@@ -491,6 +513,17 @@ public:
   void KeyUp(int key, unsigned shift);
   std::function<void(int key, unsigned shift)> OnKeyUp;
 
+  bool gridLines = false;
+  // The selected row, -1 none.
+  int ItemIndex() const { return itemIndex_; }
+  void SetItemIndex(int i);
+  // The user's double click on the selected row.
+  void DblClick();
+  std::function<void()> OnDblClick;
+  // The look of a row; the default look when there is no handler.
+  ItemLook DrawItem(int row) const;
+  std::function<ItemLook(int row)> OnCustomDrawItem;
+
 private:
   void RowsAdded(int first, int count) override;
   void RowsRemoved(int first, int count) override;
@@ -502,6 +535,7 @@ private:
   std::vector<ListItem> items_;
   ListData* data_ = nullptr;
   int lastMadeVisible_ = -1;
+  int itemIndex_ = -1;
   int updating_ = 0;
   std::vector<RowChange> pending_;
 };
@@ -565,6 +599,19 @@ private:
   std::vector<StatusPanel> panels_;
 };
 
+// A command of a form with a key combination ("Alt+1"); the form runs it when the key reaches
+// the form and no handler consumed the key.
+class Action : public Control {
+public:
+  Action(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Action) {}
+  std::string shortCut;
+  void Execute();
+  std::function<void()> OnExecute;
+};
+
+// Key codes of the key-down event.
+inline constexpr int VK_INSERT_KEY = 0x2D;
+
 // System-menu commands (the platform's values).
 inline constexpr unsigned SC_MINIMIZE_CMD = 0xF020;
 inline constexpr unsigned SC_MAXIMIZE_CMD = 0xF030;
@@ -626,6 +673,12 @@ public:
   // The window became the active one (the first time after it was shown and each time the
   // user comes back to it).
   void Activate() { Activated(); }
+  // The form sees keys before its controls (then FormKeyDown runs first).
+  bool keyPreview = false;
+  // A key pressed in the window (key code, shift state; letters and digits by their upper-case
+  // character code): FormKeyDown when keyPreview, then the actions whose shortcut it is.
+  // Returns whether the key was consumed.
+  bool KeyDown(int key, unsigned shift);
   // Every control of the form in creation order (the form itself not included).
   std::vector<Control*> AllControls() const;
   Control* FindControl(const std::string& name) const;
@@ -641,6 +694,8 @@ protected:
   virtual void Shown() {}
   // A system command before its default handling.
   virtual void WMSysCommand(SysCommandMessage& /*msg*/) {}
+  // A key seen first by the form; returns whether it consumed the key.
+  virtual bool FormKeyDown(int /*key*/, unsigned /*shift*/) { return false; }
 
 private:
   struct QueuedMessage {

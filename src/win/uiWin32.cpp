@@ -4,6 +4,7 @@
 #include "platform/bstr.h"
 #include "platform/exceptions.h"
 #include "ui/plgUI.h"
+#include "win/uiWin32Shell.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -1060,6 +1061,12 @@ public:
   void FormDestroyed(Form& form) override;
   void RepaintAll() override;
   Rect WorkArea(const Form& form) const override;
+  void SetClipboardText(const std::string& text) override { Win32NastavSchranku(text); }
+  void ShellOpen(const std::string& path) override { Win32OtevriVShellu(path); }
+  std::optional<std::string> SelectFolder(const std::string& title,
+                                          const std::string& start) override {
+    return Win32VyberSlozku(title, start);
+  }
 
   OknoFormu* Okno(const Form& form) const {
     auto it = okna_.find(&form);

@@ -9,6 +9,7 @@
 #include "platform/exceptions.h"
 #include "platform/fatal.h"
 #include "support/plgOdpovediZalmoru.h"
+#include "ui/uiHeadless.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -159,9 +160,23 @@ TEST_F(PluginObjectTest, UninstallShowsMessage172WithoutVersionChecks) {
   EXPECT_THAT(host.sql, testing::Not(Contains(HasSubstr("TabPluginInfo"))));
 }
 
+TEST_F(PluginObjectTest, AboutDialogOpensWhateverTheInstalledVersion) {
+  Nainstalovano("030000000000", 1);
+  ui::HeadlessToolkit toolkit;
+  ui::Toolkit* predchozi = ui::NastavToolkit(&toolkit);
+  std::string titulek;
+  toolkit.user = [&titulek](ui::Form& okno) {
+    titulek = okno.Caption();
+    okno.KeyEscape();
+  };
+  EXPECT_EQ(Pozadavek(871, -2), S_OK);
+  ui::NastavToolkit(predchozi);
+  EXPECT_EQ(titulek, "O pluginu... [EDI DESADV]");
+}
+
 TEST_F(PluginObjectTest, WindowsOfThePluginListAreNotInThisBuild) {
   Nainstalovano("030000000000", 1);
-  for (const int prikaz : {-2, -5, -6}) {
+  for (const int prikaz : {-5, -6}) {
     SCOPED_TRACE(prikaz);
     EXPECT_TRUE(FAILED(Pozadavek(871, prikaz)));
     EXPECT_THAT(PopisChyby(), HasSubstr("není v tomto sestavení pluginu k dispozici"));
