@@ -9,6 +9,7 @@
 #include "host/plgMain.h"
 #include "host/plgSpravce.h"
 #include "i18n/plgHlasky.h"
+#include "i18n/plgPreklady.h"
 #include "install/plgInstalace.h"
 #include "platform/bstr.h"
 #include "platform/errorinfo.h"
@@ -298,8 +299,11 @@ void TPluginObject::ProvedPozadavek() {
       konfig.PluginUninstall(zalmor);
       return;
     case kKomPrekladyDoDLL:
-    case kKomPrekladyNaWeb:
-      plgFunkceNeniKDispozici("Překlady");
+    case kKomPrekladyNaWeb: {
+      TfrmPreklady preklady;
+      preklady.ShowModalEx(zalmor, prikaz == kKomPrekladyDoDLL ? sphDoDLL : sphNaWeb);
+      return;
+    }
     case kKomO_Pluginu: {
       TfrmAbout about;
       about.ShowModalEx(zalmor);

@@ -592,6 +592,11 @@ bool Form::Close() {
   return true;
 }
 
+void Form::SetActiveControl(Control* c) {
+  activeControl_ = c;
+  Changed("ActiveControl");
+}
+
 bool Form::KeyDown(int key, unsigned shift) {
   if (keyPreview && FormKeyDown(key, shift)) {
     return true;

@@ -673,6 +673,9 @@ public:
   // The window became the active one (the first time after it was shown and each time the
   // user comes back to it).
   void Activate() { Activated(); }
+  // The control that has the keyboard focus (null: the form decides).
+  Control* ActiveControl() const { return activeControl_; }
+  void SetActiveControl(Control* c);
   // The form sees keys before its controls (then FormKeyDown runs first).
   bool keyPreview = false;
   // A key pressed in the window (key code, shift state; letters and digits by their upper-case
@@ -704,6 +707,7 @@ private:
   };
   std::vector<QueuedMessage> posted_;
   FormObserver* observer_ = nullptr;
+  Control* activeControl_ = nullptr;
   WindowState windowState_ = WindowState::Normal;
   int modalResult_ = mrNone;
   bool showing_ = false;

@@ -253,6 +253,9 @@ public:
   void RozbalNabidku(ToolButton& tb);
   void UkazNabidku(PopupMenu& menu, POINT kde);
   LRESULT Notifikace(NMHDR& nm);
+  // The owner's look of list rows (bold, text colour) and the double click on a row.
+  LRESULT NotifikaceVzhleduSeznamu(ListView& lv, NMHDR& nm);
+  HFONT tucne = nullptr; // the bold variant of `pismo`, made when a row asks for it
   Control* PodleOkna(HWND h) const {
     for (const auto& [c, o] : okna) {
       if (o == h) {
@@ -454,6 +457,10 @@ void OknoFormu::Znic() {
   if (pismo != nullptr) {
     DeleteObject(pismo);
     pismo = nullptr;
+  }
+  if (tucne != nullptr) {
+    DeleteObject(tucne);
+    tucne = nullptr;
   }
 }
 
@@ -698,6 +705,9 @@ LRESULT OknoFormu::Notifikace(NMHDR& nm) {
   }
   if (c->GetKind() == Control::Kind::ListView) {
     auto* lv = static_cast<ListView*>(c);
+    if (nm.code == NM_CUSTOMDRAW || nm.code == NM_DBLCLK) {
+      return NotifikaceVzhleduSeznamu(*lv, nm);
+    }
     if (nm.code == LVN_GETDISPINFOW) {
       auto& di = reinterpret_cast<NMLVDISPINFOW&>(nm);
       LVITEMW& item = di.item;
@@ -727,6 +737,47 @@ LRESULT OknoFormu::Notifikace(NMHDR& nm) {
     return TBDDRET_DEFAULT;
   }
   return 0;
+}
+
+LRESULT OknoFormu::NotifikaceVzhleduSeznamu(ListView& lv, NMHDR& nm) {
+  if (nm.code == NM_DBLCLK) {
+    const auto& akce = reinterpret_cast<NMITEMACTIVATE&>(nm);
+    synchronizuji = true;
+    lv.SetItemIndex(akce.iItem);
+    synchronizuji = false;
+    if (akce.iItem >= 0) {
+      lv.DblClick();
+    }
+    return 0;
+  }
+  auto& cd = reinterpret_cast<NMLVCUSTOMDRAW&>(nm);
+  if (!lv.OnCustomDrawItem) {
+    return CDRF_DODEFAULT;
+  }
+  if (cd.nmcd.dwDrawStage == CDDS_PREPAINT) {
+    return CDRF_NOTIFYITEMDRAW;
+  }
+  if (cd.nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+    const int row = static_cast<int>(cd.nmcd.dwItemSpec);
+    if (row < 0 || row >= lv.ItemCount()) {
+      return CDRF_DODEFAULT;
+    }
+    const ItemLook look = lv.DrawItem(row);
+    cd.clrText = BarvaNaColorref(look.color);
+    if (look.bold) {
+      if (tucne == nullptr) {
+        LOGFONTW lf{};
+        GetObjectW(pismo, sizeof lf, &lf);
+        lf.lfWeight = FW_BOLD;
+        tucne = CreateFontIndirectW(&lf);
+      }
+      SelectObject(cd.nmcd.hdc, tucne);
+      return CDRF_NEWFONT;
+    }
+    SelectObject(cd.nmcd.hdc, pismo);
+    return CDRF_NEWFONT;
+  }
+  return CDRF_DODEFAULT;
 }
 
 void OknoFormu::ControlChanged(Control& control, const char* property) {
@@ -1096,7 +1147,34 @@ private:
   WindowSet dalsiSada_ = 1;
 };
 
+// A key of a plugin window that its form sees first (key preview) or that runs one of its
+// actions (Alt+1 ...); true when the form consumed it.
+bool KlavesaFormulare(const MSG& msg, Form& form) {
+  if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) {
+    return false;
+  }
+  unsigned shift = 0;
+  if (GetKeyState(VK_SHIFT) < 0) {
+    shift |= ssShift;
+  }
+  if (GetKeyState(VK_CONTROL) < 0) {
+    shift |= ssCtrl;
+  }
+  if (GetKeyState(VK_MENU) < 0) {
+    shift |= ssAlt;
+  }
+  return form.KeyDown(static_cast<int>(msg.wParam), shift);
+}
+
 bool Win32ToolkitImpl::Klavesa(const MSG& msg) {
+  if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+    HWND koren = GetAncestor(msg.hwnd, GA_ROOT);
+    for (auto& [form, okno] : okna_) {
+      if (okno->hwnd == koren && KlavesaFormulare(msg, const_cast<Form&>(*form))) {
+        return true;
+      }
+    }
+  }
   if (msg.message != WM_KEYDOWN || (msg.wParam != VK_ESCAPE && msg.wParam != VK_RETURN)) {
     return false;
   }

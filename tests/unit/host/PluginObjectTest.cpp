@@ -160,27 +160,23 @@ TEST_F(PluginObjectTest, UninstallShowsMessage172WithoutVersionChecks) {
   EXPECT_THAT(host.sql, testing::Not(Contains(HasSubstr("TabPluginInfo"))));
 }
 
-TEST_F(PluginObjectTest, AboutDialogOpensWhateverTheInstalledVersion) {
+TEST_F(PluginObjectTest, WindowsOfThePluginListOpenWhateverTheInstalledVersion) {
   Nainstalovano("030000000000", 1);
+  host.sqlServerVersion = 0x09000000;
   ui::HeadlessToolkit toolkit;
   ui::Toolkit* predchozi = ui::NastavToolkit(&toolkit);
-  std::string titulek;
-  toolkit.user = [&titulek](ui::Form& okno) {
-    titulek = okno.Caption();
+  std::vector<std::string> okna;
+  toolkit.user = [&okna](ui::Form& okno) {
+    okna.push_back(okno.Name() + " " + okno.Caption());
     okno.KeyEscape();
   };
-  EXPECT_EQ(Pozadavek(871, -2), S_OK);
-  ui::NastavToolkit(predchozi);
-  EXPECT_EQ(titulek, "O pluginu... [EDI DESADV]");
-}
-
-TEST_F(PluginObjectTest, WindowsOfThePluginListAreNotInThisBuild) {
-  Nainstalovano("030000000000", 1);
-  for (const int prikaz : {-5, -6}) {
-    SCOPED_TRACE(prikaz);
-    EXPECT_TRUE(FAILED(Pozadavek(871, prikaz)));
-    EXPECT_THAT(PopisChyby(), HasSubstr("není v tomto sestavení pluginu k dispozici"));
+  for (const int prikaz : {-2, -5, -6}) {
+    EXPECT_EQ(Pozadavek(871, prikaz), S_OK) << prikaz;
   }
+  ui::NastavToolkit(predchozi);
+  EXPECT_THAT(okna,
+              ElementsAre("TfrmAbout O pluginu... [EDI DESADV]", "TfrmPreklady PlugKelbar25DESADV",
+                          "TfrmPreklady PlugKelbar25DESADV"));
 }
 
 TEST_F(PluginObjectTest, RefusalsCarryTheirExactTexts) {
