@@ -2,6 +2,7 @@
 
 #include "actions/plgAkce.h"
 #include "data/PomFunk.h"
+#include "data/plgDmGlob.h"
 #include "data/plgFormat.h"
 #include "data/plgQuery.h"
 #include "i18n/plgHlasky.h"
@@ -114,6 +115,11 @@ void TfrmPlgEditor::FormCreate() {
   if (maxWidth == 1024 || maxWidth == 1280) {
     maxWidth = 0;
   }
+  TDataModuleGlobPLG& ikony = plgDataModulGlob();
+  ToolBarEdit.images = &ikony.ImageList16_16;
+  TBPrior.SetImageIndex(ikony.Index("predchozi"));
+  TBNext.SetImageIndex(ikony.Index("dalsi"));
+  tbAkce.SetImageIndex(ikony.Index("akce"));
   TBPrior.SetCaption("");
   TBNext.SetCaption("");
   TBPrior.SetEnabled(false);
@@ -352,6 +358,83 @@ void TfrmPlgEditor::OpenAllQueries() {
   }
   for (TFramePLG* f : FSeznamFrames) {
     f->OpenAllQueries();
+  }
+  NactiOvladace();
+}
+
+void TfrmPlgEditor::NactiOvladace() {
+  TplgQuery& ds = DataSet();
+  FNacitamOvladace = true;
+  for (ui::Control* c : AllControls()) {
+    if (c->GetKind() == ui::Control::Kind::Edit) {
+      auto* e = static_cast<ui::Edit*>(c);
+      if (TplgField* f = e->dataField.empty() ? nullptr : ds.FindField(e->dataField)) {
+        e->SetText(f->Text());
+        e->readOnly = !ds.CanModify();
+      }
+    } else if (c->GetKind() == ui::Control::Kind::CheckBox) {
+      auto* b = static_cast<ui::CheckBox*>(c);
+      if (TplgField* f = b->dataField.empty() ? nullptr : ds.FindField(b->dataField)) {
+        b->SetChecked(!f->IsNull() && f->Value().AsBoolean());
+        b->SetEnabled(ds.CanModify());
+      }
+    }
+  }
+  FNacitamOvladace = false;
+}
+
+void TfrmPlgEditor::SetLabelAndDBEdit(ui::Label& aLabel, ui::Control& aDBEdit,
+                                      const std::string& aFName,
+                                      const std::vector<std::vector<ui::Control*>*>& aObjectList,
+                                      int aLabelTag) {
+  const TplgAtributTabulky* atribut = nullptr;
+  for (const auto& [jmeno, a] : FAkcePrehledu.SetrideneAtributy()) {
+    if (SameText(jmeno, aFName)) {
+      atribut = a;
+      break;
+    }
+  }
+  std::string text = "???";
+  if (atribut != nullptr) {
+    text = aLabelTag == 2 && !atribut->JmenoVerejneZkr.empty() ? atribut->JmenoVerejneZkr
+                                                               : atribut->JmenoVerejne;
+  }
+  aLabel.SetCaption(text);
+  aLabel.focusControl = &aDBEdit;
+  if (aDBEdit.GetKind() == ui::Control::Kind::Edit) {
+    auto& e = static_cast<ui::Edit&>(aDBEdit);
+    e.dataField = aFName;
+    if (atribut != nullptr) {
+      e.hint = atribut->Hint;
+    }
+    e.OnChange = [this, &e] {
+      if (FNacitamOvladace) {
+        return;
+      }
+      TplgQuery& ds = DataSet();
+      if (TplgField* f = ds.FindField(e.dataField); f != nullptr && ds.CanModify()) {
+        f->SetText(e.Text());
+      }
+    };
+  } else if (aDBEdit.GetKind() == ui::Control::Kind::CheckBox) {
+    auto& b = static_cast<ui::CheckBox&>(aDBEdit);
+    b.dataField = aFName;
+    b.SetCaption(text);
+    b.OnClick = [this, &b] {
+      if (FNacitamOvladace) {
+        return;
+      }
+      TplgQuery& ds = DataSet();
+      if (TplgField* f = ds.FindField(b.dataField); f != nullptr && ds.CanModify()) {
+        f->SetValue(Variant(b.Checked()));
+      }
+    };
+  } else if (aDBEdit.GetKind() == ui::Control::Kind::RadioGroup) {
+    static_cast<ui::RadioGroup&>(aDBEdit).dataField = aFName;
+    aDBEdit.SetCaption(text);
+  }
+  for (std::vector<ui::Control*>* seznam : aObjectList) {
+    seznam->push_back(&aDBEdit);
   }
 }
 

@@ -56,6 +56,12 @@ public:
   bool TestovatOnExit() const;
 
   // ---- Support operations ----
+  // Binds the control to the record field aFName and captions the label with the column's
+  // public name (its short name with aLabelTag 2; "???" for an unknown column); the control
+  // joins every list of aObjectList.
+  void SetLabelAndDBEdit(ui::Label& aLabel, ui::Control& aDBEdit, const std::string& aFName,
+                         const std::vector<std::vector<ui::Control*>*>& aObjectList = {},
+                         int aLabelTag = 0);
   bool TestujVyplnenost(ui::Control& aControl, const TplgField& F);
   void ChybneZadano(ui::Control& aControl, bool Fokusovat);
   void ChybneZadanoStr(ui::Control& aControl, const std::string& Textik, bool Fokusovat);
@@ -110,6 +116,9 @@ private:
   void UlozVelikostOkna();
   void HlasChybu(const std::string& text) const;
   void SberFrames(ui::Control& c);
+  // Bound controls show the record's values.
+  void NactiOvladace();
+  bool FNacitamOvladace = false;
 
   TplgAkcePrehledu& FAkcePrehledu;
   Zalmor FZalmor;
