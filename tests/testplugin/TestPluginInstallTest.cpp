@@ -188,7 +188,7 @@ TEST_F(TestPluginInstallTest, ComparisonStepsRunOncePerDatabaseAfterSwitchingToI
   // A second table in another database of the server.
   plg::TplgDefinice definice = plg::plgDefinicePluginu();
   plg::TplgTabulkaDef druha = *definice.Tabulky[plgtest::tTestPolozky];
-  druha.SelfIdent = 2;
+  druha.SelfIdent = static_cast<plg::TplgTabulka>(definice.Tabulky.size());
   druha.JmenoSys = "Tabx_TPDruha";
   druha.Databaze = "ZalmorDruha";
   druha.BylInitConstraints = false;
