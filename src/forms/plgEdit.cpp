@@ -79,6 +79,14 @@ TfrmPlgEditor::TfrmPlgEditor(TplgAkcePrehledu& akce, std::string name)
   ButtonStorno.SetCancel(true);
   ButtonStorno.SetModalResult(ui::mrCancel);
   miOriginalniVelikost.OnClick = [this] { miOriginalniVelikostClick(); };
+  A_Prior.shortCut = "Ctrl+PgUp";
+  A_Next.shortCut = "Ctrl+PgDn";
+  A_Prior.OnExecute = [this](ui::Action& a) { ProvedPosun(a); };
+  A_Next.OnExecute = [this](ui::Action& a) { ProvedPosun(a); };
+  AL_Nav.Add(A_Prior);
+  AL_Nav.Add(A_Next);
+  TBPrior.action = &A_Prior;
+  TBNext.action = &A_Next;
   tbAkce.OnClick = [this] {};
   Pole.fill(false);
 }
@@ -122,14 +130,90 @@ void TfrmPlgEditor::FormCreate() {
   tbAkce.SetImageIndex(ikony.Index("akce"));
   TBPrior.SetCaption("");
   TBNext.SetCaption("");
-  TBPrior.SetEnabled(false);
-  TBNext.SetEnabled(false);
+  A_Prior.caption.clear();
+  A_Next.caption.clear();
+  A_Prior.imageIndex = TBPrior.ImageIndex();
+  A_Next.imageIndex = TBNext.ImageIndex();
+  PovolNavigaci();
   FSeznamFrames.clear();
   SberFrames(*this);
   for (TFramePLG* f : FSeznamFrames) {
     f->EditForm = this;
     f->OnCreateEditForm();
   }
+}
+
+ZaBrowseData TfrmPlgEditor::PovolNavigaci() {
+  ZaBrowseData kurzor;
+  try {
+    kurzor = ZaBrowseData::Z(FZalmor.GetBrowseData());
+  } catch (const std::exception&) {
+    kurzor = ZaBrowseData();
+  }
+  const bool lze = kurzor && !NovaVeta() && kurzor.RecordCount() > 1;
+  A_Prior.SetEnabled(lze);
+  A_Next.SetEnabled(lze);
+  TBPrior.SetEnabled(lze);
+  TBNext.SetEnabled(lze);
+  return kurzor;
+}
+
+void TfrmPlgEditor::ProvedPosun(ui::Action& Sender) {
+  const ZaBrowseData kurzor = PovolNavigaci();
+  if (!kurzor || !Sender.Enabled()) {
+    return;
+  }
+  const int vysledek = [&] {
+    try {
+      return UkonciEditaci(ui::mrCancel);
+    } catch (const std::exception& e) {
+      ZobrazChybu(e);
+      return static_cast<int>(ui::mrNone);
+    }
+  }();
+  if (vysledek == ui::mrNone) {
+    return;
+  }
+  if (vysledek == ui::mrOk) {
+    FAkcePrehledu.ObnovPrehled(false);
+  }
+  bool predchozi = A_Prior.Enabled();
+  bool dalsi = A_Next.Enabled();
+  bool uspech = true;
+  try {
+    if (&Sender == &A_Prior) {
+      kurzor.Prior();
+      predchozi = !kurzor.Bof();
+      dalsi = true;
+    } else {
+      kurzor.Next();
+      dalsi = !kurzor.Eof();
+      predchozi = true;
+    }
+    A_Prior.SetEnabled(false);
+    A_Next.SetEnabled(false);
+    uspech = FAkcePrehledu.PripravOpravuZaznamu();
+  } catch (const std::exception& e) {
+    ZobrazChybu(e);
+    uspech = false;
+  }
+  if (!uspech) {
+    FUkoncitBezDotazu = true;
+    Close();
+    return;
+  }
+  FBylaZmenaNeDB = false;
+  FByloInherited = false;
+  OpenAllQueries();
+  if (!FByloInherited) {
+    HlasChybu(kNeniInheritedOpen);
+  }
+  NastavTitulek();
+  NastavTlacitka();
+  A_Prior.SetEnabled(predchozi);
+  A_Next.SetEnabled(dalsi);
+  TBPrior.SetEnabled(predchozi);
+  TBNext.SetEnabled(dalsi);
 }
 
 void TfrmPlgEditor::SberFrames(ui::Control& c) {

@@ -43,6 +43,9 @@ public:
   ui::Button ButtonStorno{&PanelEdit, "ButtonStorno"};
   ui::PopupMenu PopupMenuEdit{this, "PopupMenuEdit"};
   ui::MenuItem miOriginalniVelikost{PopupMenuEdit, "miOriginalniVelikost"};
+  ui::ActionList AL_Nav{this, "AL_Nav"};
+  ui::Action A_Prior{"A_Prior"};
+  ui::Action A_Next{"A_Next"};
 
   // ---- State for descendants ----
   TplgAkcePrehledu& AkcePrehledu() const { return FAkcePrehledu; }
@@ -73,6 +76,8 @@ public:
   // The close protocol; returns the modal result it ends with (0 = the editor stays open).
   int UkonciEditaci(int pozadovanyVysledek);
   void miOriginalniVelikostClick();
+  // A_Prior and A_Next: the close protocol, then the previous or next browse row loaded.
+  void ProvedPosun(ui::Action& Sender);
   // The destroy protocol (FormDestroy of the descendant, the chain check, the bounds stored);
   // the action host runs it before it frees the editor.
   void ZnicEditor();
@@ -116,6 +121,9 @@ private:
   void UlozVelikostOkna();
   void HlasChybu(const std::string& text) const;
   void SberFrames(ui::Control& c);
+  // Enables both navigation actions when the record is not new and the browse has more than
+  // one row; returns the cursor.
+  ZaBrowseData PovolNavigaci();
   // Bound controls show the record's values.
   void NactiOvladace();
   bool FNacitamOvladace = false;

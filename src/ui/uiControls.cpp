@@ -218,7 +218,12 @@ void ToolButton::SetImageIndex(int i) {
 }
 
 void ToolButton::Click() {
-  if (Enabled() && style_ != Style::Separator && OnClick) {
+  if (!Enabled() || style_ == Style::Separator) {
+    return;
+  }
+  if (action != nullptr) {
+    action->Execute();
+  } else if (OnClick) {
     OnClick();
   }
 }
@@ -463,6 +468,22 @@ PanelPaint StatusBar::DrawPanel(int i) const {
   return OnDrawPanel ? OnDrawPanel(i) : PanelPaint{};
 }
 
+// ---- Actions ----
+
+bool Action::Execute() {
+  if (!enabled_ || !OnExecute) {
+    return false;
+  }
+  OnExecute(*this);
+  return true;
+}
+
+void ComboEdit::ButtonClick() {
+  if (Enabled() && buttonVisible && OnButtonClick) {
+    OnButtonClick();
+  }
+}
+
 // ---- Edit controls and pages ----
 
 void Edit::SetText(std::string text) {
@@ -572,6 +593,26 @@ void Form::SysCommand(unsigned cmdType) {
   default:
     break;
   }
+}
+
+bool Form::ShortCut(const std::string& keys) {
+  for (Control* c : AllControls()) {
+    if (c->GetKind() == Kind::ActionList) {
+      for (Action* a : static_cast<ActionList*>(c)->Actions()) {
+        if (a->shortCut == keys) {
+          return a->Execute();
+        }
+      }
+    }
+  }
+  for (Control* c : AllControls()) {
+    if (c->GetKind() == Kind::MenuItem && static_cast<MenuItem*>(c)->shortCut == keys &&
+        c->Enabled()) {
+      static_cast<MenuItem*>(c)->Click();
+      return true;
+    }
+  }
+  return false;
 }
 
 int Form::ShowModal() {

@@ -95,7 +95,8 @@ public:
     CheckBox,
     RadioGroup,
     PageControl,
-    TabSheet
+    TabSheet,
+    ActionList
   };
 
   // A control of a form; `parent` is the form or a container control, null only for a form.
@@ -182,6 +183,17 @@ public:
 
 private:
   std::string text_;
+};
+
+// An edit with a button showing an ellipsis at its right end (a choice from a list or a
+// dialog).
+class ComboEdit : public Edit {
+public:
+  ComboEdit(Control* parent, std::string name) : Edit(parent, std::move(name)) {}
+  bool buttonVisible = true;
+  // The user's click on the button.
+  void ButtonClick();
+  std::function<void()> OnButtonClick;
 };
 
 // A check box; `dataField` as for Edit.
@@ -374,6 +386,40 @@ public:
   std::vector<MenuItem*> Items() const;
 };
 
+// An action: a command with a caption, an image, a shortcut and an enabled state that menu
+// items and tool buttons linked to it share. Executing a disabled action does nothing.
+class Action {
+public:
+  explicit Action(std::string name) : name_(std::move(name)) {}
+  const std::string& Name() const { return name_; }
+  std::string caption;
+  int imageIndex = -1;
+  // "Ctrl+PgUp", "Alt+1", ...; empty for none.
+  std::string shortCut;
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool e) { enabled_ = e; }
+  // Runs OnExecute when enabled; returns whether it ran.
+  bool Execute();
+  std::function<void(Action&)> OnExecute;
+
+private:
+  std::string name_;
+  bool enabled_ = true;
+};
+
+// The actions of a form; a form finds them by shortcut.
+class ActionList : public Control {
+public:
+  ActionList(Control* parent, std::string name)
+      : Control(parent, std::move(name), Kind::ActionList) {}
+  ImageList* images = nullptr;
+  void Add(Action& a) { actions_.push_back(&a); }
+  const std::vector<Action*>& Actions() const { return actions_; }
+
+private:
+  std::vector<Action*> actions_;
+};
+
 class ToolButton : public Control {
 public:
   enum class Style { Button, Separator, DropDown };
@@ -382,6 +428,8 @@ public:
   int ImageIndex() const { return imageIndex_; }
   void SetImageIndex(int i);
   PopupMenu* dropdownMenu = nullptr;
+  // A linked action gives its state and runs on a click.
+  Action* action = nullptr;
   void Click();
   std::function<void()> OnClick;
 
@@ -600,6 +648,10 @@ public:
   bool Close();
   // Esc: clicks the enabled cancel button, if there is one.
   void KeyEscape();
+  // A key combination ("Alt+1", "Ctrl+PgDn"): the first action of the form's action lists,
+  // then the first menu item of its popup menus, with that shortcut runs. Returns whether one
+  // did.
+  bool ShortCut(const std::string& keys);
   // A command of the system menu or the caption buttons: the window's handler may take it
   // over; otherwise minimize, maximize and restore change the window state.
   void SysCommand(unsigned cmdType);

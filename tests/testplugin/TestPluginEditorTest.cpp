@@ -170,6 +170,44 @@ TEST_F(TestPluginEditor, WindowBoundsAreRememberedPerUser) {
   EXPECT_EQ(sirka, 414 + 100);
 }
 
+TEST_F(TestPluginEditor, NavigationAsksSavesAndMovesTheLockToTheNextRow) {
+  Zaznam(1, "A");
+  Zaznam(2, "B");
+  Zaznam(3, "C");
+  prvni.browseRows = {1, 2, 3};
+  prvni.currentID = plg::Variant(2);
+  prvni.yesNoCancelAnswers = {static_cast<LONG>(ui::mrYes)};
+  int krok = 0;
+  std::string zamky;
+  std::string nazevPoPosunu;
+  std::string aktivniStrana;
+  bool dalsiPovolena = true;
+  kroky["TfrmTPZaznam"] = [&](ui::Form& f) {
+    auto& editor = static_cast<plg::TfrmPlgEditor&>(f);
+    if (++krok == 1) {
+      f.ShortCut("Alt+2");
+      aktivniStrana = editor.PageControlEdit.ActivePage()->Caption();
+      Napis(f, "EditKod", "K-2");
+      f.ShortCut("Ctrl+PgDn");
+      zamky = Hodnota("SELECT group_concat(ifnull(BlokovaniEditoru, '-'), '') FROM "
+                      "(SELECT BlokovaniEditoru FROM Tabx_TPZaznamy ORDER BY ID)");
+      nazevPoPosunu = static_cast<ui::Edit*>(f.FindControl("EditNazev"))->Text();
+      dalsiPovolena = editor.A_Next.Enabled();
+      return;
+    }
+    f.KeyEscape();
+  };
+  plg::SpustAkciPrehledu(plg::Zalmor(&prvni), plgtest::bTestZaznamy, plgtest::kGuidOprava);
+  EXPECT_EQ(aktivniStrana, "2 - Ceny");
+  EXPECT_THAT(prvni.questions, testing::ElementsAre("Uložit změny ?"));
+  EXPECT_EQ(zamky, "--1");
+  EXPECT_EQ(nazevPoPosunu, "C");
+  EXPECT_FALSE(dalsiPovolena);
+  EXPECT_EQ(Hodnota("SELECT group_concat(ifnull(Kod, '-') || ifnull(BlokovaniEditoru, '-'), ',') "
+                    "FROM (SELECT * FROM Tabx_TPZaznamy ORDER BY ID)"),
+            "--,K-2-,--");
+}
+
 TEST_F(TestPluginEditor, HostTableEditedThroughItsCatalogueDefinition) {
   prvni.Db().Insert("TabKmenZbozi", {{"ID", 5}, {"SkupZbo", "100"}, {"Nazev1", "Šroub"}});
   prvni.browseTable = "TabKmenZbozi";
