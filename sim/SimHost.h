@@ -61,11 +61,14 @@ public:
   ~SimHost() override;
 
   // ---- what the host answers -------------------------------------------------------------
-  Variant currentID;                           // GetCurrentID; Empty = no current row
-  std::string markedIDs;                       // GetMarkedIDs
-  LONG browseID = 0;                           // GetBrowseID
-  LONG extKomID = 0;                           // GetExtKomID
-  std::string browseTable;                     // GetBrowseTable
+  Variant currentID;       // GetCurrentID; Empty = no current row
+  std::string markedIDs;   // GetMarkedIDs
+  LONG browseID = 0;       // GetBrowseID
+  LONG extKomID = 0;       // GetExtKomID
+  std::string browseTable; // GetBrowseTable
+  // The browse's rows in display order (their IDs): GetBrowseData walks them and moves
+  // currentID along; empty = the host offers no cursor.
+  std::vector<std::int64_t> browseRows;
   LONGLONG hostVersion = 0x0000030020240100LL; // 3.0.2024.0100
   LONG sqlServerVersion = 0x0F0007D0;          // 15.0.2000
   LONG userNumber = 1;

@@ -254,6 +254,15 @@ CREATE TABLE sim_Procedury(
   Nazev NVARCHAR(128) COLLATE NOCASE PRIMARY KEY,
   Vysledek1 NVARCHAR(255),
   Vysledek2 NVARCHAR(255));
+CREATE TABLE TabVelikostEditOkna(
+  ID INTEGER PRIMARY KEY,
+  LoginName NVARCHAR(128) COLLATE NOCASE NOT NULL,
+  FormIdent NVARCHAR(100) COLLATE NOCASE NOT NULL,
+  FormLeft INT,
+  FormTop INT,
+  FormWidth INT,
+  FormHeight INT,
+  Maximized BIT NOT NULL);
 )sql";
 
 std::string lower(std::string s) {

@@ -179,12 +179,12 @@ void NastavKonverzi(TplgField& f, const std::string& konverze) {
         if (hodnota == "NULL") {
           pole.SetValue(Variant::Null());
         } else {
-          pole.SetValue(Variant(hodnota));
+          pole.SetTextPrimo(hodnota);
         }
         return;
       }
     }
-    pole.SetValue(Variant(text));
+    pole.SetTextPrimo(text);
   };
 }
 

@@ -64,6 +64,10 @@ void TplgField::SetText(const std::string& text) {
     OnSetText(*this, text);
     return;
   }
+  SetTextPrimo(text);
+}
+
+void TplgField::SetTextPrimo(const std::string& text) {
   if (text.empty() && !IsText()) {
     SetValue(Variant::Null());
     return;

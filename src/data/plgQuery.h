@@ -71,6 +71,8 @@ public:
   // The text a control shows; the text typed by the user.
   std::string Text() const;
   void SetText(const std::string& text);
+  // The text parsed by the field's type, without OnSetText.
+  void SetTextPrimo(const std::string& text);
 
   bool IsText() const;
   bool IsNumeric() const;

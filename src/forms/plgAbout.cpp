@@ -98,9 +98,10 @@ TfrmAbout::TfrmAbout() : TfrmPlgPredek("TfrmAbout") {
   bOK.SetModalResult(ui::mrOk);
   int tag = 0;
   for (ui::Action* akce : {&A_Zalozka1, &A_Zalozka2, &A_Zalozka3, &A_Zalozka4}) {
-    akce->SetTag(++tag);
-    akce->shortCut = Format("Alt+%d", {tag});
-    akce->OnExecute = [this, akce] { A_Zalozka_X_Execute(akce->Tag()); };
+    const int t = ++tag;
+    akce->shortCut = Format("Alt+%d", {t});
+    akce->OnExecute = [this, t](ui::Action&) { A_Zalozka_X_Execute(t); };
+    ActionList1.Add(*akce);
   }
 
   // FormCreate.

@@ -45,10 +45,11 @@ public:
   ui::Memo MemoTechPopis{&tsTechPopis, "MemoTechPopis"};
   ui::Memo MemoHistorieVerzi{&tsHistorieVerzi, "MemoHistorieVerzi"};
   ui::Button bOK{this, "bOK"};
-  ui::Action A_Zalozka1{this, "A_Zalozka1"};
-  ui::Action A_Zalozka2{this, "A_Zalozka2"};
-  ui::Action A_Zalozka3{this, "A_Zalozka3"};
-  ui::Action A_Zalozka4{this, "A_Zalozka4"};
+  ui::ActionList ActionList1{this, "ActionList1"};
+  ui::Action A_Zalozka1{"A_Zalozka1"};
+  ui::Action A_Zalozka2{"A_Zalozka2"};
+  ui::Action A_Zalozka3{"A_Zalozka3"};
+  ui::Action A_Zalozka4{"A_Zalozka4"};
 
 protected:
   // Ctrl+C and Ctrl+Insert copy the list while its page is shown.

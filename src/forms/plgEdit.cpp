@@ -2,6 +2,7 @@
 
 #include "actions/plgAkce.h"
 #include "data/PomFunk.h"
+#include "data/plgDmGlob.h"
 #include "data/plgFormat.h"
 #include "data/plgQuery.h"
 #include "i18n/plgHlasky.h"
@@ -78,6 +79,14 @@ TfrmPlgEditor::TfrmPlgEditor(TplgAkcePrehledu& akce, std::string name)
   ButtonStorno.SetCancel(true);
   ButtonStorno.SetModalResult(ui::mrCancel);
   miOriginalniVelikost.OnClick = [this] { miOriginalniVelikostClick(); };
+  A_Prior.shortCut = "Ctrl+PgUp";
+  A_Next.shortCut = "Ctrl+PgDn";
+  A_Prior.OnExecute = [this](ui::Action& a) { ProvedPosun(a); };
+  A_Next.OnExecute = [this](ui::Action& a) { ProvedPosun(a); };
+  AL_Nav.Add(A_Prior);
+  AL_Nav.Add(A_Next);
+  TBPrior.action = &A_Prior;
+  TBNext.action = &A_Next;
   tbAkce.OnClick = [this] {};
   Pole.fill(false);
 }
@@ -114,16 +123,97 @@ void TfrmPlgEditor::FormCreate() {
   if (maxWidth == 1024 || maxWidth == 1280) {
     maxWidth = 0;
   }
+  TDataModuleGlobPLG& ikony = plgDataModulGlob();
+  ToolBarEdit.images = &ikony.ImageList16_16;
+  TBPrior.SetImageIndex(ikony.Index("predchozi"));
+  TBNext.SetImageIndex(ikony.Index("dalsi"));
+  tbAkce.SetImageIndex(ikony.Index("akce"));
   TBPrior.SetCaption("");
   TBNext.SetCaption("");
-  TBPrior.SetEnabled(false);
-  TBNext.SetEnabled(false);
+  A_Prior.caption.clear();
+  A_Next.caption.clear();
+  A_Prior.imageIndex = TBPrior.ImageIndex();
+  A_Next.imageIndex = TBNext.ImageIndex();
+  PovolNavigaci();
   FSeznamFrames.clear();
   SberFrames(*this);
   for (TFramePLG* f : FSeznamFrames) {
     f->EditForm = this;
     f->OnCreateEditForm();
   }
+}
+
+ZaBrowseData TfrmPlgEditor::PovolNavigaci() {
+  ZaBrowseData kurzor;
+  try {
+    kurzor = ZaBrowseData::Z(FZalmor.GetBrowseData());
+  } catch (const std::exception&) {
+    kurzor = ZaBrowseData();
+  }
+  const bool lze = kurzor && !NovaVeta() && kurzor.RecordCount() > 1;
+  A_Prior.SetEnabled(lze);
+  A_Next.SetEnabled(lze);
+  TBPrior.SetEnabled(lze);
+  TBNext.SetEnabled(lze);
+  return kurzor;
+}
+
+void TfrmPlgEditor::ProvedPosun(ui::Action& Sender) {
+  const ZaBrowseData kurzor = PovolNavigaci();
+  if (!kurzor || !Sender.Enabled()) {
+    return;
+  }
+  const int vysledek = [&] {
+    try {
+      return UkonciEditaci(ui::mrCancel);
+    } catch (const std::exception& e) {
+      ZobrazChybu(e);
+      return static_cast<int>(ui::mrNone);
+    }
+  }();
+  if (vysledek == ui::mrNone) {
+    return;
+  }
+  if (vysledek == ui::mrOk) {
+    FAkcePrehledu.ObnovPrehled(false);
+  }
+  bool predchozi = A_Prior.Enabled();
+  bool dalsi = A_Next.Enabled();
+  bool uspech = true;
+  try {
+    if (&Sender == &A_Prior) {
+      kurzor.Prior();
+      predchozi = !kurzor.Bof();
+      dalsi = true;
+    } else {
+      kurzor.Next();
+      dalsi = !kurzor.Eof();
+      predchozi = true;
+    }
+    A_Prior.SetEnabled(false);
+    A_Next.SetEnabled(false);
+    uspech = FAkcePrehledu.PripravOpravuZaznamu();
+  } catch (const std::exception& e) {
+    ZobrazChybu(e);
+    uspech = false;
+  }
+  if (!uspech) {
+    FUkoncitBezDotazu = true;
+    Close();
+    return;
+  }
+  FBylaZmenaNeDB = false;
+  FByloInherited = false;
+  OpenAllQueries();
+  if (!FByloInherited) {
+    HlasChybu(kNeniInheritedOpen);
+  }
+  NastavTitulek();
+  NastavTlacitka();
+  A_Prior.SetEnabled(predchozi);
+  A_Next.SetEnabled(dalsi);
+  TBPrior.SetEnabled(predchozi);
+  TBNext.SetEnabled(dalsi);
 }
 
 void TfrmPlgEditor::SberFrames(ui::Control& c) {
@@ -352,6 +442,83 @@ void TfrmPlgEditor::OpenAllQueries() {
   }
   for (TFramePLG* f : FSeznamFrames) {
     f->OpenAllQueries();
+  }
+  NactiOvladace();
+}
+
+void TfrmPlgEditor::NactiOvladace() {
+  TplgQuery& ds = DataSet();
+  FNacitamOvladace = true;
+  for (ui::Control* c : AllControls()) {
+    if (c->GetKind() == ui::Control::Kind::Edit) {
+      auto* e = static_cast<ui::Edit*>(c);
+      if (TplgField* f = e->dataField.empty() ? nullptr : ds.FindField(e->dataField)) {
+        e->SetText(f->Text());
+        e->readOnly = !ds.CanModify();
+      }
+    } else if (c->GetKind() == ui::Control::Kind::CheckBox) {
+      auto* b = static_cast<ui::CheckBox*>(c);
+      if (TplgField* f = b->dataField.empty() ? nullptr : ds.FindField(b->dataField)) {
+        b->SetChecked(!f->IsNull() && f->Value().AsBoolean());
+        b->SetEnabled(ds.CanModify());
+      }
+    }
+  }
+  FNacitamOvladace = false;
+}
+
+void TfrmPlgEditor::SetLabelAndDBEdit(ui::Label& aLabel, ui::Control& aDBEdit,
+                                      const std::string& aFName,
+                                      const std::vector<std::vector<ui::Control*>*>& aObjectList,
+                                      int aLabelTag) {
+  const TplgAtributTabulky* atribut = nullptr;
+  for (const auto& [jmeno, a] : FAkcePrehledu.SetrideneAtributy()) {
+    if (SameText(jmeno, aFName)) {
+      atribut = a;
+      break;
+    }
+  }
+  std::string text = "???";
+  if (atribut != nullptr) {
+    text = aLabelTag == 2 && !atribut->JmenoVerejneZkr.empty() ? atribut->JmenoVerejneZkr
+                                                               : atribut->JmenoVerejne;
+  }
+  aLabel.SetCaption(text);
+  aLabel.focusControl = &aDBEdit;
+  if (aDBEdit.GetKind() == ui::Control::Kind::Edit) {
+    auto& e = static_cast<ui::Edit&>(aDBEdit);
+    e.dataField = aFName;
+    if (atribut != nullptr) {
+      e.hint = atribut->Hint;
+    }
+    e.OnChange = [this, &e] {
+      if (FNacitamOvladace) {
+        return;
+      }
+      TplgQuery& ds = DataSet();
+      if (TplgField* f = ds.FindField(e.dataField); f != nullptr && ds.CanModify()) {
+        f->SetText(e.Text());
+      }
+    };
+  } else if (aDBEdit.GetKind() == ui::Control::Kind::CheckBox) {
+    auto& b = static_cast<ui::CheckBox&>(aDBEdit);
+    b.dataField = aFName;
+    b.SetCaption(text);
+    b.OnClick = [this, &b] {
+      if (FNacitamOvladace) {
+        return;
+      }
+      TplgQuery& ds = DataSet();
+      if (TplgField* f = ds.FindField(b.dataField); f != nullptr && ds.CanModify()) {
+        f->SetValue(Variant(b.Checked()));
+      }
+    };
+  } else if (aDBEdit.GetKind() == ui::Control::Kind::RadioGroup) {
+    static_cast<ui::RadioGroup&>(aDBEdit).dataField = aFName;
+    aDBEdit.SetCaption(text);
+  }
+  for (std::vector<ui::Control*>* seznam : aObjectList) {
+    seznam->push_back(&aDBEdit);
   }
 }
 

@@ -43,6 +43,9 @@ public:
   ui::Button ButtonStorno{&PanelEdit, "ButtonStorno"};
   ui::PopupMenu PopupMenuEdit{this, "PopupMenuEdit"};
   ui::MenuItem miOriginalniVelikost{PopupMenuEdit, "miOriginalniVelikost"};
+  ui::ActionList AL_Nav{this, "AL_Nav"};
+  ui::Action A_Prior{"A_Prior"};
+  ui::Action A_Next{"A_Next"};
 
   // ---- State for descendants ----
   TplgAkcePrehledu& AkcePrehledu() const { return FAkcePrehledu; }
@@ -56,6 +59,12 @@ public:
   bool TestovatOnExit() const;
 
   // ---- Support operations ----
+  // Binds the control to the record field aFName and captions the label with the column's
+  // public name (its short name with aLabelTag 2; "???" for an unknown column); the control
+  // joins every list of aObjectList.
+  void SetLabelAndDBEdit(ui::Label& aLabel, ui::Control& aDBEdit, const std::string& aFName,
+                         const std::vector<std::vector<ui::Control*>*>& aObjectList = {},
+                         int aLabelTag = 0);
   bool TestujVyplnenost(ui::Control& aControl, const TplgField& F);
   void ChybneZadano(ui::Control& aControl, bool Fokusovat);
   void ChybneZadanoStr(ui::Control& aControl, const std::string& Textik, bool Fokusovat);
@@ -67,6 +76,8 @@ public:
   // The close protocol; returns the modal result it ends with (0 = the editor stays open).
   int UkonciEditaci(int pozadovanyVysledek);
   void miOriginalniVelikostClick();
+  // A_Prior and A_Next: the close protocol, then the previous or next browse row loaded.
+  void ProvedPosun(ui::Action& Sender);
   // The destroy protocol (FormDestroy of the descendant, the chain check, the bounds stored);
   // the action host runs it before it frees the editor.
   void ZnicEditor();
@@ -110,6 +121,12 @@ private:
   void UlozVelikostOkna();
   void HlasChybu(const std::string& text) const;
   void SberFrames(ui::Control& c);
+  // Enables both navigation actions when the record is not new and the browse has more than
+  // one row; returns the cursor.
+  ZaBrowseData PovolNavigaci();
+  // Bound controls show the record's values.
+  void NactiOvladace();
+  bool FNacitamOvladace = false;
 
   TplgAkcePrehledu& FAkcePrehledu;
   Zalmor FZalmor;

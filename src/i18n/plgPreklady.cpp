@@ -51,7 +51,6 @@ TfrmPreklady::TfrmPreklady() : TfrmPlgPredek("TfrmPreklady") {
   PanelCesta.SetBounds({0, 105, 430, 60});
   lbCesta.SetBounds({16, 4, 398, 13});
   ceCesta.SetBounds({16, 23, 398, 21});
-  ceCesta.ellipsisButton = true;
   ceCesta.OnButtonClick = [this] { ceCestaButtonClick(); };
   PanelVysledek.SetAlign(ui::Align::Client);
   PanelVysledek.SetBounds({0, 165, 430, 210});

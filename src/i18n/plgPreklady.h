@@ -37,7 +37,7 @@ public:
   ui::CheckBox chbZobrazitHeslo{&PanelHeslo, "chbZobrazitHeslo"};
   ui::Panel PanelCesta{this, "PanelCesta"};
   ui::Label lbCesta{&PanelCesta, "lbCesta"};
-  ui::Edit ceCesta{&PanelCesta, "ceCesta"};
+  ui::ComboEdit ceCesta{&PanelCesta, "ceCesta"};
   ui::Panel PanelVysledek{this, "PanelVysledek"};
   ui::Label lbVysledek{&PanelVysledek, "lbVysledek"};
   ui::Memo MemoVysledek{&PanelVysledek, "MemoVysledek"};

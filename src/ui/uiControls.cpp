@@ -222,7 +222,12 @@ void ToolButton::SetImageIndex(int i) {
 }
 
 void ToolButton::Click() {
-  if (Enabled() && style_ != Style::Separator && OnClick) {
+  if (!Enabled() || style_ == Style::Separator) {
+    return;
+  }
+  if (action != nullptr) {
+    action->Execute();
+  } else if (OnClick) {
     OnClick();
   }
 }
@@ -492,6 +497,22 @@ PanelPaint StatusBar::DrawPanel(int i) const {
   return OnDrawPanel ? OnDrawPanel(i) : PanelPaint{};
 }
 
+// ---- Actions ----
+
+bool Action::Execute() {
+  if (!enabled_ || !OnExecute) {
+    return false;
+  }
+  OnExecute(*this);
+  return true;
+}
+
+void ComboEdit::ButtonClick() {
+  if (Enabled() && buttonVisible && OnButtonClick) {
+    OnButtonClick();
+  }
+}
+
 // ---- Edit controls and pages ----
 
 void Edit::SetText(std::string text) {
@@ -509,12 +530,6 @@ void Edit::SetPasswordChar(std::string c) {
   if (passwordChar_ != c) {
     passwordChar_ = std::move(c);
     Changed("PasswordChar");
-  }
-}
-
-void Edit::ClickButton() {
-  if (Enabled() && ellipsisButton && OnButtonClick) {
-    OnButtonClick();
   }
 }
 
@@ -602,33 +617,25 @@ bool Form::KeyDown(int key, unsigned shift) {
     return true;
   }
   std::string name;
-  if ((shift & ssCtrl) != 0) {
-    name += "Ctrl+";
-  }
   if ((shift & ssShift) != 0) {
     name += "Shift+";
+  }
+  if ((shift & ssCtrl) != 0) {
+    name += "Ctrl+";
   }
   if ((shift & ssAlt) != 0) {
     name += "Alt+";
   }
   if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) {
     name += static_cast<char>(key);
+  } else if (key == VK_PRIOR_KEY) {
+    name += "PgUp";
+  } else if (key == VK_NEXT_KEY) {
+    name += "PgDn";
   } else {
     return false;
   }
-  for (Control* c : AllControls()) {
-    if (c->GetKind() == Kind::Action && static_cast<Action*>(c)->shortCut == name && c->Enabled()) {
-      static_cast<Action*>(c)->Execute();
-      return true;
-    }
-  }
-  return false;
-}
-
-void Action::Execute() {
-  if (Enabled() && OnExecute) {
-    OnExecute();
-  }
+  return ShortCut(name);
 }
 
 void Form::KeyEscape() {
@@ -659,6 +666,26 @@ void Form::SysCommand(unsigned cmdType) {
   default:
     break;
   }
+}
+
+bool Form::ShortCut(const std::string& keys) {
+  for (Control* c : AllControls()) {
+    if (c->GetKind() == Kind::ActionList) {
+      for (Action* a : static_cast<ActionList*>(c)->Actions()) {
+        if (a->shortCut == keys) {
+          return a->Execute();
+        }
+      }
+    }
+  }
+  for (Control* c : AllControls()) {
+    if (c->GetKind() == Kind::MenuItem && static_cast<MenuItem*>(c)->shortCut == keys &&
+        c->Enabled()) {
+      static_cast<MenuItem*>(c)->Click();
+      return true;
+    }
+  }
+  return false;
 }
 
 int Form::ShowModal() {

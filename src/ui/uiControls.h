@@ -99,7 +99,7 @@ public:
     RadioGroup,
     PageControl,
     TabSheet,
-    Action
+    ActionList
   };
 
   // A control of a form; `parent` is the form or a container control, null only for a form.
@@ -182,10 +182,6 @@ public:
   // Shown for every character instead of the text ("*"); empty shows the text.
   const std::string& PasswordChar() const { return passwordChar_; }
   void SetPasswordChar(std::string c);
-  // An ellipsis button at the right end (Ctrl+Enter presses it too).
-  bool ellipsisButton = false;
-  void ClickButton();
-  std::function<void()> OnButtonClick;
   const std::string& Text() const { return text_; }
   // The user's typing: the text changes, then OnChange.
   void SetText(std::string text);
@@ -194,6 +190,17 @@ public:
 private:
   std::string text_;
   std::string passwordChar_;
+};
+
+// An edit with a button showing an ellipsis at its right end (a choice from a list or a
+// dialog).
+class ComboEdit : public Edit {
+public:
+  ComboEdit(Control* parent, std::string name) : Edit(parent, std::move(name)) {}
+  bool buttonVisible = true;
+  // The user's click on the button.
+  void ButtonClick();
+  std::function<void()> OnButtonClick;
 };
 
 // A check box; `dataField` as for Edit.
@@ -391,6 +398,40 @@ public:
   std::vector<MenuItem*> Items() const;
 };
 
+// An action: a command with a caption, an image, a shortcut and an enabled state that menu
+// items and tool buttons linked to it share. Executing a disabled action does nothing.
+class Action {
+public:
+  explicit Action(std::string name) : name_(std::move(name)) {}
+  const std::string& Name() const { return name_; }
+  std::string caption;
+  int imageIndex = -1;
+  // "Ctrl+PgUp", "Alt+1", ...; empty for none.
+  std::string shortCut;
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool e) { enabled_ = e; }
+  // Runs OnExecute when enabled; returns whether it ran.
+  bool Execute();
+  std::function<void(Action&)> OnExecute;
+
+private:
+  std::string name_;
+  bool enabled_ = true;
+};
+
+// The actions of a form; a form finds them by shortcut.
+class ActionList : public Control {
+public:
+  ActionList(Control* parent, std::string name)
+      : Control(parent, std::move(name), Kind::ActionList) {}
+  ImageList* images = nullptr;
+  void Add(Action& a) { actions_.push_back(&a); }
+  const std::vector<Action*>& Actions() const { return actions_; }
+
+private:
+  std::vector<Action*> actions_;
+};
+
 class ToolButton : public Control {
 public:
   enum class Style { Button, Separator, DropDown };
@@ -399,6 +440,8 @@ public:
   int ImageIndex() const { return imageIndex_; }
   void SetImageIndex(int i);
   PopupMenu* dropdownMenu = nullptr;
+  // A linked action gives its state and runs on a click.
+  Action* action = nullptr;
   void Click();
   std::function<void()> OnClick;
 
@@ -599,17 +642,9 @@ private:
   std::vector<StatusPanel> panels_;
 };
 
-// A command of a form with a key combination ("Alt+1"); the form runs it when the key reaches
-// the form and no handler consumed the key.
-class Action : public Control {
-public:
-  Action(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Action) {}
-  std::string shortCut;
-  void Execute();
-  std::function<void()> OnExecute;
-};
-
 // Key codes of the key-down event.
+inline constexpr int VK_PRIOR_KEY = 0x21;
+inline constexpr int VK_NEXT_KEY = 0x22;
 inline constexpr int VK_INSERT_KEY = 0x2D;
 
 // System-menu commands (the platform's values).
@@ -656,6 +691,10 @@ public:
   bool Close();
   // Esc: clicks the enabled cancel button, if there is one.
   void KeyEscape();
+  // A key combination ("Alt+1", "Ctrl+PgDn"): the first action of the form's action lists,
+  // then the first menu item of its popup menus, with that shortcut runs. Returns whether one
+  // did.
+  bool ShortCut(const std::string& keys);
   // A command of the system menu or the caption buttons: the window's handler may take it
   // over; otherwise minimize, maximize and restore change the window state.
   void SysCommand(unsigned cmdType);
@@ -679,8 +718,8 @@ public:
   // The form sees keys before its controls (then FormKeyDown runs first).
   bool keyPreview = false;
   // A key pressed in the window (key code, shift state; letters and digits by their upper-case
-  // character code): FormKeyDown when keyPreview, then the actions whose shortcut it is.
-  // Returns whether the key was consumed.
+  // character code): FormKeyDown when keyPreview, then ShortCut with the key's name ("Alt+1",
+  // "Ctrl+PgDn"). Returns whether the key was consumed.
   bool KeyDown(int key, unsigned shift);
   // Every control of the form in creation order (the form itself not included).
   std::vector<Control*> AllControls() const;

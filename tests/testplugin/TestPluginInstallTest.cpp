@@ -176,11 +176,13 @@ TEST_F(TestPluginInstallTest, BrowseCaskRelationAndBrowseAttributeAreRegisteredO
               ElementsAre("1|hvw_Uzivatele|NULL|NULL|NULL|0|NULL|NULL",
                           "2|hvw_TPPolozky|Položky testovacího pluginu|Testovací plugin|SELECT ID, "
                           "Nazev FROM Tabx_TPPolozky|1|True|True",
+                          "3|hvw_TPZaznamy|Záznamy testovacího pluginu|Testovací plugin|SELECT ID, "
+                          "Nazev, Kod, Stav, Cena FROM Tabx_TPZaznamy|1|True|True",
                           "Testovací soudek|hvw_TPPolozky|1|True|1", "Testovací soudek|1",
                           "1A2B3C8D5F4E6B4A9C7D0E1F2A3B4C5D|Tabx_TPPolozky x TabCisOrg|"
                           "Tabx_TPPolozky|Organizace|1|TabCisOrg|Polozky|2|TabCisOrg.ID = "
                           "Tabx_TPPolozky.ID",
-                          "_TPPolozka|100002", "hvw_TPPolozky"));
+                          "_TPPolozka|100002", "hvw_TPPolozky", "hvw_TPZaznamy"));
   // Again: the browse keeps its number, its view is made anew, nothing is added.
   ASSERT_TRUE(zsim::RunInstallation(host).ok);
   EXPECT_EQ(stav(), prvni);
@@ -190,7 +192,7 @@ TEST_F(TestPluginInstallTest, ComparisonStepsRunOncePerDatabaseAfterSwitchingToI
   // A second table in another database of the server.
   plg::TplgDefinice definice = plg::plgDefinicePluginu();
   plg::TplgTabulkaDef druha = *definice.Tabulky[plgtest::tTestPolozky];
-  druha.SelfIdent = 2;
+  druha.SelfIdent = static_cast<plg::TplgTabulka>(definice.Tabulky.size());
   druha.JmenoSys = "Tabx_TPDruha";
   druha.Databaze = "ZalmorDruha";
   druha.BylInitConstraints = false;

@@ -88,7 +88,11 @@ protected:
   }
   void Tabulka(TplgTabulkaDef t) {
     def_ = std::move(t);
-    puvodni_ = plgNastavTabulkuDef(tZadna, &def_);
+    TplgTabulkaDef* predchozi = plgNastavTabulkuDef(tZadna, &def_);
+    if (!nastaveno_) {
+      puvodni_ = predchozi;
+      nastaveno_ = true;
+    }
   }
   std::unique_ptr<Akce> NovaAkce() {
     auto a = std::make_unique<Akce>(Zalmor(&host));
@@ -127,6 +131,7 @@ protected:
   RecordingZalmor host;
   TplgTabulkaDef def_;
   TplgTabulkaDef* puvodni_ = nullptr;
+  bool nastaveno_ = false;
 };
 
 TEST_F(Editace, NewRecordUnderTheLockIsPreInsertedStornoDeletesItOkReleasesTheLock) {

@@ -89,9 +89,9 @@ TEST_F(Preklady, PasswordShownOrMaskedFolderPickedFromTheTypedOne) {
     o.chbZobrazitHeslo.Click();
     EXPECT_EQ(o.EditHeslo.PasswordChar(), "*");
     o.ceCesta.SetText(" C:\\Temp ");
-    o.ceCesta.ClickButton();
+    o.ceCesta.ButtonClick();
     EXPECT_EQ(o.ceCesta.Text(), "D:\\Jazyky");
-    o.ceCesta.ClickButton(); // cancelled: the text stays
+    o.ceCesta.ButtonClick(); // cancelled: the text stays
     EXPECT_EQ(o.ceCesta.Text(), "D:\\Jazyky");
   });
   EXPECT_THAT(
