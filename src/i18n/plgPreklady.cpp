@@ -145,6 +145,8 @@ void TfrmPreklady::bOKClick() {
     SmazHeslo smaz{heslo};
     Stahni(heslo);
   }
+  // The transfer is done: the password is not kept in the window either.
+  EditHeslo.SetText({});
   bOK.SetVisible(false);
   bStorno.SetCaption(plgHlaska(15));
 }

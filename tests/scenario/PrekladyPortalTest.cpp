@@ -151,6 +151,7 @@ TEST_F(PortalPrekladu, EveryLanguageFileIsDownloadedIntoTheTrimmedFolder) {
                                           "English (3)\r\n" + soubor + "3.zip (12 bytes)\r\n");
   EXPECT_FALSE(okno.bOK.Visible());
   EXPECT_EQ(okno.bStorno.Caption(), "Zavřít");
+  EXPECT_THAT(okno.EditHeslo.Text(), IsEmpty());
   EXPECT_THAT(Log(),
               ElementsAre("Login PlugKelbar25DESADV", "GetLanguages PlugKelbar25DESADV",
                           "GetLanguageFile PlugKelbar25DESADV",
@@ -166,6 +167,7 @@ TEST_F(PortalPrekladu, RefusedLoginIsTheFaultsTextAndLogoffIsStillSent) {
   EXPECT_EQ(chyba.find("spatne-heslo"), std::string::npos);
   EXPECT_THAT(Log(), ElementsAre(std::string("Login ") + kUA, std::string("Logoff ") + kUA));
   EXPECT_TRUE(okno.bOK.Visible());
+  EXPECT_EQ(okno.EditHeslo.Text(), "spatne-heslo"); // kept for another try
   EXPECT_THAT(okno.MemoVysledek.Text(), IsEmpty());
   EXPECT_TRUE(fs::is_empty(slozka));
 }
