@@ -16,5 +16,8 @@ void AddExportForms(FormCatalogue& forms);
 // Forms of the plugin installation: TabPluginInfo, change scripts and trigger states,
 // external attributes, actions, messages, group, trace comments, USE, restart signal.
 void AddInstallForms(FormCatalogue& forms);
+// Forms of the record editors: record read, update, insert and delete under the editor lock,
+// remembered window bounds, a host table's columns from the catalogue.
+void AddEditorForms(FormCatalogue& forms);
 
 } // namespace zsim

@@ -3,6 +3,10 @@
 #include "sim/SimGuid.h"
 #include "sim/SimRewrite.h"
 
+#include "platform/datetime.h"
+#include "platform/exceptions.h"
+
+#include <algorithm>
 #include <cctype>
 #include <regex>
 #include <utility>
@@ -117,6 +121,44 @@ bool runProcedure(SimConnection& db, const std::string& normalized, SimResult& r
   return true;
 }
 
+// The dates of the last import of shipped print forms, filters and descriptions.
+bool JeDatumDistribuce(const std::string& column) {
+  for (const char* c : {"DatumDistribTiskForm", "DatumDistribFiltru", "DatumDistribOpisu"}) {
+    const std::string name(c);
+    if (column.size() == name.size() &&
+        std::equal(column.begin(), column.end(), name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) ==
+                 std::tolower(static_cast<unsigned char>(b));
+        })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// UPDATE of an import date with a 'yyyymmdd' literal: a date the server converts from text.
+bool runImportDate(SimConnection& db, const std::string& normalized, SimResult& result) {
+  static const std::regex update(
+      R"(UPDATE TabPluginInfo SET ([A-Za-z]+)='([0-9]{4})([0-9]{2})([0-9]{2})' WHERE NazevSys=N'((?:[^']|'')*)')");
+  std::smatch m;
+  if (!std::regex_match(normalized, m, update)) {
+    return false;
+  }
+  if (!JeDatumDistribuce(m[1].str())) {
+    throw SimError("Invalid column name '" + m[1].str() + "'.");
+  }
+  plg::TDateTime date = 0;
+  try {
+    date = plg::EncodeDate(std::stoi(m[2].str()), std::stoi(m[3].str()), std::stoi(m[4].str()));
+  } catch (const plg::Exception&) {
+    throw SimError("Conversion failed when converting date and/or time from character string.");
+  }
+  db.Query("UPDATE TabPluginInfo SET " + m[1].str() + "=?1 WHERE NazevSys=?2",
+           {Variant(DateToText(date)), Variant(UnquoteN(m[5].str()))});
+  result = SimResult{};
+  return true;
+}
+
 } // namespace
 
 void AddFrameworkForms(FormCatalogue& forms) {
@@ -144,6 +186,18 @@ void AddFrameworkForms(FormCatalogue& forms) {
         SimResult r;
         r.columns = {"", ""};
         r.rows.push_back({Variant(UnquoteN(p[2])), Variant(0)});
+        return r;
+      });
+
+  // The recorded date of one group of shipped import files.
+  add("PluginInfoImportDate", "SELECT {W} FROM TabPluginInfo WHERE NazevSys={N}",
+      [](SimConnection& db, const Params& p) {
+        if (!JeDatumDistribuce(p[0])) {
+          throw SimError("Invalid column name '" + p[0] + "'.");
+        }
+        SimResult r = db.Query("SELECT " + p[0] + " FROM TabPluginInfo WHERE NazevSys=?1",
+                               {Variant(UnquoteN(p[1]))}, "D");
+        r.columns = {p[0]};
         return r;
       });
 
@@ -239,6 +293,7 @@ void AddFrameworkForms(FormCatalogue& forms) {
 
   forms.AddMatcher("TempIdInserts", runIdInserts);
   forms.AddMatcher("RedirectProcedure", runProcedure);
+  forms.AddMatcher("PluginInfoImportDateUpdate", runImportDate);
 }
 
 } // namespace zsim

@@ -115,6 +115,58 @@ HRESULT SimQuery::RecordCount(LONG* value) {
   return S_OK;
 }
 
+// ---- SimBrowseData ---------------------------------------------------------------------------
+
+namespace {
+
+// The browse's row cursor: starts at the host's current row and moves it.
+class SimBrowseData final
+    : public plg::ComObject<plg::ComLifetime::DeleteAtZero,
+                            plg::ComInterface<IZaBrowseData, IID_IZaBrowseData>> {
+public:
+  SimBrowseData(std::vector<std::int64_t> rows, Variant& current)
+      : rows_(std::move(rows)), current_(current) {
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      if (!current.IsNullOrEmpty() && current.AsInt64() == rows_[i]) {
+        row_ = i;
+      }
+    }
+  }
+  HRESULT STDMETHODCALLTYPE RecordCount(LONG* v) override {
+    *v = static_cast<LONG>(rows_.size());
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Prior() override {
+    if (row_ > 0) {
+      --row_;
+    }
+    current_ = Variant(rows_[row_]);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Next() override {
+    if (row_ + 1 < rows_.size()) {
+      ++row_;
+    }
+    current_ = Variant(rows_[row_]);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Bof(VARIANT_BOOL* v) override {
+    *v = row_ == 0 ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Eof(VARIANT_BOOL* v) override {
+    *v = row_ + 1 >= rows_.size() ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+
+private:
+  std::vector<std::int64_t> rows_;
+  Variant& current_;
+  std::size_t row_ = 0;
+};
+
+} // namespace
+
 // ---- SimHost ---------------------------------------------------------------------------------
 
 SimHost::SimHost(std::shared_ptr<SimDatabase> database) : db_(std::move(database)) {}
@@ -125,7 +177,8 @@ SimHost SimHost::Fresh() {
 
 SimHost::SimHost(SimHost&& o) noexcept
     : currentID(std::move(o.currentID)), markedIDs(std::move(o.markedIDs)), browseID(o.browseID),
-      extKomID(o.extKomID), browseTable(std::move(o.browseTable)), hostVersion(o.hostVersion),
+      extKomID(o.extKomID), browseTable(std::move(o.browseTable)),
+      browseRows(std::move(o.browseRows)), hostVersion(o.hostVersion),
       sqlServerVersion(o.sqlServerVersion), userNumber(o.userNumber), instanceKey(o.instanceKey),
       owner(o.owner), fontName(std::move(o.fontName)), fontHeight(o.fontHeight),
       fontCharset(o.fontCharset), controllerIdent(std::move(o.controllerIdent)),
@@ -445,7 +498,7 @@ HRESULT SimHost::GetBrowseData(IUnknown** v) {
   if (v == nullptr) {
     return E_POINTER;
   }
-  *v = nullptr;
+  *v = browseRows.empty() ? nullptr : new SimBrowseData(browseRows, currentID);
   return S_OK;
 }
 

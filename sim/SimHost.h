@@ -73,11 +73,14 @@ public:
   ~SimHost() override;
 
   // ---- what the host answers -------------------------------------------------------------
-  Variant currentID;                           // GetCurrentID; Empty = no current row
-  std::string markedIDs;                       // GetMarkedIDs
-  LONG browseID = 0;                           // GetBrowseID
-  LONG extKomID = 0;                           // GetExtKomID
-  std::string browseTable;                     // GetBrowseTable
+  Variant currentID;       // GetCurrentID; Empty = no current row
+  std::string markedIDs;   // GetMarkedIDs
+  LONG browseID = 0;       // GetBrowseID
+  LONG extKomID = 0;       // GetExtKomID
+  std::string browseTable; // GetBrowseTable
+  // The browse's rows in display order (their IDs): GetBrowseData walks them and moves
+  // currentID along; empty = the host offers no cursor.
+  std::vector<std::int64_t> browseRows;
   LONGLONG hostVersion = 0x0000030020240100LL; // 3.0.2024.0100
   LONG sqlServerVersion = 0x0F0007D0;          // 15.0.2000
   LONG userNumber = 1;
@@ -87,7 +90,7 @@ public:
   LONG fontHeight = -11;
   LONG fontCharset = 238;
   std::string controllerIdent;
-  LONG importResult = 0; // ImportFile's result
+  LONG importResult = 1; // ImportFile's result: 1 imported, 0 the host did not import it
   // Answers of AskYesNo, in order; when the queue is empty `defaultYesNo` answers.
   std::deque<bool> yesNoAnswers;
   bool defaultYesNo = true;

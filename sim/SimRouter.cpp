@@ -17,6 +17,7 @@ const FormCatalogue& catalogue() {
     AddFrameworkForms(forms);
     AddExportForms(forms);
     AddInstallForms(forms);
+    AddEditorForms(forms);
     return forms;
   }();
   return all;

@@ -97,6 +97,9 @@ CREATE TABLE TabPluginInfo(
   NazevVerejny NVARCHAR(255) COLLATE NOCASE,
   ZmenyOK BIT NOT NULL DEFAULT 0,
   DatumInstalace DATETIME,
+  DatumDistribTiskForm DATETIME,
+  DatumDistribFiltru DATETIME,
+  DatumDistribOpisu DATETIME,
   DatPorizeni DATETIME,
   Autor NVARCHAR(128) COLLATE NOCASE,
   DatZmeny DATETIME,
@@ -262,6 +265,15 @@ CREATE INDEX IX_TabStavSkladu_IDKmenZbozi ON TabStavSkladu(IDKmenZbozi);
 CREATE INDEX IX_Tabx_NorvPalety_IdPolozky ON Tabx_NorvPalety(IdPolozky);
 CREATE INDEX IX_Tabx_NorvKrabice_IdPalety ON Tabx_NorvKrabice(IdPalety);
 CREATE INDEX IX_Tabx_NorvKrabice_IdPolozky ON Tabx_NorvKrabice(IdPolozky);
+CREATE TABLE TabVelikostEditOkna(
+  ID INTEGER PRIMARY KEY,
+  LoginName NVARCHAR(128) COLLATE NOCASE NOT NULL,
+  FormIdent NVARCHAR(100) COLLATE NOCASE NOT NULL,
+  FormLeft INT,
+  FormTop INT,
+  FormWidth INT,
+  FormHeight INT,
+  Maximized BIT NOT NULL);
 )sql";
 
 std::string lower(std::string s) {

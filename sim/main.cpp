@@ -40,21 +40,21 @@ Usage:
       Create a large host database instead: N delivery notes spread over the five export
       types, with lines, pallets and boxes; export folders are made under OUTDIR/scale.
       Their EDI values are entered by settings after install.
-  zalmor-sim install DB
+  zalmor-sim install DB [--import-fails]
       Install the plugin into DB through its own silent installation (the request
       --browse 871 --command -3) and print every window it showed.
   zalmor-sim settings DB
       Enter the demo customers' EDI settings and the documents' EDI values into the external
       attribute columns the installation created (after install).
   zalmor-sim request DB --browse N --command N [--current ID] [--marked IDS]
-                        [--table NAME] [--answers yn...] [--default-no]
+                        [--table NAME] [--answers yn...] [--default-no] [--import-fails]
       Run one host request of the plugin: browse number, external command ID (TabExtKom ID,
       or -1 install, -2 about, ... on browse 871), current and marked record IDs.
   zalmor-sim export DB IDS [--answers yn...] [--default-no] [--fail-at N]
       Run "Export EDI" on browse 18 for the comma-separated document IDS and print the rows
       of the result list. --fail-at N makes the N-th statement of the request fail with a
       host error.
-  zalmor-sim serve DB
+  zalmor-sim serve DB [--import-fails]
       Serve the host interface over DB to a host process of another platform (the bridge
       that loads the plugin library under Wine): one JSON call per line on standard input,
       one JSON answer per line on standard output.
@@ -67,6 +67,8 @@ Usage:
 
 Questions (AskYesNo) are answered from --answers in order (y = yes, n = no), then yes
 (no with --default-no). Messages, questions and windows are printed as they appear.
+--import-fails makes the host's import of print forms, filters and descriptions (ImportFile)
+report that it did not import the file.
 )";
 
 struct Options {
@@ -74,6 +76,7 @@ struct Options {
   std::map<std::string, std::string> values;
   bool force = false;
   bool defaultNo = false;
+  bool importFails = false;
 };
 
 class UsageError : public std::runtime_error {
@@ -89,6 +92,8 @@ Options parse(int argc, char** argv) {
       o.force = true;
     } else if (a == "--default-no") {
       o.defaultNo = true;
+    } else if (a == "--import-fails") {
+      o.importFails = true;
     } else if (a.starts_with("--")) {
       if (i + 1 >= argc) {
         throw UsageError("Option " + a + " needs a value");
@@ -239,6 +244,7 @@ int cmdDemo(const Options& o) {
 int cmdInstall(const Options& o) {
   zsim::SimHost host(openDb(o));
   host.echo = true;
+  host.importResult = o.importFails ? 0 : 1;
   zsim::InstallScript script;
   script.user = [](plg::ui::Form& waiting) {
     std::cout << plg::ui::FormAsText(waiting) << std::endl;
@@ -274,6 +280,7 @@ int cmdSettings(const Options& o) {
 int cmdRequest(const Options& o) {
   zsim::SimHost host(openDb(o));
   host.echo = true;
+  host.importResult = o.importFails ? 0 : 1;
   setAnswers(host, o);
   auto need = [&](const char* name) {
     auto it = o.values.find(name);
@@ -330,6 +337,7 @@ int cmdServe(const Options& o) {
     throw UsageError("serve needs DB");
   }
   zsim::SimHost host(openDb(o));
+  host.importResult = o.importFails ? 0 : 1;
   zsim::SimServer server(host);
   return server.Serve(std::cin, std::cout);
 }

@@ -169,18 +169,6 @@ bool TplgAkcePrehledu::JePrehledPluginu() const {
   return FBrowse != bZadny;
 }
 
-void TplgAkcePrehledu::ActionNew() {
-  plgFunkceNeniKDispozici("ActionNew");
-}
-
-void TplgAkcePrehledu::ActionEdit() {
-  plgFunkceNeniKDispozici("ActionEdit");
-}
-
-void TplgAkcePrehledu::ActionDelete() {
-  plgFunkceNeniKDispozici("ActionDelete");
-}
-
 std::string TplgAkcePrehledu::AfterInsertSkript() {
   return {};
 }
@@ -191,10 +179,6 @@ std::string TplgAkcePrehledu::AfterUpdateSkript() {
 
 std::string TplgAkcePrehledu::NazevTridy() const {
   return FTrida != nullptr ? std::string(FTrida->Nazev) : std::string("TplgAkcePrehledu");
-}
-
-bool TplgAkcePrehledu::IDOtevrenehoEditoru(Variant&) const {
-  return false;
 }
 
 void TplgAkcePrehledu::PridejAkci(const std::string& NazevSys, TplgTxt NazevTxt, TplgJednaAkce Akce,

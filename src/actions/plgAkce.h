@@ -4,6 +4,7 @@
 // action works on into a temporary table.
 #pragma once
 
+#include "data/plgQuery.h"
 #include "definition/plgType.h"
 #include "hostapi/Variant.h"
 #include "hostapi/Zalmor.h"
@@ -68,12 +69,38 @@ public:
   virtual void CreateTab(const TplgExtAkceDef& AExtAkceDef);
 
   virtual bool JePrehledPluginu() const;
-  // The standard record actions; their bodies come with record editing.
+  // The standard record actions: a new record, the current record, the marked records (or
+  // the current one) deleted after a question.
   virtual void ActionNew();
   virtual void ActionEdit();
   virtual void ActionDelete();
+  // SQL run after the INSERT or UPDATE of a saved record inside its transaction (@ID holds
+  // the record's ID); empty in the base.
   virtual std::string AfterInsertSkript();
   virtual std::string AfterUpdateSkript();
+  // A new record was prepared with the columns' starting values; setting Prerusit refuses it.
+  virtual void OnNovaVeta(const std::vector<TplgField*>& AFields, bool& Prerusit,
+                          bool PrvniPruchod);
+  // The user changed the field since the record was loaded.
+  bool FieldWasChanged(const TplgField& F) const;
+
+  // ---- Record editing, as the editor uses it ----
+  // The one-record data set of the open edit (null outside one).
+  TplgQuery* MemDataSet() const { return FMemDataSet.get(); }
+  TfrmPlgEditor* PlgEditor() const { return FPlgEditor; }
+  // The record is new (not yet saved by the editor).
+  bool NovaVeta() const;
+  // The record was locked by another user when it was loaded.
+  bool Blokovano() const;
+  // Loads the browse's current row for editing (navigation); false when there is none.
+  bool PripravOpravuZaznamu();
+  // RefreshBrowse, and for a new record with a known ID the browse moves to it.
+  void ObnovPrehled(bool NovyZaznam);
+  // The field's value as an SQL literal.
+  static std::string HodnotaProSQL(const TplgField& F);
+  // The delete script of a table with "%s" for the ID; with the lock test it refuses a
+  // record whose editor lock is held (message 121).
+  static std::string SkriptSmazani(TplgTabulka ATabulka, bool TestBlokovani);
 
   // Class name used in definition error messages.
   virtual std::string NazevTridy() const;
@@ -124,6 +151,23 @@ protected:
 
   // The ID of the record in the open record editor; false when no editor is open.
   virtual bool IDOtevrenehoEditoru(Variant& id) const;
+
+  // Steps of a record edit.
+  bool LzeEditovat(bool SPozadovanymZaznamem);
+  void VytvorDataSet();
+  bool PripravNovyZaznam();
+  void NactiZaznam(const std::string& id);
+  bool ZamkniZaznam(bool HnedPostovat);
+  void OtevriEditor();
+  void PredUlozenim(TplgQuery& DataSet);
+  void PoZruseni(TplgQuery& DataSet);
+  // Change markers: detached handlers and cleared markers.
+  void OdpojHandlery();
+  // The edited table's definition (for host tables the one standing in for tZadna).
+  const TplgTabulkaDef* DefiniceTabulky() const;
+
+  std::unique_ptr<TplgQuery> FMemDataSet;
+  TfrmPlgEditor* FPlgEditor = nullptr;
 
   TplgBrowse FBrowse = bZadny;
   TplgTabulka FTabulka = tZadna;

@@ -1,6 +1,7 @@
 #include "host/plgMain.h"
 
 #include "data/PomFunk.h"
+#include "data/plgDmGlob.h"
 #include "data/plgFormat.h"
 #include "definition/plgKonfigBase.h"
 #include "definition/plgKontrola.h"
@@ -91,6 +92,7 @@ void plgInicializace(const Zalmor& zalmor) {
         modul.SadaIkonek = 0;
       }
     }
+    plgDataModulGlob();
     modul.DataModulGlob = true;
   }
 

@@ -5,9 +5,11 @@
 #include "data/plgFormat.h"
 #include "definition/plgKonfigBase.h"
 #include "definition/plgType.h"
+#include "forms/plgAbout.h"
 #include "host/plgMain.h"
 #include "host/plgSpravce.h"
 #include "i18n/plgHlasky.h"
+#include "i18n/plgPreklady.h"
 #include "install/plgInstalace.h"
 #include "platform/bstr.h"
 #include "platform/errorinfo.h"
@@ -297,10 +299,16 @@ void TPluginObject::ProvedPozadavek() {
       konfig.PluginUninstall(zalmor);
       return;
     case kKomPrekladyDoDLL:
-    case kKomPrekladyNaWeb:
-      plgFunkceNeniKDispozici("Překlady");
-    case kKomO_Pluginu:
-      plgFunkceNeniKDispozici(plgHlaska(49));
+    case kKomPrekladyNaWeb: {
+      TfrmPreklady preklady;
+      preklady.ShowModalEx(zalmor, prikaz == kKomPrekladyDoDLL ? sphDoDLL : sphNaWeb);
+      return;
+    }
+    case kKomO_Pluginu: {
+      TfrmAbout about;
+      about.ShowModalEx(zalmor);
+      return;
+    }
     default:
       break;
     }

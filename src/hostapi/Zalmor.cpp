@@ -237,6 +237,43 @@ int Zalmor::AskYesNoCancel(const std::string& text, int defaultButton) const {
                  "IZalmor.AskYesNoCancel");
 }
 
+ZaBrowseData ZaBrowseData::Z(const ComPtr<IUnknown>& data) {
+  ZaBrowseData r;
+  if (data) {
+    IZaBrowseData* p = nullptr;
+    if (SUCCEEDED(data->QueryInterface(IID_IZaBrowseData, reinterpret_cast<void**>(&p)))) {
+      r.data_ = ComPtr<IZaBrowseData>::Adopt(p);
+    }
+  }
+  return r;
+}
+
+int ZaBrowseData::RecordCount() const {
+  LONG n = 0;
+  OleCheck(data_->RecordCount(&n), "IZaBrowseData.RecordCount");
+  return static_cast<int>(n);
+}
+
+void ZaBrowseData::Prior() const {
+  OleCheck(data_->Prior(), "IZaBrowseData.Prior");
+}
+
+void ZaBrowseData::Next() const {
+  OleCheck(data_->Next(), "IZaBrowseData.Next");
+}
+
+bool ZaBrowseData::Bof() const {
+  VARIANT_BOOL v = VARIANT_TRUE;
+  OleCheck(data_->Bof(&v), "IZaBrowseData.Bof");
+  return v != VARIANT_FALSE;
+}
+
+bool ZaBrowseData::Eof() const {
+  VARIANT_BOOL v = VARIANT_TRUE;
+  OleCheck(data_->Eof(&v), "IZaBrowseData.Eof");
+  return v != VARIANT_FALSE;
+}
+
 ComPtr<IUnknown> Zalmor::GetBrowseData() const {
   IUnknown* data = nullptr;
   OleCheck(host()->GetBrowseData(&data), "IZalmor.GetBrowseData");

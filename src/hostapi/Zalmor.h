@@ -34,6 +34,23 @@ private:
   ComPtr<IZaQuery> query_;
 };
 
+// The browse's row cursor (GetBrowseData); empty when the host offers none.
+class ZaBrowseData {
+public:
+  ZaBrowseData() = default;
+  // The cursor behind the object GetBrowseData returned, if it is one.
+  static ZaBrowseData Z(const ComPtr<IUnknown>& data);
+  explicit operator bool() const { return static_cast<bool>(data_); }
+  int RecordCount() const;
+  void Prior() const;
+  void Next() const;
+  bool Bof() const;
+  bool Eof() const;
+
+private:
+  ComPtr<IZaBrowseData> data_;
+};
+
 // A counted reference to the host instance of a request.
 class Zalmor {
 public:

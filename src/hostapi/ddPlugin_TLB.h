@@ -11,6 +11,9 @@ inline constexpr GUID IID_IZalmor = {
     0xB14756BC, 0x2A8D, 0x4697, {0xB7, 0x44, 0x53, 0x0D, 0x82, 0xA6, 0x28, 0xDA}};
 inline constexpr GUID IID_IZaQuery = {
     0xBF709E36, 0x6321, 0x492B, {0x9D, 0x76, 0x9C, 0x71, 0x25, 0x89, 0xFA, 0x24}};
+// The browse's row cursor that GetBrowseData hands out (record editor navigation).
+inline constexpr GUID IID_IZaBrowseData = {
+    0x6C0E2B1F, 0x8A4D, 0x4C57, {0x9E, 0x31, 0x2F, 0x7B, 0x64, 0xD0, 0x1A, 0x93}};
 inline constexpr GUID IID_IZaPlugin2 = {
     0x473C7D89, 0xF220, 0x497E, {0x8E, 0x8E, 0x9B, 0x19, 0x05, 0xFA, 0xCB, 0x0D}};
 inline constexpr GUID IID_IZaPlugin3 = {
@@ -119,6 +122,16 @@ struct IZaQuery : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Next() = 0;                                   // 6
   PLG_RESERVED_SLOT(7);
   virtual HRESULT STDMETHODCALLTYPE RecordCount(LONG* Value) = 0; // 8
+};
+
+// The rows of the browse behind a host window: moving the cursor moves the browse's current
+// row (GetCurrentID follows it).
+struct IZaBrowseData : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE RecordCount(LONG* Value) = 0; // 3
+  virtual HRESULT STDMETHODCALLTYPE Prior() = 0;                  // 4
+  virtual HRESULT STDMETHODCALLTYPE Next() = 0;                   // 5
+  virtual HRESULT STDMETHODCALLTYPE Bof(VARIANT_BOOL* Value) = 0; // 6
+  virtual HRESULT STDMETHODCALLTYPE Eof(VARIANT_BOOL* Value) = 0; // 7
 };
 
 // Implemented by the plugin object.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace plg {
@@ -53,7 +54,54 @@ std::string TextChyby(const xml::Prvek& fault) {
   return "SOAP Fault";
 }
 
+// Optional fields of a record: written only when set.
+void Volitelny(std::string& xml, const char* jmeno, const std::optional<std::string>& text) {
+  if (text) {
+    xml += Prvek(jmeno, *text);
+  }
+}
+void VolitelneBajty(std::string& xml, const char* jmeno, const std::optional<std::string>& b) {
+  if (b) {
+    xml += Prvek(jmeno, Base64Zakoduj(*b));
+  }
+}
+std::optional<std::string> CtiText(const xml::Prvek& p, const char* jmeno) {
+  const xml::Prvek* d = p.Dite(jmeno);
+  return d != nullptr ? std::optional<std::string>(d->text) : std::nullopt;
+}
+std::optional<std::string> CtiBajty(const xml::Prvek& p, const char* jmeno) {
+  const xml::Prvek* d = p.Dite(jmeno);
+  return d != nullptr ? std::optional<std::string>(Base64Dekoduj(d->text)) : std::nullopt;
+}
+int CtiCislo(const xml::Prvek& p, const char* jmeno) {
+  const xml::Prvek* d = p.Dite(jmeno);
+  return d != nullptr ? Cislo(*d) : 0;
+}
+
+std::string PoleTextu(const char* jmeno, const std::vector<std::string>& polozky) {
+  std::string xml = "<" + std::string(jmeno) + ">";
+  for (const std::string& s : polozky) {
+    xml += Prvek("string", s);
+  }
+  return xml + "</" + jmeno + ">";
+}
+
+// Overwrites a text that held a secret before its memory is given back.
+void Vymaz(std::string& text) {
+  volatile char* p = text.data();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    p[i] = '\0';
+  }
+  text.clear();
+}
+
 } // namespace
+
+std::string plgAdresaPortalu() {
+  const char* nastaveni = std::getenv(kPromennaAdresyPortalu);
+  return nastaveni != nullptr && *nastaveni != '\0' ? std::string(nastaveni)
+                                                    : std::string(kAdresaPortaluNenastavena);
+}
 
 HttpOdpoved THttpTransportSoap::Posli(const std::string& adresa, const std::string& soapAction,
                                       const std::string& obalka) {
@@ -71,12 +119,20 @@ wsSoap::wsSoap(std::string adresa, std::shared_ptr<TTransportSoap> transport, st
     : adresa_(std::move(adresa)), transport_(std::move(transport)), ns_(std::move(ns)) {}
 
 xml::Prvek wsSoap::Volej(const std::string& operace, const std::string& parametry) {
-  const std::string obalka = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-                             "<soap12:Envelope xmlns:soap12=\"" +
-                             std::string(kSoapEnvelope) + "\"><soap12:Body><" + operace +
-                             " xmlns=\"" + xml::Escapuj(ns_) + "\">" + parametry + "</" + operace +
-                             "></soap12:Body></soap12:Envelope>";
-  const HttpOdpoved odpoved = transport_->Posli(adresa_, ns_ + operace, obalka);
+  std::string obalka = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                       "<soap12:Envelope xmlns:soap12=\"" +
+                       std::string(kSoapEnvelope) + "\"><soap12:Body><" + operace + " xmlns=\"" +
+                       xml::Escapuj(ns_) + "\">" + parametry + "</" + operace +
+                       "></soap12:Body></soap12:Envelope>";
+  HttpOdpoved odpoved;
+  {
+    // A message may hold a password: overwritten once it was sent, however that ended.
+    struct Smaz {
+      std::string& s;
+      ~Smaz() { Vymaz(s); }
+    } smaz{obalka};
+    odpoved = transport_->Posli(adresa_, ns_ + operace, obalka);
+  }
   xml::Prvek dokument;
   try {
     dokument = xml::Nacti(odpoved.telo);
@@ -104,8 +160,14 @@ xml::Prvek wsSoap::Volej(const std::string& operace, const std::string& parametr
 }
 
 void wsSoap::Login(const std::string& LoginName, const std::string& Password, int ApiVer) {
-  Volej("Login", Prvek("LoginName", LoginName) + Prvek("Password", Password) +
-                     Prvek("ApiVer", std::to_string(ApiVer)));
+  // The message holds the password: overwritten however the call ends.
+  std::string parametry = Prvek("LoginName", LoginName) + Prvek("Password", Password) +
+                          Prvek("ApiVer", std::to_string(ApiVer));
+  struct Smaz {
+    std::string& s;
+    ~Smaz() { Vymaz(s); }
+  } smaz{parametry};
+  Volej("Login", parametry);
 }
 
 void wsSoap::Logoff() {
@@ -145,9 +207,77 @@ std::string wsSoap::GetLanguageFile(int Language, TypeOfFile Typ) {
           .text);
 }
 
+void wsSoap::PutTexts(const std::vector<Text>& Texts) {
+  std::string xml = "<Texts>";
+  for (const Text& t : Texts) {
+    xml += "<Text>";
+    Volitelny(xml, "ID", t.ID);
+    VolitelneBajty(xml, "CZ", t.CZ);
+    VolitelneBajty(xml, "I", t.I);
+    VolitelneBajty(xml, "EN", t.EN);
+    VolitelneBajty(xml, "DE", t.DE);
+    VolitelneBajty(xml, "SK", t.SK);
+    VolitelneBajty(xml, "PL", t.PL);
+    VolitelneBajty(xml, "RO", t.RO);
+    Volitelny(xml, "A", t.A);
+    Volitelny(xml, "C", t.C);
+    xml += "</Text>";
+  }
+  Volej("PutTexts", xml + "</Texts>");
+}
+
+std::vector<OldText> wsSoap::CheckTexts() {
+  std::vector<OldText> texty;
+  for (const xml::Prvek& p : Volej("CheckTexts", "").deti) {
+    if (p.jmeno != "OldText") {
+      continue;
+    }
+    OldText t;
+    t.ID = CtiText(p, "ID");
+    t.CZ = CtiBajty(p, "CZ");
+    t.SK = CtiBajty(p, "SK");
+    t.EN = CtiBajty(p, "EN");
+    t.DE = CtiBajty(p, "DE");
+    t.PL = CtiBajty(p, "PL");
+    t.RO = CtiBajty(p, "RO");
+    t.RU = CtiBajty(p, "RU");
+    texty.push_back(std::move(t));
+  }
+  return texty;
+}
+
+CommitResult wsSoap::Commit(const std::vector<std::string>& ResolveByDeleting,
+                            const std::vector<std::string>& ResolveByPreserving) {
+  const xml::Prvek r = Volej("Commit", PoleTextu("ResolveByDeleting", ResolveByDeleting) +
+                                           PoleTextu("ResolveByPreserving", ResolveByPreserving));
+  CommitResult v;
+  v.New = CtiCislo(r, "New");
+  v.Changed = CtiCislo(r, "Changed");
+  v.Activated = CtiCislo(r, "Activated");
+  v.Deactivated = CtiCislo(r, "Deactivated");
+  v.InfosChanged = CtiCislo(r, "InfosChanged");
+  v.AuthorsChanged = CtiCislo(r, "AuthorsChanged");
+  v.CategoriesChanged = CtiCislo(r, "CategoriesChanged");
+  return v;
+}
+
+std::vector<TrText> wsSoap::GetTexts(int Language) {
+  std::vector<TrText> texty;
+  for (const xml::Prvek& p : Volej("GetTexts", Prvek("Language", std::to_string(Language))).deti) {
+    if (p.jmeno != "TrText") {
+      continue;
+    }
+    TrText t;
+    t.I = CtiText(p, "I");
+    t.T = CtiBajty(p, "T");
+    texty.push_back(std::move(t));
+  }
+  return texty;
+}
+
 std::unique_ptr<wsSoap> GetwsSoap(bool UseWSDL, const std::string& Addr,
                                   std::shared_ptr<TTransportSoap> transport) {
-  const std::string vychozi = std::string(kAdresaPortalu) + kCestaSluzbyPortalu;
+  const std::string vychozi = plgAdresaPortalu() + kCestaSluzbyPortalu;
   if (!UseWSDL) {
     return std::make_unique<wsSoap>(Addr.empty() ? vychozi : Addr, std::move(transport));
   }

@@ -12,14 +12,20 @@
 #include "platform/xml.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace plg {
 
-// The portal's address, its service path and the namespace of its messages.
-inline constexpr const char* kAdresaPortalu = "https://preklady.zalmor.cz";
+// The portal's address is a setting of the machine: the environment variable
+// PLG_PORTAL_PREKLADU ("https://host[:port]", without the service path). Without it the
+// placeholder below is used, which resolves nowhere: the administrator sets the real address.
+inline constexpr const char* kPromennaAdresyPortalu = "PLG_PORTAL_PREKLADU";
+inline constexpr const char* kAdresaPortaluNenastavena =
+    "https://adresa-portalu-nenastavena.invalid";
 inline constexpr const char* kCestaSluzbyPortalu = "/preklady/wsTranslationPortal.asmx";
+// The service's namespace of its messages.
 inline constexpr const char* kNamespacePortalu = "http://preklady.zalmor.cz/";
 
 // Kinds of file the portal produces; the plugin asks for its compiled language library.
@@ -38,6 +44,31 @@ struct Language {
   int ID = 0;
   std::string SysName;
   std::string PubName;
+};
+
+// Bytes of a text in one language (base64 on the wire).
+using TByteDynArray = std::string;
+
+// Fields of the records below are sent only when set and read only when present.
+struct Text {
+  std::optional<std::string> ID;
+  std::optional<TByteDynArray> CZ, I, EN, DE, SK, PL, RO;
+  std::optional<std::string> A, C;
+};
+
+struct TrText {
+  std::optional<std::string> I;
+  std::optional<TByteDynArray> T;
+};
+
+struct OldText {
+  std::optional<std::string> ID;
+  std::optional<TByteDynArray> CZ, SK, EN, DE, PL, RO, RU;
+};
+
+struct CommitResult {
+  int New = 0, Changed = 0, Activated = 0, Deactivated = 0, InfosChanged = 0, AuthorsChanged = 0,
+      CategoriesChanged = 0;
 };
 
 // A SOAP fault of the service, or an answer that is no SOAP message.
@@ -77,6 +108,11 @@ public:
   std::vector<Language> GetLanguages();
   // The file's content.
   std::string GetLanguageFile(int Language, TypeOfFile Typ);
+  void PutTexts(const std::vector<Text>& Texts);
+  std::vector<OldText> CheckTexts();
+  CommitResult Commit(const std::vector<std::string>& ResolveByDeleting,
+                      const std::vector<std::string>& ResolveByPreserving);
+  std::vector<TrText> GetTexts(int Language);
 
   const std::string& Adresa() const { return adresa_; }
 
@@ -95,6 +131,9 @@ private:
 // address of port "wsSoap12" of service "ws"; without it, it posts to the address itself.
 std::unique_ptr<wsSoap> GetwsSoap(bool UseWSDL, const std::string& Addr,
                                   std::shared_ptr<TTransportSoap> transport);
+
+// The portal's address from its setting (the placeholder when not set), without the path.
+std::string plgAdresaPortalu();
 
 // Base64 of bytes, and the bytes of base64 text (blanks ignored; anything else throws
 // EConvertError).

@@ -6,6 +6,7 @@
 #include "definition/plgKonfigBase.h"
 #include "definition/plgKontrola.h"
 #include "i18n/plgHlasky.h"
+#include "install/plgAutoImp.h"
 #include "install/plgTabulky.h"
 #include "platform/exceptions.h"
 #include "platform/scopeguard.h"
@@ -492,7 +493,7 @@ void TfrmInstalace::bOKClick() {
   LabelCoTestuji.SetCaption(plgHlaska(30));
   ui::AktualniToolkit().RepaintAll();
   PosunPruh();
-  // The automatic import of shipped print forms, filters and descriptions comes here.
+  plgAutoImport(FZalmor, FLegislativa);
 
   LabelCoTestuji.SetCaption(Format("===  %s  ===", {plgHlaska(139)}));
   if (FTicha) {

@@ -62,6 +62,8 @@ void PrejmenujSoubor(const std::string& from, const std::string& to);
 // Removes a file; returns false when there was none or it could not be removed.
 bool SmazSoubor(const std::string& path) noexcept;
 bool SouborExistuje(const std::string& path);
+// Whether the path names an existing folder.
+bool SlozkaExistuje(const std::string& path);
 // Last write time of the file in local time, empty when there is no such file.
 std::optional<TDateTime> DatumSouboru(const std::string& path);
 // The folder part of a path including its closing backslash ("C:\EDI\" of "C:\EDI\a.txt");

@@ -20,4 +20,21 @@ void OverAdresuHttps(const std::string& url) {
   }
 }
 
+namespace {
+
+std::string& UlozeneCertifikatyCA() {
+  static std::string soubor;
+  return soubor;
+}
+
+} // namespace
+
+void NastavCertifikatyCA(const std::string& pemFile) {
+  UlozeneCertifikatyCA() = pemFile;
+}
+
+const std::string& CertifikatyCA() {
+  return UlozeneCertifikatyCA();
+}
+
 } // namespace plg

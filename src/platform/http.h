@@ -48,4 +48,11 @@ private:
 // Throws EHttpError unless the address is an https address with a host.
 void OverAdresuHttps(const std::string& url);
 
+// A PEM file of the certificate authorities the sessions made afterwards trust instead of the
+// system's (empty: the system's again). Verification of the certificate and the host name
+// stays on; this only names whom to trust, for a private portal. Linux only: Windows sessions
+// always use the system's store.
+void NastavCertifikatyCA(const std::string& pemFile);
+const std::string& CertifikatyCA();
+
 } // namespace plg

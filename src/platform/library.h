@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #if defined(_WIN32)
 #define PLG_STDCALL __stdcall
@@ -30,5 +31,9 @@ std::string plgChybaKnihovny();
 std::string plgCestaModulu();
 // Test seam: plgCestaModulu() returns this path instead; an empty path restores the real one.
 void NastavCestuModulu(const std::string& path);
+
+// Names of the icon resources ("#n" for numbered ones) of a module already loaded in the
+// process (the host program, say); empty when no such module is loaded or it has no icons.
+std::vector<std::string> plgIkonyModulu(const std::string& moduleName);
 
 } // namespace plg

@@ -76,6 +76,15 @@ void plgPrekresliFormulare() {
   ui::AktualniToolkit().RepaintAll();
 }
 
+bool plgMinimalizace(ui::Form& /*form*/, ui::SysCommandMessage& message) {
+  if ((message.cmdType & 0xFFF0) != ui::SC_MINIMIZE_CMD) {
+    return false;
+  }
+  ui::AktualniToolkit().MinimizeApplication();
+  message.handled = true;
+  return true;
+}
+
 std::string plgNahradPismo(const std::string& name,
                            const std::function<bool(const std::string&)>& nainstalovano) {
   if (name != "MS Sans Serif") {
@@ -87,6 +96,12 @@ std::string plgNahradPismo(const std::string& name,
     }
   }
   return name;
+}
+
+std::string plgNahradPismo(const std::string& name) {
+  const ui::Toolkit& toolkit = ui::AktualniToolkit();
+  return plgNahradPismo(name,
+                        [&toolkit](const std::string& f) { return toolkit.FontInstalled(f); });
 }
 
 } // namespace plg

@@ -36,10 +36,16 @@ void plgVycentruj(ui::Form& form);
 // Repaints every form of the application.
 void plgPrekresliFormulare();
 
+// For a system-menu minimize command: minimizes the host's main window instead (enabling it
+// first), marks the message handled and returns true; other commands return false.
+bool plgMinimalizace(ui::Form& form, ui::SysCommandMessage& message);
+
 // The font the windows use for a font name: "MS Sans Serif" becomes "Microsoft Sans Serif"
 // when that font is installed, otherwise "Tahoma" when installed, otherwise stays; other
 // names stay. `nainstalovano` tells whether a font family is installed.
 std::string plgNahradPismo(const std::string& name,
                            const std::function<bool(const std::string&)>& nainstalovano);
+// The same with the fonts the current toolkit reports installed.
+std::string plgNahradPismo(const std::string& name);
 
 } // namespace plg

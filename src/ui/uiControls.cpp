@@ -222,7 +222,12 @@ void ToolButton::SetImageIndex(int i) {
 }
 
 void ToolButton::Click() {
-  if (Enabled() && style_ != Style::Separator && OnClick) {
+  if (!Enabled() || style_ == Style::Separator) {
+    return;
+  }
+  if (action != nullptr) {
+    action->Execute();
+  } else if (OnClick) {
     OnClick();
   }
 }
@@ -356,6 +361,7 @@ void ListView::Clear() {
   items_.clear();
   RowsRemoved(0, count);
   lastMadeVisible_ = -1;
+  itemIndex_ = -1;
 }
 
 void ListView::MakeVisible(int i) {
@@ -421,6 +427,26 @@ void ListView::Flush() {
   }
 }
 
+void ListView::SetItemIndex(int i) {
+  if (i < -1 || i >= ItemCount()) {
+    i = -1;
+  }
+  if (itemIndex_ != i) {
+    itemIndex_ = i;
+    Changed("Selected");
+  }
+}
+
+void ListView::DblClick() {
+  if (Enabled() && OnDblClick) {
+    OnDblClick();
+  }
+}
+
+ItemLook ListView::DrawItem(int row) const {
+  return OnCustomDrawItem ? OnCustomDrawItem(row) : ItemLook{};
+}
+
 void ListView::KeyUp(int key, unsigned shift) {
   if (OnKeyUp) {
     OnKeyUp(key, shift);
@@ -471,6 +497,90 @@ PanelPaint StatusBar::DrawPanel(int i) const {
   return OnDrawPanel ? OnDrawPanel(i) : PanelPaint{};
 }
 
+// ---- Actions ----
+
+bool Action::Execute() {
+  if (!enabled_ || !OnExecute) {
+    return false;
+  }
+  OnExecute(*this);
+  return true;
+}
+
+void ComboEdit::ButtonClick() {
+  if (Enabled() && buttonVisible && OnButtonClick) {
+    OnButtonClick();
+  }
+}
+
+// ---- Edit controls and pages ----
+
+void Edit::SetText(std::string text) {
+  if (text_ == text) {
+    return;
+  }
+  text_ = std::move(text);
+  Changed("Text");
+  if (OnChange) {
+    OnChange();
+  }
+}
+
+void Edit::SetPasswordChar(std::string c) {
+  if (passwordChar_ != c) {
+    passwordChar_ = std::move(c);
+    Changed("PasswordChar");
+  }
+}
+
+void CheckBox::Click() {
+  if (Enabled()) {
+    SetChecked(!checked_);
+  }
+}
+
+void CheckBox::SetChecked(bool c) {
+  if (checked_ == c) {
+    return;
+  }
+  checked_ = c;
+  Changed("Checked");
+  if (OnClick) {
+    OnClick();
+  }
+}
+
+void RadioGroup::SetItemIndex(int i) {
+  if (itemIndex_ != i) {
+    itemIndex_ = i;
+    Changed("ItemIndex");
+  }
+}
+
+TabSheet::TabSheet(PageControl& pages, std::string name)
+    : Control(&pages, std::move(name), Kind::TabSheet) {
+  if (pages.ActivePage() == nullptr) {
+    pages.SetActivePage(this);
+  }
+}
+
+std::vector<TabSheet*> PageControl::Pages() const {
+  std::vector<TabSheet*> pages;
+  for (Control* c : Children()) {
+    if (c->GetKind() == Kind::TabSheet) {
+      pages.push_back(static_cast<TabSheet*>(c));
+    }
+  }
+  return pages;
+}
+
+void PageControl::SetActivePage(TabSheet* page) {
+  if (active_ != page) {
+    active_ = page;
+    Changed("ActivePage");
+  }
+}
+
 // ---- Form ----
 
 void Form::SetWindowState(WindowState s) {
@@ -479,6 +589,9 @@ void Form::SetWindowState(WindowState s) {
 }
 
 void Form::SetShowing(bool s) {
+  if (s && !showing_) {
+    Shown();
+  }
   showing_ = s;
   Changed("Showing");
 }
@@ -494,6 +607,40 @@ bool Form::Close() {
   return true;
 }
 
+void Form::SetActiveControl(Control* c) {
+  activeControl_ = c;
+  Changed("ActiveControl");
+}
+
+bool Form::KeyDown(int key, unsigned shift) {
+  if (keyPreview && FormKeyDown(key, shift)) {
+    return true;
+  }
+  if ((shift & (ssAlt | ssCtrl)) != 0 && ShortCut(key, shift)) {
+    return true;
+  }
+  std::string name;
+  if ((shift & ssShift) != 0) {
+    name += "Shift+";
+  }
+  if ((shift & ssCtrl) != 0) {
+    name += "Ctrl+";
+  }
+  if ((shift & ssAlt) != 0) {
+    name += "Alt+";
+  }
+  if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) {
+    name += static_cast<char>(key);
+  } else if (key == VK_PRIOR_KEY) {
+    name += "PgUp";
+  } else if (key == VK_NEXT_KEY) {
+    name += "PgDn";
+  } else {
+    return false;
+  }
+  return ShortCut(name);
+}
+
 void Form::KeyEscape() {
   for (Control* c : AllControls()) {
     if (c->GetKind() == Kind::Button && static_cast<Button*>(c)->IsCancel() && c->Enabled()) {
@@ -501,6 +648,47 @@ void Form::KeyEscape() {
       return;
     }
   }
+}
+
+void Form::SysCommand(unsigned cmdType) {
+  SysCommandMessage msg{cmdType, false};
+  WMSysCommand(msg);
+  if (msg.handled) {
+    return;
+  }
+  switch (cmdType & 0xFFF0) {
+  case SC_MINIMIZE_CMD:
+    SetWindowState(WindowState::Minimized);
+    break;
+  case SC_MAXIMIZE_CMD:
+    SetWindowState(WindowState::Maximized);
+    break;
+  case SC_RESTORE_CMD:
+    SetWindowState(WindowState::Normal);
+    break;
+  default:
+    break;
+  }
+}
+
+bool Form::ShortCut(const std::string& keys) {
+  for (Control* c : AllControls()) {
+    if (c->GetKind() == Kind::ActionList) {
+      for (Action* a : static_cast<ActionList*>(c)->Actions()) {
+        if (a->shortCut == keys) {
+          return a->Execute();
+        }
+      }
+    }
+  }
+  for (Control* c : AllControls()) {
+    if (c->GetKind() == Kind::MenuItem && static_cast<MenuItem*>(c)->shortCut == keys &&
+        c->Enabled()) {
+      static_cast<MenuItem*>(c)->Click();
+      return true;
+    }
+  }
+  return false;
 }
 
 int Form::ShowModal() {

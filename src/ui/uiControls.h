@@ -93,7 +93,13 @@ public:
     Panel,
     Image,
     Memo,
-    TreeView
+    TreeView,
+    Edit,
+    CheckBox,
+    RadioGroup,
+    PageControl,
+    TabSheet,
+    ActionList
   };
 
   // A control of a form; `parent` is the form or a container control, null only for a form.
@@ -162,6 +168,93 @@ public:
   Label(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Label) {}
   bool centered = false;
   bool wordWrap = false;
+  // The control the label's accelerator focuses.
+  Control* focusControl = nullptr;
+};
+
+// A one-line text box. `dataField` names the record field it shows, when it is bound to one.
+class Edit : public Control {
+public:
+  Edit(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Edit) {}
+  bool readOnly = false;
+  std::string dataField;
+  std::string hint;
+  // Shown for every character instead of the text ("*"); empty shows the text.
+  const std::string& PasswordChar() const { return passwordChar_; }
+  void SetPasswordChar(std::string c);
+  const std::string& Text() const { return text_; }
+  // The user's typing: the text changes, then OnChange.
+  void SetText(std::string text);
+  std::function<void()> OnChange;
+
+private:
+  std::string text_;
+  std::string passwordChar_;
+};
+
+// An edit with a button showing an ellipsis at its right end (a choice from a list or a
+// dialog).
+class ComboEdit : public Edit {
+public:
+  ComboEdit(Control* parent, std::string name) : Edit(parent, std::move(name)) {}
+  bool buttonVisible = true;
+  // The user's click on the button.
+  void ButtonClick();
+  std::function<void()> OnButtonClick;
+};
+
+// A check box; `dataField` as for Edit.
+class CheckBox : public Control {
+public:
+  CheckBox(Control* parent, std::string name) : Control(parent, std::move(name), Kind::CheckBox) {}
+  std::string dataField;
+  std::string hint;
+  bool Checked() const { return checked_; }
+  void SetChecked(bool c);
+  // The user's click: toggles the box when enabled, then OnClick.
+  void Click();
+  std::function<void()> OnClick;
+
+private:
+  bool checked_ = false;
+};
+
+// A group of exclusive choices with a caption; `dataField` as for Edit.
+class RadioGroup : public Control {
+public:
+  RadioGroup(Control* parent, std::string name)
+      : Control(parent, std::move(name), Kind::RadioGroup) {}
+  std::string dataField;
+  std::vector<std::string> items;
+  int ItemIndex() const { return itemIndex_; }
+  void SetItemIndex(int i);
+
+private:
+  int itemIndex_ = -1;
+};
+
+class TabSheet;
+
+// Pages on tabs; its children are TabSheets.
+class PageControl : public Control {
+public:
+  PageControl(Control* parent, std::string name)
+      : Control(parent, std::move(name), Kind::PageControl) {}
+  std::vector<TabSheet*> Pages() const;
+  TabSheet* ActivePage() const { return active_; }
+  void SetActivePage(TabSheet* page);
+  std::function<void()> OnChange;
+
+private:
+  TabSheet* active_ = nullptr;
+};
+
+class TabSheet : public Control {
+public:
+  TabSheet(PageControl& pages, std::string name);
+  PageControl& Pages() const { return *static_cast<PageControl*>(Parent()); }
+  // Whether its tab is shown.
+  bool tabVisible = true;
 };
 
 // A container that groups controls; hiding it hides them. `bold` sets the font of its own
@@ -180,6 +273,8 @@ public:
   Image(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Image) {}
   bool autoSize = true;
   bool transparent = true;
+  // A picture of the renderer's own set ("info", "plugin") shown when there is no data.
+  std::string pictureName;
   const std::string& Data() const { return data_; }
   void SetData(std::string data);
 
@@ -284,6 +379,8 @@ public:
   void SetImageIndex(int i) { imageIndex_ = i; }
   bool IsDefault() const { return default_; }
   void SetDefault(bool d) { default_ = d; }
+  // The key combination that clicks the item ("Alt+1"); empty for none.
+  std::string shortCut;
   void Click();
   std::function<void()> OnClick;
 
@@ -301,6 +398,40 @@ public:
   std::vector<MenuItem*> Items() const;
 };
 
+// An action: a command with a caption, an image, a shortcut and an enabled state that menu
+// items and tool buttons linked to it share. Executing a disabled action does nothing.
+class Action {
+public:
+  explicit Action(std::string name) : name_(std::move(name)) {}
+  const std::string& Name() const { return name_; }
+  std::string caption;
+  int imageIndex = -1;
+  // "Ctrl+PgUp", "Alt+1", ...; empty for none.
+  std::string shortCut;
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool e) { enabled_ = e; }
+  // Runs OnExecute when enabled; returns whether it ran.
+  bool Execute();
+  std::function<void(Action&)> OnExecute;
+
+private:
+  std::string name_;
+  bool enabled_ = true;
+};
+
+// The actions of a form; a form finds them by shortcut.
+class ActionList : public Control {
+public:
+  ActionList(Control* parent, std::string name)
+      : Control(parent, std::move(name), Kind::ActionList) {}
+  ImageList* images = nullptr;
+  void Add(Action& a) { actions_.push_back(&a); }
+  const std::vector<Action*>& Actions() const { return actions_; }
+
+private:
+  std::vector<Action*> actions_;
+};
+
 class ToolButton : public Control {
 public:
   enum class Style { Button, Separator, DropDown };
@@ -309,6 +440,8 @@ public:
   int ImageIndex() const { return imageIndex_; }
   void SetImageIndex(int i);
   PopupMenu* dropdownMenu = nullptr;
+  // A linked action gives its state and runs on a click.
+  Action* action = nullptr;
   void Click();
   std::function<void()> OnClick;
 
@@ -337,6 +470,14 @@ struct ListItem {
   std::string caption;               // column 0
   std::vector<std::string> subItems; // columns 1 ...
   int imageIndex = -1;
+  int data = 0; // the owner's number for the row
+};
+
+// How a row of a list view is drawn when its owner draws it (OnCustomDrawItem).
+struct ItemLook {
+  bool bold = false;
+  std::uint32_t color = 0x000000; // 0xRRGGBB of the text
+  friend bool operator==(const ItemLook&, const ItemLook&) = default;
 };
 
 // Told which rows of a list's data changed.
@@ -415,6 +556,17 @@ public:
   void KeyUp(int key, unsigned shift);
   std::function<void(int key, unsigned shift)> OnKeyUp;
 
+  bool gridLines = false;
+  // The selected row, -1 none.
+  int ItemIndex() const { return itemIndex_; }
+  void SetItemIndex(int i);
+  // The user's double click on the selected row.
+  void DblClick();
+  std::function<void()> OnDblClick;
+  // The look of a row; the default look when there is no handler.
+  ItemLook DrawItem(int row) const;
+  std::function<ItemLook(int row)> OnCustomDrawItem;
+
 private:
   void RowsAdded(int first, int count) override;
   void RowsRemoved(int first, int count) override;
@@ -426,6 +578,7 @@ private:
   std::vector<ListItem> items_;
   ListData* data_ = nullptr;
   int lastMadeVisible_ = -1;
+  int itemIndex_ = -1;
   int updating_ = 0;
   std::vector<RowChange> pending_;
 };
@@ -489,6 +642,22 @@ private:
   std::vector<StatusPanel> panels_;
 };
 
+// Key codes of the key-down event.
+inline constexpr int VK_PRIOR_KEY = 0x21;
+inline constexpr int VK_NEXT_KEY = 0x22;
+inline constexpr int VK_INSERT_KEY = 0x2D;
+
+// System-menu commands (the platform's values).
+inline constexpr unsigned SC_MINIMIZE_CMD = 0xF020;
+inline constexpr unsigned SC_MAXIMIZE_CMD = 0xF030;
+inline constexpr unsigned SC_RESTORE_CMD = 0xF120;
+
+// A system command sent to a window; a handler that takes it over sets `handled`.
+struct SysCommandMessage {
+  unsigned cmdType = 0;
+  bool handled = false;
+};
+
 // A top-level window.
 class Form : public Control {
 public:
@@ -503,6 +672,8 @@ public:
   WindowState GetWindowState() const { return windowState_; }
   void SetWindowState(WindowState s);
   int minWidth = 0, minHeight = 0;
+  // Largest size the user may give the window; 0 is no limit.
+  int maxWidth = 0, maxHeight = 0;
   // Client size of the design: anchored controls keep their distances to its edges when
   // the window's client area has another size. 0: the bounds less a standard frame.
   int clientWidth = 0, clientHeight = 0;
@@ -527,6 +698,13 @@ public:
     (void)shift;
     return false;
   }
+  // A key combination ("Alt+1", "Ctrl+PgDn"): the first action of the form's action lists,
+  // then the first menu item of its popup menus, with that shortcut runs. Returns whether one
+  // did.
+  bool ShortCut(const std::string& keys);
+  // A command of the system menu or the caption buttons: the window's handler may take it
+  // over; otherwise minimize, maximize and restore change the window state.
+  void SysCommand(unsigned cmdType);
 
   // Shows the window modally: shown through the toolkit with the other windows disabled,
   // activated, then the user's turns until a modal result other than mrNone closes it (a
@@ -541,6 +719,15 @@ public:
   // The window became the active one (the first time after it was shown and each time the
   // user comes back to it).
   void Activate() { Activated(); }
+  // The control that has the keyboard focus (null: the form decides).
+  Control* ActiveControl() const { return activeControl_; }
+  void SetActiveControl(Control* c);
+  // The form sees keys before its controls (then FormKeyDown runs first).
+  bool keyPreview = false;
+  // A key pressed in the window (key code, shift state; letters and digits by their upper-case
+  // character code): FormKeyDown when keyPreview, then ShortCut with the key's name ("Alt+1",
+  // "Ctrl+PgDn"). Returns whether the key was consumed.
+  bool KeyDown(int key, unsigned shift);
   // Every control of the form in creation order (the form itself not included).
   std::vector<Control*> AllControls() const;
   Control* FindControl(const std::string& name) const;
@@ -552,6 +739,12 @@ protected:
   virtual void Closed() {}
   // After the window became active.
   virtual void Activated() {}
+  // The window is being shown (before it becomes visible).
+  virtual void Shown() {}
+  // A system command before its default handling.
+  virtual void WMSysCommand(SysCommandMessage& /*msg*/) {}
+  // A key seen first by the form; returns whether it consumed the key.
+  virtual bool FormKeyDown(int /*key*/, unsigned /*shift*/) { return false; }
 
 private:
   struct QueuedMessage {
@@ -560,6 +753,7 @@ private:
   };
   std::vector<QueuedMessage> posted_;
   FormObserver* observer_ = nullptr;
+  Control* activeControl_ = nullptr;
   WindowState windowState_ = WindowState::Normal;
   int modalResult_ = mrNone;
   bool showing_ = false;

@@ -39,6 +39,17 @@ int HeadlessToolkit::MessageDialog(const DialogSpec& dialog) {
   return dialog.buttons.empty() ? mrOk : dialog.buttons.front().modalResult;
 }
 
+std::optional<std::string> HeadlessToolkit::SelectFolder(const std::string& title,
+                                                         const std::string& start) {
+  folderDialogs.emplace_back(title, start);
+  if (folderAnswers.empty()) {
+    return std::nullopt;
+  }
+  std::optional<std::string> answer = std::move(folderAnswers.front());
+  folderAnswers.pop_front();
+  return answer;
+}
+
 void HeadlessToolkit::ProcessMessages() {
   ++processMessagesCount;
   if (onProcessMessages) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plg::ui {
@@ -36,6 +37,17 @@ public:
   int repaintAllCount = 0;
   // TerminateApplication was called.
   bool terminated = false;
+  // Times the application was minimized.
+  int applicationMinimized = 0;
+  // The clipboard's text and how often it was set.
+  std::string clipboard;
+  int clipboardSets = 0;
+  // Paths opened through the shell.
+  std::vector<std::string> shellOpened;
+  // Answers to folder pickers in order (nothing = cancel); when none is left, cancel.
+  std::deque<std::optional<std::string>> folderAnswers;
+  // Folder pickers shown: title and start folder.
+  std::vector<std::pair<std::string, std::string>> folderDialogs;
   // Fonts the machine has.
   std::vector<std::string> fonts{"Tahoma"};
   // Sets currently disabled (DisableOtherWindows without EnableWindows yet).
@@ -55,7 +67,15 @@ public:
   void RepaintAll() override { ++repaintAllCount; }
   Rect WorkArea(const Form&) const override { return workArea; }
   void TerminateApplication() override { terminated = true; }
+  void MinimizeApplication() override { ++applicationMinimized; }
   bool FontInstalled(const std::string& name) const override;
+  void SetClipboardText(const std::string& text) override {
+    clipboard = text;
+    ++clipboardSets;
+  }
+  void ShellOpen(const std::string& path) override { shellOpened.push_back(path); }
+  std::optional<std::string> SelectFolder(const std::string& title,
+                                          const std::string& start) override;
 
 private:
   std::vector<Form*> open_;

@@ -66,6 +66,17 @@ public:
   virtual Rect WorkArea(const Form& form) const = 0;
   // Ends the application once the current request has returned (the host process exits).
   virtual void TerminateApplication() {}
+  // Enables the application's main window (the host's) and minimizes it: the whole host
+  // goes to the task bar.
+  virtual void MinimizeApplication() {}
+  // Puts the text on the clipboard (replacing what it held).
+  virtual void SetClipboardText(const std::string& text) = 0;
+  // Opens the file or folder with the shell's "open" verb, shown normally.
+  virtual void ShellOpen(const std::string& path) = 0;
+  // The system's folder picker with the title, starting in `start` when not empty; the chosen
+  // folder, or nothing when the user cancelled.
+  virtual std::optional<std::string> SelectFolder(const std::string& title,
+                                                  const std::string& start) = 0;
   // Whether a font of that name is installed.
   virtual bool FontInstalled(const std::string& name) const { return name == "Tahoma"; }
 };

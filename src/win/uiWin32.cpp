@@ -4,6 +4,7 @@
 #include "platform/bstr.h"
 #include "platform/exceptions.h"
 #include "ui/plgUI.h"
+#include "win/uiWin32Shell.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -373,6 +374,9 @@ public:
   // The design size and the current size of the control's parent (the form's client area, or
   // the panel it lies in).
   void VelikostiRodice(const Control& c, int& navrhovaW, int& navrhovaH, int& w, int& h);
+  // The owner's look of list rows (bold, text colour) and the double click on a row.
+  LRESULT NotifikaceVzhleduSeznamu(ListView& lv, NMHDR& nm);
+  HFONT tucne = nullptr; // the bold variant of `pismo`, made when a row asks for it
   Control* PodleOkna(HWND h) const {
     for (const auto& [c, o] : okna) {
       if (o == h) {
@@ -606,6 +610,10 @@ void OknoFormu::Znic() {
   if (pismo != nullptr) {
     DeleteObject(pismo);
     pismo = nullptr;
+  }
+  if (tucne != nullptr) {
+    DeleteObject(tucne);
+    tucne = nullptr;
   }
 }
 
@@ -857,6 +865,9 @@ LRESULT OknoFormu::Notifikace(NMHDR& nm) {
   }
   if (c->GetKind() == Control::Kind::ListView) {
     auto* lv = static_cast<ListView*>(c);
+    if (nm.code == NM_CUSTOMDRAW || nm.code == NM_DBLCLK) {
+      return NotifikaceVzhleduSeznamu(*lv, nm);
+    }
     if (nm.code == LVN_GETDISPINFOW) {
       auto& di = reinterpret_cast<NMLVDISPINFOW&>(nm);
       LVITEMW& item = di.item;
@@ -889,6 +900,47 @@ LRESULT OknoFormu::Notifikace(NMHDR& nm) {
     return TBDDRET_DEFAULT;
   }
   return 0;
+}
+
+LRESULT OknoFormu::NotifikaceVzhleduSeznamu(ListView& lv, NMHDR& nm) {
+  if (nm.code == NM_DBLCLK) {
+    const auto& akce = reinterpret_cast<NMITEMACTIVATE&>(nm);
+    synchronizuji = true;
+    lv.SetItemIndex(akce.iItem);
+    synchronizuji = false;
+    if (akce.iItem >= 0) {
+      lv.DblClick();
+    }
+    return 0;
+  }
+  auto& cd = reinterpret_cast<NMLVCUSTOMDRAW&>(nm);
+  if (!lv.OnCustomDrawItem) {
+    return CDRF_DODEFAULT;
+  }
+  if (cd.nmcd.dwDrawStage == CDDS_PREPAINT) {
+    return CDRF_NOTIFYITEMDRAW;
+  }
+  if (cd.nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+    const int row = static_cast<int>(cd.nmcd.dwItemSpec);
+    if (row < 0 || row >= lv.ItemCount()) {
+      return CDRF_DODEFAULT;
+    }
+    const ItemLook look = lv.DrawItem(row);
+    cd.clrText = BarvaNaColorref(look.color);
+    if (look.bold) {
+      if (tucne == nullptr) {
+        LOGFONTW lf{};
+        GetObjectW(pismo, sizeof lf, &lf);
+        lf.lfWeight = FW_BOLD;
+        tucne = CreateFontIndirectW(&lf);
+      }
+      SelectObject(cd.nmcd.hdc, tucne);
+      return CDRF_NEWFONT;
+    }
+    SelectObject(cd.nmcd.hdc, pismo);
+    return CDRF_NEWFONT;
+  }
+  return CDRF_DODEFAULT;
 }
 
 void OknoFormu::ControlChanged(Control& control, const char* property) {
@@ -1599,6 +1651,12 @@ public:
   Rect WorkArea(const Form& form) const override;
   void TerminateApplication() override;
   bool FontInstalled(const std::string& name) const override { return PismoNainstalovano(name); }
+  void SetClipboardText(const std::string& text) override { Win32NastavSchranku(text); }
+  void ShellOpen(const std::string& path) override { Win32OtevriVShellu(path); }
+  std::optional<std::string> SelectFolder(const std::string& title,
+                                          const std::string& start) override {
+    return Win32VyberSlozku(title, start);
+  }
 
   OknoFormu* Okno(const Form& form) const {
     auto it = okna_.find(&form);
@@ -1630,9 +1688,37 @@ private:
   WindowSet dalsiSada_ = 1;
 };
 
+// A key of a plugin window that its form sees first (key preview) or that runs one of its
+// actions (Alt+1 ...); true when the form consumed it.
+bool KlavesaFormulare(const MSG& msg, Form& form) {
+  if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) {
+    return false;
+  }
+  unsigned shift = 0;
+  if (GetKeyState(VK_SHIFT) < 0) {
+    shift |= ssShift;
+  }
+  if (GetKeyState(VK_CONTROL) < 0) {
+    shift |= ssCtrl;
+  }
+  // Alt also from the message itself (its context bit), so that a posted key counts too.
+  if (GetKeyState(VK_MENU) < 0 || (msg.message == WM_SYSKEYDOWN && (msg.lParam & (1 << 29)) != 0)) {
+    shift |= ssAlt;
+  }
+  return form.KeyDown(static_cast<int>(msg.wParam), shift);
+}
+
 bool Win32ToolkitImpl::Klavesa(const MSG& msg) {
   if (Zkratka(msg)) {
     return true;
+  }
+  if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+    HWND koren = GetAncestor(msg.hwnd, GA_ROOT);
+    for (auto& [form, okno] : okna_) {
+      if (okno->hwnd == koren && KlavesaFormulare(msg, const_cast<Form&>(*form))) {
+        return true;
+      }
+    }
   }
   if (msg.message != WM_KEYDOWN || (msg.wParam != VK_ESCAPE && msg.wParam != VK_RETURN)) {
     return false;

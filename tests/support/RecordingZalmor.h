@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,8 +100,14 @@ public:
   LONG yesNoCancelAnswer = 6;
   // Results of OpenSQL in order; an empty queue answers one empty result.
   std::deque<FakeResult> results;
+  // When set, answers OpenSQL by statement before the queue is used; nothing = the queue.
+  std::function<std::optional<FakeResult>(const std::string& sql)> answer;
   // When set, decides per statement: return a non-empty text to fail the call with it.
   std::function<std::string(const std::string& sql)> failSql;
+  // An operation answered through `out` (GetSQLServerVersion, GetUserNumber, ...) that fails.
+  std::string failCall;
+  // What ImportFile answers (1 imported, 0 not).
+  LONG importResult = 1;
   // The result a statement failed by failSql returns.
   HRESULT failResult = E_FAIL;
 
@@ -111,6 +118,7 @@ public:
   std::vector<std::string> errors;
   std::vector<std::string> questions;
   std::vector<std::pair<LONG, std::string>> functions; // RunFunction
+  std::vector<std::pair<LONG, std::string>> imports;   // ImportFile
 
   HRESULT STDMETHODCALLTYPE GetCurrentID(VARIANT* v) override {
     calls.push_back("GetCurrentID");
@@ -216,7 +224,10 @@ public:
       }
     }
     FakeResult r;
-    if (!results.empty()) {
+    std::optional<FakeResult> answered = answer ? answer(s) : std::nullopt;
+    if (answered) {
+      r = std::move(*answered);
+    } else if (!results.empty()) {
       r = std::move(results.front());
       results.pop_front();
     }
@@ -309,9 +320,10 @@ public:
   HRESULT STDMETHODCALLTYPE GetInstanceKey(LONG* v) override {
     return out("GetInstanceKey", v, instanceKey);
   }
-  HRESULT STDMETHODCALLTYPE ImportFile(LONG, BSTR, LONG* v) override {
+  HRESULT STDMETHODCALLTYPE ImportFile(LONG kind, BSTR file, LONG* v) override {
     calls.push_back("ImportFile");
-    *v = 0;
+    imports.emplace_back(kind, plg::BstrToUtf8(file));
+    *v = importResult;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetConfigDatabase(BSTR* v) override {
@@ -346,6 +358,9 @@ public:
 private:
   HRESULT out(const char* name, LONG* v, LONG value) {
     calls.push_back(name);
+    if (failCall == name) {
+      return FailWith(std::string(name) + " failed");
+    }
     *v = value;
     return S_OK;
   }

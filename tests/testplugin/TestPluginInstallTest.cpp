@@ -5,6 +5,8 @@
 #include "testplugin/plgDefinice.h"
 
 #include "definition/plgType.h"
+#include "install/plgAutoImp.h"
+#include "platform/library.h"
 #include "sim/SimHost.h"
 #include "sim/SimInstall.h"
 #include "ui/uiControls.h"
@@ -12,6 +14,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
 
 namespace {
@@ -176,11 +180,13 @@ TEST_F(TestPluginInstallTest, BrowseCaskRelationAndBrowseAttributeAreRegisteredO
               ElementsAre("1|hvw_Uzivatele|NULL|NULL|NULL|0|NULL|NULL",
                           "2|hvw_TPPolozky|Položky testovacího pluginu|Testovací plugin|SELECT ID, "
                           "Nazev FROM Tabx_TPPolozky|1|True|True",
+                          "3|hvw_TPZaznamy|Záznamy testovacího pluginu|Testovací plugin|SELECT ID, "
+                          "Nazev, Kod, Stav, Cena FROM Tabx_TPZaznamy|1|True|True",
                           "Testovací soudek|hvw_TPPolozky|1|True|1", "Testovací soudek|1",
                           "1A2B3C8D5F4E6B4A9C7D0E1F2A3B4C5D|Tabx_TPPolozky x TabCisOrg|"
                           "Tabx_TPPolozky|Organizace|1|TabCisOrg|Polozky|2|TabCisOrg.ID = "
                           "Tabx_TPPolozky.ID",
-                          "_TPPolozka|100002", "hvw_TPPolozky"));
+                          "_TPPolozka|100002", "hvw_TPPolozky", "hvw_TPZaznamy"));
   // Again: the browse keeps its number, its view is made anew, nothing is added.
   ASSERT_TRUE(zsim::RunInstallation(host).ok);
   EXPECT_EQ(stav(), prvni);
@@ -190,7 +196,7 @@ TEST_F(TestPluginInstallTest, ComparisonStepsRunOncePerDatabaseAfterSwitchingToI
   // A second table in another database of the server.
   plg::TplgDefinice definice = plg::plgDefinicePluginu();
   plg::TplgTabulkaDef druha = *definice.Tabulky[plgtest::tTestPolozky];
-  druha.SelfIdent = 2;
+  druha.SelfIdent = static_cast<plg::TplgTabulka>(definice.Tabulky.size());
   druha.JmenoSys = "Tabx_TPDruha";
   druha.Databaze = "ZalmorDruha";
   druha.BylInitConstraints = false;
@@ -263,6 +269,82 @@ TEST_F(TestPluginInstallTest, AChangeScriptAnotherInstallationRanStopsTheRunWith
             "010020210101/0");
   EXPECT_THAT(Zurnal(),
               ElementsAre("0,77 PlugTestovaci - Instalace ERROR - 2.0.2026.1102 - UNICODE"));
+}
+
+} // namespace
+
+namespace {
+
+// The test plugin's library in a folder of its own, with shipped files under SYSTEM.
+class TestPluginAutoImportInstallTest : public TestPluginInstallTest {
+protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("plg_autoimp_install_" +
+           std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "SYSTEM");
+    for (const char* f : {"TestFormulare.HFMX", "TestFiltryN.HFLX"}) {
+      std::ofstream(dir / "SYSTEM" / f) << "x";
+    }
+    plg::NastavCestuModulu((dir / "PlugTestovaci.dll").string());
+  }
+  void TearDown() override {
+    plg::NastavCestuModulu({});
+    std::filesystem::remove_all(dir);
+  }
+  // Installs; at the import window the user unticks filters and confirms.
+  zsim::InstallRun Instaluj(int& importOkna) {
+    zsim::InstallScript script;
+    script.user = [&importOkna](plg::ui::Form& f) {
+      if (f.Name() == "TfrmPlgAutoImport") {
+        ++importOkna;
+        auto& okno = static_cast<plg::TfrmPlgAutoImport&>(f);
+        okno.chbFiltry.Click();
+        okno.bOK.Click();
+        return;
+      }
+      f.KeyEscape();
+    };
+    return zsim::RunInstallation(host, script);
+  }
+  std::string Datum(const char* sloupec) {
+    return Radek(host, (std::string("SELECT ") + sloupec +
+                        " FROM TabPluginInfo WHERE NazevSys='PlugTestovaci'")
+                           .c_str());
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(TestPluginAutoImportInstallTest, ShippedFilesOfferedOnceAtTheEndOfTheInstallation) {
+  int okna = 0;
+  const zsim::InstallRun run = Instaluj(okna);
+  ASSERT_TRUE(run.ok) << run.error;
+  EXPECT_EQ(okna, 1);
+  ASSERT_EQ(host.imports.size(), 1u);
+  EXPECT_EQ(host.imports[0].first, 1);
+  EXPECT_THAT(host.imports[0].second, testing::EndsWith("SYSTEM\\TestFormulare.HFMX"));
+  EXPECT_THAT(Zurnal(), testing::Contains("1,55 PlugTestovaci - Definované filtry"));
+  EXPECT_NE(Datum("DatumDistribTiskForm"), "");
+  EXPECT_NE(Datum("DatumDistribFiltru"), "");
+  EXPECT_EQ(Datum("DatumDistribOpisu"), "");
+
+  // Imported and declined files are not offered again.
+  host.imports.clear();
+  ASSERT_TRUE(Instaluj(okna).ok);
+  EXPECT_EQ(okna, 1);
+  EXPECT_TRUE(host.imports.empty());
+}
+
+TEST_F(TestPluginAutoImportInstallTest, AFailedHostImportIsOfferedAgain) {
+  host.importResult = 0;
+  int okna = 0;
+  ASSERT_TRUE(Instaluj(okna).ok);
+  EXPECT_EQ(Datum("DatumDistribTiskForm"), "");
+  host.importResult = 1;
+  ASSERT_TRUE(Instaluj(okna).ok);
+  EXPECT_EQ(okna, 2);
+  EXPECT_NE(Datum("DatumDistribTiskForm"), "");
 }
 
 } // namespace

@@ -13,7 +13,7 @@ namespace {
 TEST(TestPlugin, FrameworkUsesTheTestPluginsConfigurationAndDeclarations) {
   EXPECT_EQ(plg::plgKonfigurace().PluginSystemoveJmeno(), "PlugTestovaci");
   EXPECT_EQ(plg::plgKonfigurace().PluginJazykoveDLL_Ext(6), "PlugTestovaciLng6.DLL");
-  ASSERT_EQ(plg::plgPocetTabulek(), 2);
+  ASSERT_EQ(plg::plgPocetTabulek(), 3);
   EXPECT_EQ(plg::plgTabulkaDef(plgtest::tTestPolozky)->JmenoSys, "Tabx_TPPolozky");
 }
 

@@ -1,5 +1,7 @@
 #include "testplugin/plgDefinice.h"
 
+#include "testplugin/plgEditoryTP.h"
+
 namespace plgtest {
 
 namespace {
@@ -72,6 +74,7 @@ plg::TplgDefinice VytvorDefinice() {
   d.Browsy.push_back(&prehled);
   d.Vztahy.push_back(VazbaNaOrganizaci());
   d.ExtAtributy.push_back(PolozkaOrganizace());
+  PridejEditory(d);
   // Upgrades: two scripts, the conversion of the tables to Unicode, one script after it.
   d.ZmenoveSkripty.push_back({kVerzeSkriptu1, "EXEC dbo.hp_ZapisDoZurnalu 1,1,N'skript 1'"});
   d.ZmenoveSkripty.push_back({kVerzeSkriptu2, "ENABLE TRIGGER trTPPolozky ON Tabx_TPPolozky"});

@@ -14,6 +14,10 @@ void TTestPluginKonfig::NastavKonfiguraci() {
   FPluginMinimalniPozadovanaVerzeSQLServeru = 0x0A000000;
   FPluginCopyrightVyrobce = "Testovaci";
   FPluginJeVyzadovanRestartZalmoru = false;
+  // Every kind of shipped import file: print forms, two filter and two description files.
+  FPluginAutoImp_FileName_Formulare = "TestFormulare";
+  FPluginAutoImp_FileName_Filtry = "TestFiltry";
+  FPluginAutoImp_FileName_Opisy = "TestOpisy";
 }
 
 std::string TTestPluginKonfig::GetPluginVerejneJmeno() const {

@@ -106,6 +106,11 @@ bool SouborExistuje(const std::string& path) {
   return ::stat(NativniCesta(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool SlozkaExistuje(const std::string& path) {
+  struct stat st {};
+  return ::stat(NativniCesta(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::optional<TDateTime> DatumSouboru(const std::string& path) {
   struct stat st {};
   if (::stat(NativniCesta(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -21,6 +21,7 @@ struct GlobalniCurl {
 struct HttpRelace::Impl {
   CURL* curl = nullptr;
   std::string userAgent;
+  std::string ca;
   char chyba[CURL_ERROR_SIZE] = {};
 
   HttpOdpoved Proved(const std::string& url, curl_slist* hlavicky) {
@@ -58,6 +59,10 @@ HttpRelace::HttpRelace(std::string userAgent) : impl_(std::make_unique<Impl>()) 
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!CertifikatyCA().empty()) {
+    impl_->ca = CertifikatyCA();
+    curl_easy_setopt(c, CURLOPT_CAINFO, impl_->ca.c_str());
+  }
   curl_easy_setopt(c, CURLOPT_COOKIEFILE, ""); // cookies kept for the session, none on disk
   curl_easy_setopt(c, CURLOPT_USERAGENT, impl_->userAgent.c_str());
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, PridejTelo);

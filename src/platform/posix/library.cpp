@@ -92,4 +92,9 @@ void NastavCestuModulu(const std::string& path) {
   cestaModuluNastavena() = path;
 }
 
+std::vector<std::string> plgIkonyModulu(const std::string&) {
+  // Icon resources are a feature of Windows modules.
+  return {};
+}
+
 } // namespace plg

@@ -131,6 +131,11 @@ bool SouborExistuje(const std::string& path) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+bool SlozkaExistuje(const std::string& path) {
+  const DWORD a = GetFileAttributesW(Siroka(path).c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 std::optional<TDateTime> DatumSouboru(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(Siroka(path).c_str(), GetFileExInfoStandard, &data) ||

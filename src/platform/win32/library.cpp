@@ -106,4 +106,30 @@ void NastavCestuModulu(const std::string& path) {
   cestaModuluNastavena() = path;
 }
 
+namespace {
+
+BOOL CALLBACK PridejIkonu(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR seznam) {
+  auto* ikony = reinterpret_cast<std::vector<std::string>*>(seznam);
+  if (IS_INTRESOURCE(name)) {
+    ikony->push_back("#" + std::to_string(reinterpret_cast<ULONG_PTR>(name)));
+  } else {
+    const std::wstring w(name);
+    ikony->push_back(Utf16ToUtf8(std::u16string(w.begin(), w.end())));
+  }
+  return TRUE;
+}
+
+} // namespace
+
+std::vector<std::string> plgIkonyModulu(const std::string& moduleName) {
+  std::vector<std::string> ikony;
+  const std::u16string jmeno = Utf8ToUtf16(moduleName);
+  HMODULE module = GetModuleHandleW(reinterpret_cast<LPCWSTR>(jmeno.c_str()));
+  if (module == nullptr) {
+    return ikony;
+  }
+  EnumResourceNamesW(module, RT_GROUP_ICON, PridejIkonu, reinterpret_cast<LONG_PTR>(&ikony));
+  return ikony;
+}
+
 } // namespace plg

@@ -9,6 +9,7 @@
 #include "platform/exceptions.h"
 #include "platform/fatal.h"
 #include "support/plgOdpovediZalmoru.h"
+#include "ui/uiHeadless.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -159,13 +160,23 @@ TEST_F(PluginObjectTest, UninstallShowsMessage172WithoutVersionChecks) {
   EXPECT_THAT(host.sql, testing::Not(Contains(HasSubstr("TabPluginInfo"))));
 }
 
-TEST_F(PluginObjectTest, WindowsOfThePluginListAreNotInThisBuild) {
+TEST_F(PluginObjectTest, WindowsOfThePluginListOpenWhateverTheInstalledVersion) {
   Nainstalovano("030000000000", 1);
+  host.sqlServerVersion = 0x09000000;
+  ui::HeadlessToolkit toolkit;
+  ui::Toolkit* predchozi = ui::NastavToolkit(&toolkit);
+  std::vector<std::string> okna;
+  toolkit.user = [&okna](ui::Form& okno) {
+    okna.push_back(okno.Name() + " " + okno.Caption());
+    okno.KeyEscape();
+  };
   for (const int prikaz : {-2, -5, -6}) {
-    SCOPED_TRACE(prikaz);
-    EXPECT_TRUE(FAILED(Pozadavek(871, prikaz)));
-    EXPECT_THAT(PopisChyby(), HasSubstr("není v tomto sestavení pluginu k dispozici"));
+    EXPECT_EQ(Pozadavek(871, prikaz), S_OK) << prikaz;
   }
+  ui::NastavToolkit(predchozi);
+  EXPECT_THAT(okna,
+              ElementsAre("TfrmAbout O pluginu... [EDI DESADV]", "TfrmPreklady PlugKelbar25DESADV",
+                          "TfrmPreklady PlugKelbar25DESADV"));
 }
 
 TEST_F(PluginObjectTest, RefusalsCarryTheirExactTexts) {

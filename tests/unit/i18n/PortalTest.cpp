@@ -2,11 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 
 namespace {
 
 using plg::HttpOdpoved;
+
+// Sets (null: removes) an environment variable of the process.
+void NastavPromennou(const char* jmeno, const char* hodnota) {
+#ifdef _WIN32
+  _putenv_s(jmeno, hodnota != nullptr ? hodnota : "");
+#else
+  if (hodnota != nullptr) {
+    setenv(jmeno, hodnota, 1);
+  } else {
+    unsetenv(jmeno);
+  }
+#endif
+}
 
 // The portal as the client meets it: records every message and answers from a queue.
 class PortalNaZkousku : public plg::TTransportSoap {
@@ -63,8 +77,9 @@ TEST(Portal, SignsInListsLanguagesAndDownloadsFiles) {
   ws->Logoff();
 
   ASSERT_EQ(portal->zpravy.size(), 4u);
+  // Without the setting: the placeholder that resolves nowhere.
   EXPECT_EQ(portal->zpravy[0].adresa,
-            "https://preklady.zalmor.cz/preklady/wsTranslationPortal.asmx");
+            "https://adresa-portalu-nenastavena.invalid/preklady/wsTranslationPortal.asmx");
   EXPECT_EQ(portal->zpravy[0].akce, "http://preklady.zalmor.cz/Login");
   EXPECT_EQ(portal->zpravy[0].obalka,
             "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap12:Envelope "
@@ -121,10 +136,60 @@ TEST(Portal, ServiceDescriptionGivesTheSoap12PortOfServiceWs) {
        "location=\"https://soap11.test/\"/></wsdl:port><wsdl:port name=\"wsSoap12\">"
        "<soap12:address location=\"https://p.test/ws.asmx\"/></wsdl:port></wsdl:service>"
        "</wsdl:definitions>"});
+  NastavPromennou(plg::kPromennaAdresyPortalu, "https://portal.example:8443");
   auto ws = plg::GetwsSoap(true, "", portal);
+  NastavPromennou(plg::kPromennaAdresyPortalu, nullptr);
   EXPECT_EQ(portal->zpravy.at(0).adresa,
-            "https://preklady.zalmor.cz/preklady/wsTranslationPortal.asmx?WSDL");
+            "https://portal.example:8443/preklady/wsTranslationPortal.asmx?WSDL");
   EXPECT_EQ(ws->Adresa(), "https://p.test/ws.asmx");
+}
+
+TEST(Portal, TextsGoOutWithTheirSetFieldsAndComeBackFromTheirArrays) {
+  auto portal = std::make_shared<PortalNaZkousku>();
+  portal->Odpovez("PutTexts", "");
+  portal->Odpovez("CheckTexts", "<CheckTextsResult><OldText><ID>7</ID><CZ>" +
+                                    plg::Base64Zakoduj("starý") + "</CZ><RU>" +
+                                    plg::Base64Zakoduj("старый") +
+                                    "</RU></OldText></CheckTextsResult>");
+  portal->Odpovez("Commit", "<CommitResult><New>2</New><Changed>1</Changed><Deactivated>3"
+                            "</Deactivated></CommitResult>");
+  portal->Odpovez("GetTexts", "<GetTextsResult><TrText><I>7</I><T>" + plg::Base64Zakoduj("nový") +
+                                  "</T></TrText><TrText><I>8</I></TrText></GetTextsResult>");
+  plg::wsSoap ws("https://portal.test/ws.asmx", portal);
+
+  plg::Text t;
+  t.ID = "7";
+  t.CZ = "nový";
+  t.C = "kat";
+  ws.PutTexts({t, plg::Text{}});
+  EXPECT_NE(portal->zpravy[0].obalka.find("<Texts><Text><ID>7</ID><CZ>" +
+                                          plg::Base64Zakoduj("nový") +
+                                          "</CZ><C>kat</C></Text><Text></Text></Texts>"),
+            std::string::npos);
+
+  const std::vector<plg::OldText> stare = ws.CheckTexts();
+  ASSERT_EQ(stare.size(), 1u);
+  EXPECT_EQ(stare[0].ID, "7");
+  EXPECT_EQ(stare[0].CZ, "starý");
+  EXPECT_EQ(stare[0].RU, "старый");
+  EXPECT_EQ(stare[0].EN, std::nullopt);
+
+  const plg::CommitResult c = ws.Commit({"7"}, {});
+  EXPECT_NE(portal->zpravy[2].obalka.find("<ResolveByDeleting><string>7</string>"
+                                          "</ResolveByDeleting><ResolveByPreserving>"
+                                          "</ResolveByPreserving>"),
+            std::string::npos);
+  EXPECT_EQ(c.New, 2);
+  EXPECT_EQ(c.Changed, 1);
+  EXPECT_EQ(c.Deactivated, 3);
+  EXPECT_EQ(c.Activated, 0);
+
+  const std::vector<plg::TrText> prelozene = ws.GetTexts(3);
+  ASSERT_EQ(prelozene.size(), 2u);
+  EXPECT_EQ(prelozene[0].T, "nový");
+  EXPECT_EQ(prelozene[1].I, "8");
+  EXPECT_EQ(prelozene[1].T, std::nullopt);
+  EXPECT_EQ(portal->zpravy[3].akce, "http://preklady.zalmor.cz/GetTexts");
 }
 
 TEST(Portal, Base64RoundTripsEveryByte) {

@@ -205,3 +205,45 @@ TEST_F(Ui, ListViewReportsRowRangesOncePerUpdate) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(UiActions, ShortcutsRunEnabledActionsThenMenuItemsAndButtonsShareTheAction) {
+  ui::Form form("F");
+  ui::ActionList actions(&form, "AL");
+  ui::Action dalsi("A_Next");
+  dalsi.shortCut = "Ctrl+PgDn";
+  int spusteno = 0;
+  dalsi.OnExecute = [&](ui::Action&) { ++spusteno; };
+  actions.Add(dalsi);
+  ui::PopupMenu menu(&form, "M");
+  ui::MenuItem alt1(menu, "Alt1");
+  alt1.shortCut = "Alt+1";
+  alt1.SetVisible(false); // hidden items keep their shortcuts
+  int kliknuto = 0;
+  alt1.OnClick = [&] { ++kliknuto; };
+  ui::ToolBar bar(&form, "TB");
+  ui::ToolButton tlacitko(&bar, "TBNext");
+  tlacitko.action = &dalsi;
+
+  EXPECT_TRUE(form.ShortCut("Ctrl+PgDn"));
+  tlacitko.Click();
+  EXPECT_EQ(spusteno, 2);
+  dalsi.SetEnabled(false);
+  EXPECT_FALSE(form.ShortCut("Ctrl+PgDn"));
+  tlacitko.Click();
+  EXPECT_EQ(spusteno, 2);
+  EXPECT_TRUE(form.ShortCut("Alt+1"));
+  EXPECT_EQ(kliknuto, 1);
+  EXPECT_FALSE(form.ShortCut("Alt+2"));
+
+  ui::ComboEdit volba(&form, "CE");
+  int tri = 0;
+  volba.OnButtonClick = [&] { ++tri; };
+  volba.ButtonClick();
+  volba.SetEnabled(false);
+  volba.ButtonClick();
+  EXPECT_EQ(tri, 1);
+}
+
+} // namespace

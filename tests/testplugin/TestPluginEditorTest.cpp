@@ -1,0 +1,226 @@
+// The test plugin's records created, edited and deleted through its editor on the simulated
+// host, under the editor lock, by two users (two hosts on one database).
+#include "testplugin/plgDefinice.h"
+#include "testplugin/plgEditoryTP.h"
+
+#include "actions/plgAkce.h"
+#include "actions/plgAkceTab.h"
+#include "definition/plgType.h"
+#include "forms/plgEdit.h"
+#include "sim/SimHost.h"
+#include "ui/uiHeadless.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+using testing::HasSubstr;
+using zsim::SimHost;
+namespace ui = plg::ui;
+
+constexpr const char* kTabulka =
+    "CREATE TABLE Tabx_TPZaznamy(ID INTEGER PRIMARY KEY, Nazev NVARCHAR(40) NOT NULL, "
+    "Kod VARCHAR(10), Stav INT, Cena NUMERIC(19,6), "
+    "CenaSDPH NUMERIC(19,6) GENERATED ALWAYS AS (Cena*1.21), Zmenil NVARCHAR(128), "
+    "DatZmeny DATETIME, BlokovaniEditoru SMALLINT)";
+
+class TestPluginEditor : public testing::Test {
+protected:
+  TestPluginEditor() : prvni(SimHost::Fresh()), druhy(prvni.Db().Database()) {
+    plg::plgDoplnDefiniceTabulek();
+    plg::plgZapomenDefiniceTabulek();
+    prvni.Db().Exec(kTabulka);
+    prvni.userNumber = 1;
+    prvni.Db().Session().login = "novak";
+    druhy.userNumber = 2;
+    druhy.Db().Session().login = "svoboda";
+    previous_ = ui::NastavToolkit(&tk);
+    tk.user = [this](ui::Form& f) {
+      auto it = kroky.find(f.Name());
+      if (it != kroky.end() && it->second) {
+        it->second(f);
+      } else {
+        f.KeyEscape();
+      }
+    };
+  }
+  ~TestPluginEditor() override { ui::NastavToolkit(previous_); }
+
+  static void Napis(ui::Form& f, const std::string& edit, const std::string& text) {
+    static_cast<ui::Edit*>(f.FindControl(edit))->SetText(text);
+  }
+  static void Ok(ui::Form& f) { static_cast<ui::Button*>(f.FindControl("ButtonOK"))->Click(); }
+  std::string Hodnota(const std::string& sql) {
+    const auto r = prvni.Db().Query(sql);
+    return r.rows.empty() ? "<žádný>" : r.rows[0][0].ToStr();
+  }
+  void Zaznam(int id, const std::string& nazev, plg::Variant zamek = plg::Variant::Null()) {
+    prvni.Db().Insert("Tabx_TPZaznamy",
+                      {{"ID", id}, {"Nazev", nazev}, {"Cena", 10.0}, {"BlokovaniEditoru", zamek}});
+  }
+
+  SimHost prvni;
+  SimHost druhy;
+  ui::HeadlessToolkit tk;
+  ui::Toolkit* previous_ = nullptr;
+  // What the scripted user does in a window, by the window's name.
+  std::map<std::string, std::function<void(ui::Form&)>> kroky;
+};
+
+TEST_F(TestPluginEditor, NewRecordIsPreInsertedUnderTheLockAndSavedOrRemoved) {
+  std::string zamekBehemEditace;
+  kroky["TfrmTPZaznam"] = [&](ui::Form& f) {
+    zamekBehemEditace = Hodnota("SELECT BlokovaniEditoru FROM Tabx_TPZaznamy");
+    Napis(f, "EditNazev", "Stůl O'Neil");
+    Napis(f, "EditStav", "Hotový");
+    Napis(f, "EditCena", "12,5");
+    Ok(f);
+  };
+  plg::SpustAkciPrehledu(plg::Zalmor(&prvni), plgtest::bTestZaznamy, plgtest::kGuidNovy);
+  EXPECT_EQ(zamekBehemEditace, "1");
+  EXPECT_EQ(Hodnota("SELECT Nazev || '|' || Stav || '|' || Cena || '|' || Zmenil || '|' || "
+                    "ifnull(BlokovaniEditoru, 'uvolněno') || '|' || CenaSDPH FROM Tabx_TPZaznamy"),
+            "Stůl O'Neil|1|12.5|novak|uvolněno|15.125");
+  EXPECT_THAT(prvni.calls, testing::Contains("LocateRecord"));
+
+  // Storno: the pre-inserted record goes again.
+  kroky["TfrmTPZaznam"] = [&](ui::Form& f) {
+    Napis(f, "EditNazev", "Zahozený");
+    f.KeyEscape();
+  };
+  prvni.yesNoCancelAnswers = {static_cast<LONG>(ui::mrNo)};
+  plg::SpustAkciPrehledu(plg::Zalmor(&prvni), plgtest::bTestZaznamy, plgtest::kGuidNovy);
+  EXPECT_EQ(Hodnota("SELECT COUNT(*) FROM Tabx_TPZaznamy"), "1");
+}
+
+TEST_F(TestPluginEditor, RecordLockedByTheFirstUserIsReadOnlyForTheSecondAndCannotBeDeleted) {
+  Zaznam(1, "Židle");
+  prvni.currentID = plg::Variant(1);
+  druhy.currentID = plg::Variant(1);
+  std::string titulekDruheho;
+  std::string chybaMazani;
+  int okna = 0;
+  kroky["TfrmTPZaznam"] = [&](ui::Form& f) {
+    if (++okna == 2) {
+      titulekDruheho = f.Caption();
+      f.KeyEscape();
+      return;
+    }
+    // The first user's editor is open: the second user opens the same record, then deletes it.
+    plg::SpustAkciPrehledu(plg::Zalmor(&druhy), plgtest::bTestZaznamy, plgtest::kGuidOprava);
+    druhy.AnswerYesNo({true});
+    try {
+      plg::SpustAkciPrehledu(plg::Zalmor(&druhy), plgtest::bTestZaznamy, plgtest::kGuidSmazat);
+    } catch (const std::exception& e) {
+      chybaMazani = e.what();
+    }
+    Napis(f, "EditKod", "K-7");
+    Ok(f);
+  };
+  plg::SpustAkciPrehledu(plg::Zalmor(&prvni), plgtest::bTestZaznamy, plgtest::kGuidOprava);
+  EXPECT_EQ(titulekDruheho, "Záznam (pouze ke čtení)");
+  EXPECT_THAT(chybaMazani, HasSubstr("Záznam je blokován jiným uživatelem - nelze smazat!"));
+  EXPECT_EQ(Hodnota("SELECT Kod || '|' || Zmenil || '|' || ifnull(BlokovaniEditoru, 'uvolněno') "
+                    "FROM Tabx_TPZaznamy"),
+            "K-7|novak|uvolněno");
+
+  // Released: now the second user deletes it.
+  druhy.AnswerYesNo({true});
+  plg::SpustAkciPrehledu(plg::Zalmor(&druhy), plgtest::bTestZaznamy, plgtest::kGuidSmazat);
+  EXPECT_EQ(Hodnota("SELECT COUNT(*) FROM Tabx_TPZaznamy"), "0");
+}
+
+TEST_F(TestPluginEditor, ThreeMarkedRecordsDeletedAfterOneQuestionWithTheCount) {
+  Zaznam(1, "A");
+  Zaznam(2, "B");
+  Zaznam(3, "C");
+  Zaznam(4, "D");
+  prvni.currentID = plg::Variant(1);
+  prvni.markedIDs = "1,2,4";
+  prvni.AnswerYesNo({true});
+  plg::SpustAkciPrehledu(plg::Zalmor(&prvni), plgtest::bTestZaznamy, plgtest::kGuidSmazat);
+  ASSERT_EQ(prvni.questions.size(), 1u);
+  EXPECT_THAT(prvni.questions[0], HasSubstr("(3) ?"));
+  EXPECT_EQ(Hodnota("SELECT group_concat(Nazev) FROM Tabx_TPZaznamy"), "C");
+}
+
+TEST_F(TestPluginEditor, WindowBoundsAreRememberedPerUser) {
+  Zaznam(1, "Židle");
+  prvni.currentID = plg::Variant(1);
+  prvni.browseID = 100002;
+  kroky["TfrmTPZaznam"] = [&](ui::Form& f) {
+    ui::Rect r = f.Bounds();
+    r.width += 100;
+    f.SetBounds(r);
+    f.KeyEscape();
+  };
+  plg::SpustAkciPrehledu(plg::Zalmor(&prvni), plgtest::bTestZaznamy, plgtest::kGuidOprava);
+  EXPECT_EQ(Hodnota("SELECT LoginName || '|' || FormIdent FROM TabVelikostEditOkna"),
+            "novak|TfrmTPZaznam100002");
+  int sirka = 0;
+  kroky["TfrmTPZaznam"] = [&](ui::Form& f) {
+    sirka = f.Bounds().width;
+    f.KeyEscape();
+  };
+  plg::SpustAkciPrehledu(plg::Zalmor(&prvni), plgtest::bTestZaznamy, plgtest::kGuidOprava);
+  EXPECT_EQ(sirka, 414 + 100);
+}
+
+TEST_F(TestPluginEditor, NavigationAsksSavesAndMovesTheLockToTheNextRow) {
+  Zaznam(1, "A");
+  Zaznam(2, "B");
+  Zaznam(3, "C");
+  prvni.browseRows = {1, 2, 3};
+  prvni.currentID = plg::Variant(2);
+  prvni.yesNoCancelAnswers = {static_cast<LONG>(ui::mrYes)};
+  int krok = 0;
+  std::string zamky;
+  std::string nazevPoPosunu;
+  std::string aktivniStrana;
+  bool dalsiPovolena = true;
+  kroky["TfrmTPZaznam"] = [&](ui::Form& f) {
+    auto& editor = static_cast<plg::TfrmPlgEditor&>(f);
+    if (++krok == 1) {
+      f.ShortCut("Alt+2");
+      aktivniStrana = editor.PageControlEdit.ActivePage()->Caption();
+      Napis(f, "EditKod", "K-2");
+      f.ShortCut("Ctrl+PgDn");
+      zamky = Hodnota("SELECT group_concat(ifnull(BlokovaniEditoru, '-'), '') FROM "
+                      "(SELECT BlokovaniEditoru FROM Tabx_TPZaznamy ORDER BY ID)");
+      nazevPoPosunu = static_cast<ui::Edit*>(f.FindControl("EditNazev"))->Text();
+      dalsiPovolena = editor.A_Next.Enabled();
+      return;
+    }
+    f.KeyEscape();
+  };
+  plg::SpustAkciPrehledu(plg::Zalmor(&prvni), plgtest::bTestZaznamy, plgtest::kGuidOprava);
+  EXPECT_EQ(aktivniStrana, "2 - Ceny");
+  EXPECT_THAT(prvni.questions, testing::ElementsAre("Uložit změny ?"));
+  EXPECT_EQ(zamky, "--1");
+  EXPECT_EQ(nazevPoPosunu, "C");
+  EXPECT_FALSE(dalsiPovolena);
+  EXPECT_EQ(Hodnota("SELECT group_concat(ifnull(Kod, '-') || ifnull(BlokovaniEditoru, '-'), ',') "
+                    "FROM (SELECT * FROM Tabx_TPZaznamy ORDER BY ID)"),
+            "--,K-2-,--");
+}
+
+TEST_F(TestPluginEditor, HostTableEditedThroughItsCatalogueDefinition) {
+  prvni.Db().Insert("TabKmenZbozi", {{"ID", 5}, {"SkupZbo", "100"}, {"Nazev1", "Šroub"}});
+  prvni.browseTable = "TabKmenZbozi";
+  prvni.currentID = plg::Variant(5);
+  kroky["TfrmTPKmen"] = [&](ui::Form& f) {
+    EXPECT_EQ(static_cast<ui::Edit*>(f.FindControl("EditNazev1"))->Text(), "Šroub");
+    Napis(f, "EditNazev1", "Šroub M6");
+    Ok(f);
+  };
+  plg::SpustExterniAkci(plg::Zalmor(&prvni), plgtest::kBrowseKmenZbozi, plgtest::kGuidOpravaKmen);
+  EXPECT_EQ(Hodnota("SELECT Nazev1 || '|' || SkupZbo FROM TabKmenZbozi WHERE ID=5"),
+            "Šroub M6|100");
+  EXPECT_EQ(plg::plgTabulkaDef(plg::tZadna), nullptr);
+}
+
+} // namespace

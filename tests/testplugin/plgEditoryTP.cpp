@@ -1,0 +1,152 @@
+#include "testplugin/plgEditoryTP.h"
+
+#include "actions/plgAkceTab.h"
+#include "data/plgQuery.h"
+#include "forms/plgEdit.h"
+#include "testplugin/plgDefinice.h"
+
+namespace plgtest {
+
+namespace {
+
+using namespace plg;
+
+TplgAtributTabulky Sloupec(std::string jmeno, std::string verejne, TplgTypAtributu typ,
+                           std::int16_t delka, TplgNULL n) {
+  TplgAtributTabulky a;
+  a.JmenoSys = std::move(jmeno);
+  a.JmenoVerejne = std::move(verejne);
+  a.Typ = typ;
+  a.Delka = delka;
+  a.NULL_ = n;
+  return a;
+}
+
+TplgAtributTabulky Druh(TplgUzivatelskyTypAtributu utyp) {
+  TplgAtributTabulky a;
+  a.UTyp = utyp;
+  return a;
+}
+
+TplgTabulkaDef Zaznamy() {
+  TplgTabulkaDef t;
+  t.SelfIdent = tTestZaznamy;
+  t.JmenoSys = "Tabx_TPZaznamy";
+  t.Jmeno = "Záznamy testovacího pluginu";
+  TplgAtributTabulky stav = Sloupec("Stav", "Stav", taInt, 0, nNULL);
+  stav.Konverze = "0=Rozpracovaný\r1=Hotový\rNULL=(bez stavu)";
+  TplgAtributTabulky sDPH = Sloupec("CenaSDPH", "Cena s DPH", taNumeric_19_6, 0, nNULL);
+  sDPH.Pocitany = "Cena*1.21";
+  t.Atributy = {Druh(plg_utaSystemoveCislo),
+                Sloupec("Nazev", "Název", taNVarChar, 40, nNOTNULL),
+                Sloupec("Kod", "Kód", taVarChar, 10, nNULL),
+                stav,
+                Sloupec("Cena", "Cena", taNumeric_19_6, 0, nNULL),
+                sDPH,
+                Druh(plg_utaZmenil),
+                Druh(plg_utaDatZmeny),
+                Druh(plg_utaBlokovaniEditoru)};
+  return t;
+}
+
+// The frame on the second page: the price.
+class TFrameCena : public TFramePLG {
+public:
+  explicit TFrameCena(ui::Control* parent) : TFramePLG(parent, "FrameCena") {}
+  ui::Label LabelCena{this, "LabelCena"};
+  ui::Edit EditCena{this, "EditCena"};
+  void OnCreateEditForm() override { EditForm->SetLabelAndDBEdit(LabelCena, EditCena, "Cena"); }
+};
+
+// The record editor: name, code and state on the first page, the price frame on the second.
+class TfrmTPZaznam : public TfrmPlgEditor {
+public:
+  explicit TfrmTPZaznam(TplgAkcePrehledu& akce) : TfrmPlgEditor(akce, "TfrmTPZaznam") {
+    SetCaption("Záznam");
+    TabSheetEdit1.SetCaption("Základní");
+  }
+  ui::Label LabelNazev{&TabSheetEdit1, "LabelNazev"};
+  ui::Edit EditNazev{&TabSheetEdit1, "EditNazev"};
+  ui::Label LabelKod{&TabSheetEdit1, "LabelKod"};
+  ui::Edit EditKod{&TabSheetEdit1, "EditKod"};
+  ui::Label LabelStav{&TabSheetEdit1, "LabelStav"};
+  ui::Edit EditStav{&TabSheetEdit1, "EditStav"};
+  ui::TabSheet TabSheetEdit2{PageControlEdit, "TabSheetEdit2"};
+  TFrameCena FrameCena{&TabSheetEdit2};
+
+protected:
+  void FormCreate() override {
+    TfrmPlgEditor::FormCreate();
+    TabSheetEdit2.SetCaption("Ceny");
+    SetLabelAndDBEdit(LabelNazev, EditNazev, "Nazev");
+    SetLabelAndDBEdit(LabelKod, EditKod, "Kod");
+    SetLabelAndDBEdit(LabelStav, EditStav, "Stav");
+  }
+  bool Validace() override {
+    return TfrmPlgEditor::Validace() && TestujVyplnenost(EditNazev, DataSet().FieldByName("Nazev"));
+  }
+};
+
+// The host-table editor: name of a stock card.
+class TfrmTPKmen : public TfrmPlgEditor {
+public:
+  explicit TfrmTPKmen(TplgAkcePrehledu& akce) : TfrmPlgEditor(akce, "TfrmTPKmen") {
+    SetCaption("Kmenová karta");
+  }
+  ui::Label LabelNazev{&TabSheetEdit1, "LabelNazev"};
+  ui::Edit EditNazev{&TabSheetEdit1, "EditNazev1"};
+
+protected:
+  void FormCreate() override {
+    TfrmPlgEditor::FormCreate();
+    SetLabelAndDBEdit(LabelNazev, EditNazev, "Nazev1");
+  }
+};
+
+const TplgTridaEditoru kEditorZaznamu{"TfrmTPZaznam", [](TplgAkcePrehledu& a) -> TfrmPlgEditor* {
+                                        return TfrmPlgEditor::CreateEditor<TfrmTPZaznam>(a);
+                                      }};
+const TplgTridaEditoru kEditorKmene{"TfrmTPKmen", [](TplgAkcePrehledu& a) -> TfrmPlgEditor* {
+                                      return TfrmPlgEditor::CreateEditor<TfrmTPKmen>(a);
+                                    }};
+const TplgTridaAkcePrehledu kAkceZaznamu{
+    "TdmTPZaznamy", [](const Zalmor& z) -> TplgAkcePrehledu* { return new TplgAkcePrehledu(z); },
+    false};
+const TplgTridaAkcePrehledu kAkceKmene{
+    "TdmTPKmen", [](const Zalmor& z) -> TplgAkcePrehledu* { return new TplgAkceZalmorPrehledu(z); },
+    true};
+
+TplgVychoziNastaveniBrowse PrehledZaznamu() {
+  TplgVychoziNastaveniBrowse b;
+  b.SelfIdent = bTestZaznamy;
+  b.Jmeno = "Záznamy testovacího pluginu";
+  b.HlavniTabulka = tTestZaznamy;
+  b.JmenoView = "hvw_TPZaznamy";
+  b.DefiniceView = "SELECT ID, Nazev, Kod, Stav, Cena FROM Tabx_TPZaznamy";
+  b.SELECT = "ID\rNazev\rKod\rStav\rCena";
+  b.ORDERBY = "Nazev";
+  b.DMAkceClass = &kAkceZaznamu;
+  b.EditorClass = &kEditorZaznamu;
+  b.GUID_ActionNew = kGuidNovy;
+  b.GUID_ActionEdit = kGuidOprava;
+  b.GUID_ActionDelete = kGuidSmazat;
+  return b;
+}
+
+} // namespace
+
+void PridejEditory(plg::TplgDefinice& d) {
+  static plg::TplgTabulkaDef zaznamy = Zaznamy();
+  static plg::TplgVychoziNastaveniBrowse prehled = PrehledZaznamu();
+  d.Tabulky.push_back(&zaznamy);
+  d.Browsy.push_back(&prehled);
+  plg::TplgExtAkceDef kmen;
+  kmen.BrowseID = kBrowseKmenZbozi;
+  kmen.DMAkceClass = &kAkceKmene;
+  kmen.EditorClass = &kEditorKmene;
+  kmen.GUID_ActionNew = kGuidNovyKmen;
+  kmen.GUID_ActionEdit = kGuidOpravaKmen;
+  d.ExtAkce.push_back(kmen);
+}
+
+} // namespace plgtest

@@ -1,0 +1,358 @@
+#include "actions/plgAkce.h"
+#include "forms/plgEdit.h"
+#include "ui/uiHeadless.h"
+
+#include "support/RecordingZalmor.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace plg;
+using plgtest::FakeResult;
+using plgtest::RecordingZalmor;
+using testing::HasSubstr;
+namespace ui = plg::ui;
+
+TplgAtributTabulky Sloupec(std::string jmeno, TplgTypAtributu typ, TplgNULL n = nNULL,
+                           std::int16_t delka = 0) {
+  TplgAtributTabulky a;
+  a.JmenoSys = std::move(jmeno);
+  a.Typ = typ;
+  a.NULL_ = n;
+  a.Delka = delka;
+  return a;
+}
+
+// A table with the editor lock and the change stamps, standing in for tZadna.
+TplgTabulkaDef Tabulka(std::uint8_t vlastnosti = 0, bool sZamkem = true) {
+  TplgTabulkaDef t;
+  t.JmenoSys = "Tabx_Zkouska";
+  t.DalsiVlastnosti = vlastnosti;
+  t.Atributy = {Sloupec("ID", taIdentity, nNOTNULL), Sloupec("Nazev", taNVarChar, nNOTNULL, 40),
+                Sloupec("Kod", taVarChar, nNULL, 10), Sloupec("Zmenil", taNVarChar, nNULL, 128),
+                Sloupec("DatZmeny", taDateTime)};
+  if (sZamkem) {
+    t.Atributy.push_back(Sloupec("BlokovaniEditoru", taSmallInt));
+  }
+  return t;
+}
+
+class Akce : public TplgAkcePrehledu {
+public:
+  using TplgAkcePrehledu::TplgAkcePrehledu;
+  bool JePrehledPluginu() const override { return true; }
+  std::string poInsert;
+  std::string AfterInsertSkript() override { return poInsert; }
+};
+
+// An editor whose descendant may forget to chain FormCreate.
+class Editor : public TfrmPlgEditor {
+public:
+  static inline bool zapomenout = false;
+  static inline std::function<void(Editor&)> uzivatel;
+  explicit Editor(TplgAkcePrehledu& a) : TfrmPlgEditor(a, "TfrmZkouska") {}
+  ui::Label LabelNazev{&TabSheetEdit1, "LabelNazev"};
+  ui::Edit EditNazev{&TabSheetEdit1, "EditNazev"};
+
+protected:
+  void FormCreate() override {
+    if (!zapomenout) {
+      TfrmPlgEditor::FormCreate();
+    }
+  }
+};
+
+const TplgTridaEditoru kEditor{"TfrmZkouska", [](TplgAkcePrehledu& a) -> TfrmPlgEditor* {
+                                 return TfrmPlgEditor::CreateEditor<Editor>(a);
+                               }};
+
+class Editace : public ::testing::Test {
+protected:
+  void SetUp() override {
+    previous_ = ui::NastavToolkit(&tk);
+    tk.user = [this](ui::Form& f) {
+      if (Editor::uzivatel) {
+        Editor::uzivatel(static_cast<Editor&>(f));
+      } else {
+        f.KeyEscape();
+      }
+    };
+    Editor::zapomenout = false;
+    Editor::uzivatel = nullptr;
+  }
+  void TearDown() override {
+    ui::NastavToolkit(previous_);
+    plgNastavTabulkuDef(tZadna, puvodni_);
+  }
+  void Tabulka(TplgTabulkaDef t) {
+    def_ = std::move(t);
+    TplgTabulkaDef* predchozi = plgNastavTabulkuDef(tZadna, &def_);
+    if (!nastaveno_) {
+      puvodni_ = predchozi;
+      nastaveno_ = true;
+    }
+  }
+  std::unique_ptr<Akce> NovaAkce() {
+    auto a = std::make_unique<Akce>(Zalmor(&host));
+    a->Create(bZadny, &kEditor);
+    return a;
+  }
+  // The record row: ID 7, "Stul", "K1", Zmenil, DatZmeny, lock.
+  void Zaznam(plg::Variant zamek) {
+    host.answer = [zamek](const std::string& s) -> std::optional<FakeResult> {
+      if (s.rfind("SELECT ID,Nazev", 0) == 0) {
+        return FakeResult{{},
+                          {{Variant(7), Variant("Stul"), Variant("K1"), Variant::Null(),
+                            Variant::Null(), zamek}}};
+      }
+      if (s.find("SCOPE_IDENTITY()") != std::string::npos ||
+          s.find("\rSELECT 7") != std::string::npos) {
+        return FakeResult{{}, {{Variant(7)}}};
+      }
+      return std::nullopt;
+    };
+  }
+  std::vector<std::string> Zapisy() const {
+    std::vector<std::string> v;
+    for (const auto& s : host.sql) {
+      if (s.rfind("SELECT ID,Nazev", 0) != 0 &&
+          s.find("TabVelikostEditOkna") == std::string::npos &&
+          s.find("TabObecnyPrehled") == std::string::npos) {
+        v.push_back(s);
+      }
+    }
+    return v;
+  }
+
+  ui::HeadlessToolkit tk;
+  ui::Toolkit* previous_ = nullptr;
+  RecordingZalmor host;
+  TplgTabulkaDef def_;
+  TplgTabulkaDef* puvodni_ = nullptr;
+  bool nastaveno_ = false;
+};
+
+TEST_F(Editace, NewRecordUnderTheLockIsPreInsertedStornoDeletesItOkReleasesTheLock) {
+  Tabulka(::Tabulka());
+  host.userNumber = 3;
+  Zaznam(Variant::Null());
+  NovaAkce()->ActionNew(); // the user presses Esc: Storno
+  auto zapisy = Zapisy();
+  ASSERT_EQ(zapisy.size(), 2u);
+  EXPECT_EQ(zapisy[0], "INSERT Tabx_Zkouska(Nazev,BlokovaniEditoru)VALUES(N'',3)\r"
+                       "SELECT SCOPE_IDENTITY()");
+  EXPECT_THAT(zapisy[1], HasSubstr("SET @ID = 7\r"));
+  EXPECT_THAT(zapisy[1], HasSubstr("DELETE Tabx_Zkouska WHERE ID=@ID"));
+
+  host.sql.clear();
+  Editor::uzivatel = [](Editor& e) {
+    e.DataSet().FieldByName("Nazev").SetText("Skříň");
+    e.ButtonOK.Click();
+  };
+  NovaAkce()->ActionNew();
+  zapisy = Zapisy();
+  ASSERT_EQ(zapisy.size(), 2u);
+  EXPECT_EQ(zapisy[1], "UPDATE Tabx_Zkouska SET Nazev=N'Skříň',\r"
+                       "Zmenil=SUSER_SNAME(),\r"
+                       "DatZmeny=GETDATE(),\r"
+                       "BlokovaniEditoru=NULL\r"
+                       "WHERE ID=7\r"
+                       "SELECT 7");
+  EXPECT_EQ(host.calls.back(), "LocateRecord");
+}
+
+TEST_F(Editace, NewRecordWithoutTheLockIsWrittenOnceOnOk) {
+  for (auto t : {::Tabulka(0, false), ::Tabulka(dtNezamykatNovy)}) {
+    Tabulka(t);
+    host.sql.clear();
+    Zaznam(Variant::Null());
+    Editor::uzivatel = [](Editor& e) {
+      e.DataSet().FieldByName("Kod").SetText("O'Neil");
+      e.ButtonOK.Click();
+    };
+    auto a = NovaAkce();
+    a->poInsert = "EXEC dbo.ep_Po @ID";
+    a->ActionNew();
+    const auto zapisy = Zapisy();
+    ASSERT_EQ(zapisy.size(), 1u);
+    EXPECT_THAT(zapisy[0], HasSubstr("INSERT Tabx_Zkouska(Nazev,Kod)VALUES(N'',N'O''Neil')\r"
+                                     "IF @@ERROR<>0 GOTO CHYBAROLLBACK\r"
+                                     "SET @ID=SCOPE_IDENTITY()\r"
+                                     "EXEC dbo.ep_Po @ID\r"));
+    EXPECT_EQ(a->LastID(), Variant(7));
+  }
+}
+
+TEST_F(Editace, EditWritesTouchedFieldsTheLockAndTheStampsOnly) {
+  Tabulka(::Tabulka());
+  host.currentID = Variant(7);
+  Zaznam(Variant::Null());
+  Editor::uzivatel = [](Editor& e) {
+    e.DataSet().FieldByName("Kod").SetText("K2");
+    e.ButtonOK.Click();
+  };
+  NovaAkce()->ActionEdit();
+  const auto zapisy = Zapisy();
+  ASSERT_EQ(zapisy.size(), 2u);
+  EXPECT_EQ(zapisy[0], "UPDATE Tabx_Zkouska SET BlokovaniEditoru=1\rWHERE ID=7\rSELECT 7");
+  EXPECT_EQ(zapisy[1], "UPDATE Tabx_Zkouska SET Kod=N'K2',\r"
+                       "Zmenil=SUSER_SNAME(),\r"
+                       "DatZmeny=GETDATE(),\r"
+                       "BlokovaniEditoru=NULL\r"
+                       "WHERE ID=7\r"
+                       "SELECT 7");
+}
+
+TEST_F(Editace, RecordLockedByAnotherUserOpensReadOnlyAndNeverAsks) {
+  Tabulka(::Tabulka());
+  host.currentID = Variant(7);
+  Zaznam(Variant(2));
+  bool videno = false;
+  Editor::uzivatel = [&videno](Editor& e) {
+    EXPECT_THAT(e.Caption(), HasSubstr(" (pouze ke čtení)"));
+    EXPECT_FALSE(e.ButtonOK.Visible());
+    EXPECT_EQ(e.ButtonStorno.Caption(), "Zavřít");
+    videno = true;
+    e.ButtonStorno.Click();
+  };
+  NovaAkce()->ActionEdit();
+  EXPECT_TRUE(videno);
+  EXPECT_TRUE(Zapisy().empty());
+  EXPECT_TRUE(host.questions.empty());
+}
+
+TEST_F(Editace, StornoOfAChangedRecordAsksAndAFailedSaveKeepsTheEditorOpen) {
+  Tabulka(::Tabulka());
+  host.currentID = Variant(7);
+  Zaznam(Variant::Null());
+  host.yesNoCancelAnswer = ui::mrYes;
+  int kola = 0;
+  host.failSql = [&kola](const std::string& s) {
+    return kola == 1 && s.find("Kod=") != std::string::npos ? std::string("chyba serveru")
+                                                            : std::string();
+  };
+  Editor::uzivatel = [&kola](Editor& e) {
+    ++kola;
+    if (kola == 1) {
+      e.DataSet().FieldByName("Kod").SetText("K3");
+    }
+    e.ButtonStorno.Click();
+  };
+  NovaAkce()->ActionEdit();
+  EXPECT_EQ(kola, 2); // the first save failed, the editor stayed open
+  ASSERT_FALSE(tk.dialogs.empty());
+  EXPECT_EQ(tk.dialogs.front().text, "chyba serveru");
+  EXPECT_THAT(Zapisy().back(), HasSubstr("Kod=N'K3'"));
+}
+
+TEST_F(Editace, DeleteOfThreeMarkedRowsAsksWithTheCountAndTestsTheLock) {
+  Tabulka(::Tabulka());
+  host.currentID = Variant(7);
+  host.markedIDs = "4,5,6";
+  NovaAkce()->ActionDelete();
+  ASSERT_EQ(host.questions.size(), 1u);
+  EXPECT_THAT(host.questions[0], HasSubstr("označené záznamy (3) ?"));
+  ASSERT_EQ(host.sql.size(), 3u);
+  EXPECT_EQ(host.sql[1],
+            "DECLARE @ID INT\r"
+            "SET @ID = 5\r"
+            "IF EXISTS(SELECT*FROM Tabx_Zkouska WHERE ID=@ID AND BlokovaniEditoru IS "
+            "NOT NULL)\r"
+            "BEGIN\r"
+            "RAISERROR(N'Záznam je blokován jiným uživatelem - nelze smazat!', 16, 1)\r"
+            "RETURN\r"
+            "END\r"
+            "\r"
+            "DELETE Tabx_Zkouska WHERE ID=@ID");
+  EXPECT_EQ(host.calls.back(), "RefreshBrowse");
+
+  host.markedIDs = "4,5;DROP";
+  host.sql.clear();
+  EXPECT_ANY_THROW(NovaAkce()->ActionDelete());
+  EXPECT_TRUE(host.sql.empty());
+}
+
+TEST_F(Editace, DescendantThatForgetsToChainIsReported) {
+  Tabulka(::Tabulka());
+  host.currentID = Variant(7);
+  Zaznam(Variant::Null());
+  Editor::zapomenout = true;
+  NovaAkce()->ActionEdit();
+  ASSERT_FALSE(host.errors.empty());
+  EXPECT_EQ(host.errors.front(), "plgEdit - Není voláno inherited ve FormCreate!");
+}
+
+TEST_F(Editace, BoundsAreRestoredClampedAndForgottenAtTheInitialSize) {
+  Tabulka(::Tabulka());
+  host.currentID = Variant(7);
+  host.browseID = 18;
+  tk.workArea = {0, 0, 1000, 700};
+  Zaznam(Variant::Null());
+  auto zaznam = host.answer;
+  host.answer = [zaznam](const std::string& s) -> std::optional<FakeResult> {
+    if (s.rfind("SELECT FormLeft", 0) == 0) {
+      return FakeResult{{},
+                        {{Variant(-50), Variant(2000), Variant(500), Variant(400), Variant(0)}}};
+    }
+    return zaznam(s);
+  };
+  ui::Rect videno;
+  ui::Rect puvodni;
+  Editor::uzivatel = [&](Editor& e) {
+    videno = e.Bounds();
+    puvodni = e.OriginalniRozmery();
+    e.miOriginalniVelikostClick();
+    e.ButtonStorno.Click();
+  };
+  NovaAkce()->ActionEdit();
+  EXPECT_EQ(videno.left, 0);          // before the area: moved to its start
+  EXPECT_EQ(videno.top, puvodni.top); // beyond its end: the current position
+  EXPECT_EQ(videno.width, 500);
+  const std::string smazani = "DELETE FROM TabVelikostEditOkna\r"
+                              "WHERE LoginName = SUSER_SNAME() AND FormIdent = N'TfrmZkouska18'";
+  EXPECT_EQ(host.sql.back(), smazani);
+}
+
+TEST_F(Editace, AcceleratorsAndColonsOnBoundLabels) {
+  Tabulka(::Tabulka());
+  host.currentID = Variant(7);
+  Zaznam(Variant::Null());
+  struct Popisky : Editor {
+    explicit Popisky(TplgAkcePrehledu& a) : Editor(a) {
+      const char* texty[] = {"Název", "Kód", "Číslo"};
+      for (int i = 0; i < 3; ++i) {
+        labels[i].SetCaption(texty[i]);
+        labels[i].focusControl = &EditNazev;
+      }
+      labels[3].SetCaption("Bez");
+      labels[3].focusControl = &EditNazev;
+      labels[3].SetTag(1);
+    }
+    ui::Label labels[4]{{&TabSheetEdit1, "L1"},
+                        {&TabSheetEdit1, "L2"},
+                        {&TabSheetEdit1, "L3"},
+                        {&TabSheetEdit1, "L4"}};
+  };
+  static const TplgTridaEditoru trida{"Popisky", [](TplgAkcePrehledu& a) -> TfrmPlgEditor* {
+                                        return TfrmPlgEditor::CreateEditor<Popisky>(a);
+                                      }};
+  std::vector<std::string> popisky;
+  std::string zalozka;
+  Editor::uzivatel = [&](Editor& e) {
+    auto& p = static_cast<Popisky&>(e);
+    for (auto& l : p.labels) {
+      popisky.push_back(l.Caption());
+    }
+    zalozka = e.TabSheetEdit1.Caption();
+    e.ButtonStorno.Click();
+  };
+  auto a = std::make_unique<Akce>(Zalmor(&host));
+  a->Create(bZadny, &trida);
+  a->ActionEdit();
+  EXPECT_EQ(popisky, (std::vector<std::string>{"&Název:", "&Kód:", "Čí&slo:", "&Bez"}));
+  EXPECT_EQ(zalozka, "1 - ");
+}
+
+} // namespace
