@@ -49,6 +49,29 @@ demo: native
 	@echo "Interchange files written under out/demo:"
 	@find out/demo -type f | sort
 
+.PHONY: demo-windows screenshots
+
+# The same export through the real plugin library under Wine, driven by zalmor-bridge.exe
+# against `zalmor-sim serve`; files under out/demo-windows/<customer>/.
+demo-windows: native windows
+	@scripts/demo-windows
+	@echo
+	@echo "Interchange files written under out/demo-windows:"
+	@find out/demo-windows -type f | sort
+
+# PNG pictures of every plugin window, taken from the real windows under a virtual X server:
+# the windows driven as the actions drive them, and the result list of the demo export
+# through the plugin library.
+screenshots: native windows
+	@rm -rf out/screenshots
+	@mkdir -p out/screenshots
+	@scripts/wine-x build/windows/sim/bridge/zalmor-screenshots.exe \
+	  "Z:$$(realpath out/screenshots | tr / '\\')" 2> >(grep -v '^X connection to' >&2)
+	@OUT_ROOT=build/windows/screenshots-demo SCREENSHOTS=out/screenshots/demo \
+	  scripts/demo-windows >/dev/null 2>&1
+	@echo "Screenshots written under out/screenshots:"
+	@find out/screenshots -name '*.png' | sort
+
 format:
 	@clang-format -i $(SOURCES)
 

@@ -1,5 +1,6 @@
 #include "sim/SimRouter.h"
 
+#include "sim/SimCatalog.h"
 #include "sim/SimForms.h"
 
 #include <cctype>
@@ -43,6 +44,10 @@ std::vector<std::string> KnownStatementForms() {
 }
 
 SimResult RunStatement(SimConnection& db, const std::string& sql) {
+  // Plugin tables, constraints, indexes and modules, and the catalogue queries over them.
+  if (SimResult kat; RunCatalogStatement(db, sql, kat)) {
+    return kat;
+  }
   std::string normalized = NormalizeSql(sql);
   // A SET of a session option at the head of a batch stays on the connection after the batch,
   // as on the server.

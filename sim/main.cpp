@@ -5,11 +5,13 @@
 #include "sim/SimInstall.h"
 #include "sim/SimRouter.h"
 #include "sim/SimSchema.h"
+#include "sim/SimServe.h"
 
 // The plugin itself, run in-process.
 #include "actions/frAkceList.h"
 #include "host/plgObjekt.h"
 #include "platform/bstr.h"
+#include "sim/SimCatalog.h"
 #include "ui/uiHeadless.h"
 
 #include <algorithm>
@@ -47,8 +49,15 @@ Usage:
       Run "Export EDI" on browse 18 for the comma-separated document IDS and print the rows
       of the result list. --fail-at N makes the N-th statement of the request fail with a
       host error.
+  zalmor-sim serve DB
+      Serve the host interface over DB to a host process of another platform (the bridge
+      that loads the plugin library under Wine): one JSON call per line on standard input,
+      one JSON answer per line on standard output.
   zalmor-sim sql DB STATEMENT
       Run one statement through the host's statement router and print its rows.
+  zalmor-sim schema DB
+      Print the server catalogue of the plugins' tables, constraints, triggers, indexes,
+      procedures and functions, database by database.
   zalmor-sim --help
 
 Questions (AskYesNo) are answered from --answers in order (y = yes, n = no), then yes
@@ -288,6 +297,15 @@ int cmdExport(const Options& o) {
   return runPlugin(host);
 }
 
+int cmdServe(const Options& o) {
+  if (o.positional.size() != 1) {
+    throw UsageError("serve needs DB");
+  }
+  zsim::SimHost host(openDb(o));
+  zsim::SimServer server(host);
+  return server.Serve(std::cin, std::cout);
+}
+
 int cmdSql(const Options& o) {
   if (o.positional.size() != 2) {
     throw UsageError("sql needs DB and STATEMENT");
@@ -304,6 +322,15 @@ int cmdSql(const Options& o) {
     }
     std::cout << "\n";
   }
+  return 0;
+}
+
+int cmdSchema(const Options& o) {
+  if (o.positional.size() != 1) {
+    throw UsageError("schema needs DB");
+  }
+  zsim::SimHost host(openDb(o));
+  std::cout << zsim::CatalogText(host.Db());
   return 0;
 }
 
@@ -332,8 +359,14 @@ int main(int argc, char** argv) {
     if (command == "export") {
       return cmdExport(o);
     }
+    if (command == "serve") {
+      return cmdServe(o);
+    }
     if (command == "sql") {
       return cmdSql(o);
+    }
+    if (command == "schema") {
+      return cmdSchema(o);
     }
     throw UsageError("Unknown command: " + command);
   } catch (const UsageError& e) {

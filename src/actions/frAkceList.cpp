@@ -45,6 +45,8 @@ TAkceList::TAkceList()
       ButtonOK(this, "ButtonOK") {
   // Form design: client 492 x 317.
   SetBounds({0, 0, 502, 353});
+  clientWidth = 492;
+  clientHeight = 317;
   minWidth = 490;
   minHeight = 310;
   centerOnScreen = true;
@@ -89,6 +91,7 @@ TAkceList::TAkceList()
   StatusBar1.SetBounds({0, 298, 492, 19});
   StatusBar1.SetAlign(ui::Align::Bottom);
   StatusBar1.sizeGrip = false;
+  StatusBar1.images = &ImageList16_16;
   for (int i = 0; i < 3; ++i) {
     StatusBar1.AddPanel({"0", 100, true});
   }

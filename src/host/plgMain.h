@@ -50,8 +50,9 @@ public:
   // Releases the window-update lock of the thread (the DLL installs the Win32 call).
   std::function<void()> UvolniZamekOken;
   // Application-wide exception handler: installed by the first request and left in place.
-  // It shows an exception through the host instance of the innermost request running
-  // (ZalmorObsluhy: set and restored by each request).
+  // It shows an exception through the host instance of the innermost request running, and
+  // between requests through the host of the last one while its plugin object lives
+  // (ZalmorObsluhy: set by each request, restored by a nested one).
   bool ObsluhaVyjimekInstalovana = false;
   ComPtr<IZalmor> ZalmorObsluhy;
 

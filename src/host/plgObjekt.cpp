@@ -12,6 +12,7 @@
 #include "platform/bstr.h"
 #include "platform/errorinfo.h"
 #include "platform/exceptions.h"
+#include "platform/fault.h"
 #include "platform/guid.h"
 
 #include <algorithm>
@@ -210,11 +211,18 @@ TPluginObject::TPluginObject() {
 }
 
 TPluginObject::~TPluginObject() {
-  --plgModul().PocetObjektu;
+  TplgModul& modul = plgModul();
+  // The handler no longer shows through a host that this object's last request served.
+  if (FZalmor.Raw() != nullptr && modul.ZalmorObsluhy.Get() == FZalmor.Raw()) {
+    modul.ZalmorObsluhy = nullptr;
+  }
+  --modul.PocetObjektu;
 }
 
 HRESULT TPluginObject::Execute(IZalmor* Zalmor) {
   try {
+    // A processor fault inside the request fails it like any other error.
+    StrazPoruch straz;
     FZalmor = plg::Zalmor(Zalmor);
     ProvedPozadavek();
     return S_OK;
@@ -266,7 +274,14 @@ void TPluginObject::ProvedPozadavek() {
   // 2. The application-wide exception handler shows through this request's host.
   modul.ObsluhaVyjimekInstalovana = true;
   ComPtr<IZalmor> predchozi = std::exchange(modul.ZalmorObsluhy, ComPtr<IZalmor>(zalmor.Raw()));
-  PriOdchodu obnov([&modul, &predchozi] { modul.ZalmorObsluhy = std::move(predchozi); });
+  // A nested request gives the handler back to the request around it; after the outermost
+  // one the handler keeps this host, so that an error of a window handler between requests
+  // is still shown (until this plugin object goes).
+  PriOdchodu obnov([&modul, &predchozi] {
+    if (predchozi) {
+      modul.ZalmorObsluhy = std::move(predchozi);
+    }
+  });
 
   PrevezmiVzhled(zalmor);
   plgInicializace(zalmor);

@@ -6,6 +6,7 @@
 #include "definition/plgKonfigBase.h"
 #include "definition/plgKontrola.h"
 #include "i18n/plgHlasky.h"
+#include "install/plgTabulky.h"
 #include "platform/exceptions.h"
 #include "platform/scopeguard.h"
 #include "ui/uiToolkit.h"
@@ -163,15 +164,6 @@ std::string_view plgSkriptTriggeryPred() {
 
 std::string plgSkriptTriggeryPo() {
   return std::string(kTriggeryPo) + std::string(kTriggeryPoChyba);
-}
-
-// ---- Change collector ----
-
-bool Tx::Konec(bool ticha) {
-  if (XSL.empty()) {
-    return true;
-  }
-  return AlterZmenyStruktury(FZalmor, FSL_Tab, FSL_UProc, XSL, ticha);
 }
 
 // ---- The window ----
@@ -396,6 +388,7 @@ bool TfrmInstalace::SpustBlok(int od, int po) {
   auto lokT = std::make_unique<Tx>(FZalmor);
   lokT->FPrepinat = !FPrepinaciDB.empty();
   lokT->FAktDB = FAktDB;
+  lokT->FLegislativa = FLegislativa;
   FLokT = lokT.get();
   auto zpet = [this] {
     FLokT = nullptr;
@@ -451,6 +444,7 @@ void TfrmInstalace::bOKClick() {
     Close();
   });
 
+  InitConstraints();
   const TplgVerzeVDB verze = plgCtiVerziVDB(FZalmor);
   FAktVerze = verze.Verze;
   Prikaz(SkriptPluginInfo(FAktVerze, false));
@@ -596,34 +590,37 @@ bool TfrmInstalace::KrokExterniAtributy() {
   return AlterInstalacniSkripty(FZalmor, skripty.Polozky, skripty.Prikazy, FTicha);
 }
 
-// The schema comparison fills FLokT in these steps; a plugin without tables, procedures and
-// functions has nothing to compare.
+// The schema comparison: step 3 creates the missing tables at once, the others collect into
+// the block's FLokT.
 bool TfrmInstalace::KrokTabulky() {
-  return true;
+  const auto tabulky = plgTabulkyDatabaze(FLegislativa, FAktDB, FTestDB);
+  FTabWhere = plgTabWhere(tabulky);
+  FSLTabs = tabulky;
+  return plgKrokChybejiciTabulky(FZalmor, FLegislativa, FAktDB, FTestDB, FTicha);
 }
 bool TfrmInstalace::KrokAtributy() {
-  return true;
+  return FLokT->KrokAtributy();
 }
 bool TfrmInstalace::KrokUnikatniKlice() {
-  return true;
+  return FLokT->KrokUnikatniKlice();
 }
 bool TfrmInstalace::KrokIntegritniOmezeni() {
-  return true;
+  return FLokT->KrokIntegritniOmezeni();
 }
 bool TfrmInstalace::KrokCiziKlice() {
-  return true;
+  return FLokT->KrokCiziKlice();
 }
 bool TfrmInstalace::KrokTriggery() {
-  return true;
+  return FLokT->KrokTriggery();
 }
 bool TfrmInstalace::KrokIndexy() {
-  return true;
+  return FLokT->KrokIndexy();
 }
 bool TfrmInstalace::KrokProcedury() {
-  return true;
+  return FLokT->KrokProcedury();
 }
 bool TfrmInstalace::KrokFunkce() {
-  return true;
+  return FLokT->KrokFunkce();
 }
 
 bool TfrmInstalace::KrokPrehledyAAkce() {

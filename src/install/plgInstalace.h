@@ -6,6 +6,7 @@
 
 #include "hostapi/Zalmor.h"
 #include "install/plgAlter.h"
+#include "install/plgPorovnani.h"
 #include "install/plgSkriptyInstalace.h"
 #include "ui/uiControls.h"
 
@@ -35,25 +36,6 @@ std::string plgZabalenyZmenovySkript(const std::string& verze, const std::string
 // The two trigger-state scripts: before the change scripts and after them.
 std::string_view plgSkriptTriggeryPred();
 std::string plgSkriptTriggeryPo();
-
-// The change collector of a comparison block: the schema comparison fills its trees, the end
-// of the block shows them in one alteration window.
-class Tx {
-public:
-  explicit Tx(const Zalmor& zalmor) : FZalmor(zalmor) {}
-  bool FPrepinat = false;
-  std::string FAktDB;
-  std::string FTestDB;
-  TplgStromTabulek FSL_Tab;
-  TplgStromProcedur FSL_UProc;
-  std::vector<std::string> XSL;
-  // Shows the collected changes and runs them on confirmation; true when nothing was
-  // collected.
-  bool Konec(bool ticha);
-
-private:
-  Zalmor FZalmor;
-};
 
 class TfrmInstalace;
 using TplgJednaKontrola = bool (TfrmInstalace::*)();

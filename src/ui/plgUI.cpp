@@ -85,18 +85,23 @@ bool plgMinimalizace(ui::Form& /*form*/, ui::SysCommandMessage& message) {
   return true;
 }
 
-std::string plgNahradPismo(const std::string& name) {
+std::string plgNahradPismo(const std::string& name,
+                           const std::function<bool(const std::string&)>& nainstalovano) {
   if (name != "MS Sans Serif") {
     return name;
   }
-  const ui::Toolkit& toolkit = ui::AktualniToolkit();
-  if (toolkit.FontInstalled("Microsoft Sans Serif")) {
-    return "Microsoft Sans Serif";
-  }
-  if (toolkit.FontInstalled("Tahoma")) {
-    return "Tahoma";
+  for (const char* nahrada : {"Microsoft Sans Serif", "Tahoma"}) {
+    if (nainstalovano(nahrada)) {
+      return nahrada;
+    }
   }
   return name;
+}
+
+std::string plgNahradPismo(const std::string& name) {
+  const ui::Toolkit& toolkit = ui::AktualniToolkit();
+  return plgNahradPismo(name,
+                        [&toolkit](const std::string& f) { return toolkit.FontInstalled(f); });
 }
 
 } // namespace plg

@@ -4,6 +4,7 @@
 
 #include "ui/uiControls.h"
 
+#include <functional>
 #include <string>
 
 namespace plg {
@@ -39,8 +40,12 @@ void plgPrekresliFormulare();
 // first), marks the message handled and returns true; other commands return false.
 bool plgMinimalizace(ui::Form& form, ui::SysCommandMessage& message);
 
-// "MS Sans Serif" becomes "Microsoft Sans Serif" when that font is installed, otherwise
-// "Tahoma" when installed, otherwise stays; other names stay.
+// The font the windows use for a font name: "MS Sans Serif" becomes "Microsoft Sans Serif"
+// when that font is installed, otherwise "Tahoma" when installed, otherwise stays; other
+// names stay. `nainstalovano` tells whether a font family is installed.
+std::string plgNahradPismo(const std::string& name,
+                           const std::function<bool(const std::string&)>& nainstalovano);
+// The same with the fonts the current toolkit reports installed.
 std::string plgNahradPismo(const std::string& name);
 
 } // namespace plg

@@ -34,6 +34,10 @@ void FormObserver::ListRowsChanged(ListView& list, const std::vector<RowChange>&
   ControlChanged(list, "Items");
 }
 
+bool FormObserver::FitColumns(ListView&) {
+  return false;
+}
+
 void Control::SetBounds(Rect r) {
   bounds_ = r;
   Changed("Bounds");
@@ -266,6 +270,10 @@ void ListView::SetColumnTag(int i, int tag) {
 }
 
 void ListView::FitColumnsToContents() {
+  if (Form* form = OwnerForm();
+      form != nullptr && form->Observer() != nullptr && form->Observer()->FitColumns(*this)) {
+    return;
+  }
   // Headless measure: 7 pixels per character and the native cell padding.
   auto measure = [](const std::string& text) { return utf8::PocetZnaku(text) * 7 + 12; };
   for (int c = 0; c < ColumnCount(); ++c) {

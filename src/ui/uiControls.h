@@ -71,6 +71,9 @@ public:
   // Rows of a list view changed, in the order the changes happened (those of one update
   // together). An observer that does not follow rows treats it as a change of "Items".
   virtual void ListRowsChanged(ListView& list, const std::vector<RowChange>& changes);
+  // Fits the list's columns to their contents by the renderer's own measure and sets the
+  // widths in the model; false when the renderer does not measure (the model estimates).
+  virtual bool FitColumns(ListView& list);
 };
 
 class Control {
@@ -507,7 +510,8 @@ public:
   int AddColumn(std::string caption, int width, int tag);
   void SetColumnWidth(int i, int width);
   void SetColumnTag(int i, int tag);
-  // Fits every column to the widest of its caption and cells, as the native control does.
+  // Fits every column to the widest of its caption and cells, as the native control does:
+  // measured by the renderer, or estimated when it does not measure.
   void FitColumnsToContents();
 
   // Shows the rows of `data` (null: the view's own items again); the data must outlive the
@@ -595,6 +599,8 @@ public:
   StatusBar(Control* parent, std::string name)
       : Control(parent, std::move(name), Kind::StatusBar) {}
   bool sizeGrip = true;
+  // Pictures of owner-drawn panels (PanelPaint::imageIndex).
+  ImageList* images = nullptr;
   int PanelCount() const { return static_cast<int>(panels_.size()); }
   const StatusPanel& Panel(int i) const { return panels_.at(static_cast<std::size_t>(i)); }
   void AddPanel(StatusPanel p);
@@ -634,6 +640,9 @@ public:
   int minWidth = 0, minHeight = 0;
   // Largest size the user may give the window; 0 is no limit.
   int maxWidth = 0, maxHeight = 0;
+  // Client size of the design: anchored controls keep their distances to its edges when
+  // the window's client area has another size. 0: the bounds less a standard frame.
+  int clientWidth = 0, clientHeight = 0;
   bool centerOnScreen = false;
   unsigned borderIcons = biSystemMenu | biMinimize | biMaximize;
   int GetModalResult() const { return modalResult_; }

@@ -7,6 +7,7 @@
 #include "platform/bstr.h"
 #include "platform/codepage.h"
 #include "platform/comptr.h"
+#include "win/uiWin32.h"
 
 #include <shellapi.h>
 
@@ -60,6 +61,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     plg::gInstance = instance;
     DisableThreadLibraryCalls(instance);
+    // The plugin's windows are native windows of the host's thread.
+    plg::ui::InstalujWin32Toolkit();
   }
   return TRUE;
 }

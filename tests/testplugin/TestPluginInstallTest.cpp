@@ -58,7 +58,11 @@ protected:
     for (const std::string& w : run.windows) {
       if (w.find("Byla detekována změna struktury.") != std::string::npos) {
         const std::size_t at = w.find("(tabulka) ");
-        out.push_back(w.substr(at + 10, w.find('\n', at) - at - 10));
+        const std::string titulek = w.substr(at + 10, w.find('\n', at) - at - 10);
+        // The schema comparison's windows (table names) are not change scripts.
+        if (titulek.starts_with("Update z verze")) {
+          out.push_back(titulek);
+        }
       }
     }
     return out;
@@ -192,6 +196,8 @@ TEST_F(TestPluginInstallTest, ComparisonStepsRunOncePerDatabaseAfterSwitchingToI
   druha.JmenoSys = "Tabx_TPDruha";
   druha.Databaze = "ZalmorDruha";
   druha.BylInitConstraints = false;
+  // The copy starts from the declared constraints (none), not from the completed list.
+  druha.Constraints.clear();
   definice.Tabulky.push_back(&druha);
   plg::plgPouzijDefinice(&definice);
   host.Session().otherDatabases = {"ZalmorDruha"};
@@ -208,7 +214,9 @@ TEST_F(TestPluginInstallTest, ComparisonStepsRunOncePerDatabaseAfterSwitchingToI
   EXPECT_EQ(maximum, 22);
   std::vector<std::string> poradi;
   for (const std::string& s : host.statements) {
-    if (s.starts_with("USE ") || s == "/* Kontrola tabulek */" || s == "/* Kontrola indexů */" ||
+    // A switch is a USE alone; a change for another database carries its own USE before it.
+    const bool prepnuti = s.starts_with("USE ") && s.find('\r') == std::string::npos;
+    if (prepnuti || s == "/* Kontrola tabulek */" || s == "/* Kontrola indexů */" ||
         s == "/* Kontrola uživatelských funkcí */") {
       poradi.push_back(s);
     }

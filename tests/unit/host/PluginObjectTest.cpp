@@ -372,6 +372,58 @@ TEST_F(PluginObjectTest, ApplicationExceptionHandlerShowsThroughTheRequestsHost)
   plgModul().UvolniZamekOken = nullptr;
 }
 
+// Between requests an error of a window handler goes to the host of the last request as long
+// as its plugin object lives.
+TEST_F(PluginObjectTest, ApplicationExceptionHandlerKeepsTheLastRequestsHost) {
+  host.browseID = 18;
+  host.extKomID = 5;
+  auto* objekt = new TPluginObject();
+  EXPECT_EQ(objekt->Execute(&host), S_OK) << PopisChyby();
+  plgZobrazVyjimkuAplikace("5000172");
+  EXPECT_THAT(host.errors, ElementsAre("Tento plugin nepodporuje automatickou odinstalaci."));
+  objekt->Release();
+  EXPECT_EQ(plgModul().ZalmorObsluhy, nullptr);
+}
+
+#ifdef _WIN32
+// A real processor fault inside an action fails the request with the fault's message; the
+// request unwinds through the faulting frame (the host instance is unregistered again).
+TEST_F(PluginObjectTest, ProcessorFaultInAnActionFailsTheRequest) {
+  struct Pripad {
+    const char* druh;
+    std::function<void(const Zalmor&)> chyba;
+    const char* popis;
+  };
+  const Pripad pripady[] = {
+      {"access violation",
+       [](const Zalmor&) {
+         volatile int* volatile nic = nullptr;
+         *nic = 1;
+       },
+       "Write of address 0000000000000000"},
+      {"division by zero",
+       [](const Zalmor&) {
+         volatile int nula = 0;
+         volatile int podil = 1 / nula;
+         (void)podil;
+       },
+       "Division by zero"},
+  };
+  for (const Pripad& p : pripady) {
+    SCOPED_TRACE(p.druh);
+    zaznam = Zaznam{};
+    zaznam.chyba = p.chyba;
+    Nainstalovano(
+        "020020261102", 1,
+        {{"SELECT CAST(CAST(GUID", Radek({Variant("22222222-2222-3333-4444-555555555555")}), {}},
+         {"IF OBJECT_ID(", Radek({Variant(0)}), {}}});
+    EXPECT_EQ(Pozadavek(40, 1), E_FAIL);
+    EXPECT_THAT(PopisChyby(), HasSubstr(p.popis));
+    EXPECT_EQ(plgSpravceZalmoru().Pocet(), 0);
+  }
+}
+#endif
+
 TEST_F(PluginObjectTest, FailingHostCallKeepsItsResult) {
   Nainstalovano("020020261102", 1,
                 {{"SELECT CAST(CAST(GUID", {}, "Invalid object name 'TabExtKom'."}});

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 namespace ui = plg::ui;
@@ -55,6 +57,25 @@ struct BarLog : ui::FormObserver {
                     std::to_string(bar.Max()));
   }
 };
+
+TEST(FontReplacement, MsSansSerifTakesTheFirstInstalledSubstitute) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> installed;
+    const char* font;
+  } cases[] = {
+      {"MS Sans Serif", {"Tahoma", "Microsoft Sans Serif"}, "Microsoft Sans Serif"},
+      {"MS Sans Serif", {"Tahoma"}, "Tahoma"},
+      {"MS Sans Serif", {}, "MS Sans Serif"},
+      {"Arial", {"Tahoma", "Microsoft Sans Serif"}, "Arial"},
+  };
+  for (const Case& c : cases) {
+    const auto installed = [&](const std::string& f) {
+      return std::find(c.installed.begin(), c.installed.end(), f) != c.installed.end();
+    };
+    EXPECT_EQ(plg::plgNahradPismo(c.name, installed), c.font) << c.installed.size();
+  }
+}
 
 TEST_F(Ui, ProgressStepIsDrawnAtOnce) {
   ui::Form form("f");

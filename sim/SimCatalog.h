@@ -1,0 +1,38 @@
+// The simulated server's catalogue of the objects plugins create: tables with their columns
+// (SQL Server types, identity, nullability, length, precision and scale, computed
+// expressions), keys, DEFAULT and CHECK constraints with the text the server stores for them,
+// foreign keys, triggers with their text and state, indexes, stored procedures and functions.
+// The catalogue lives in sim_kat_* tables of the host database file; the data of a plugin
+// table lives in a real SQLite table (a table of another database than the host's is named
+// "<database>$<table>").
+//
+// RunCatalogStatement carries out the DDL a server accepts for these objects and answers the
+// catalogue views and functions (sysobjects, syscolumns, systypes, syscomments, sysreferences,
+// sys.objects, sys.sql_modules, sys.indexes, sys.index_columns; COLUMNPROPERTY, OBJECTPROPERTY,
+// INDEXPROPERTY, INDEX_COL, OBJECT_ID) in the forms the installation reads them. Texts are
+// stored as the server normalises them: defaults, checks and computed expressions in
+// parentheses with bracketed column names and parenthesised numbers, IN lists as OR'ed
+// comparisons, built-in function names in lower case.
+#pragma once
+
+#include "sim/SimDatabase.h"
+
+#include <string>
+
+namespace zsim {
+
+// Carries out `sql` when it is a catalogue statement or query; false when it is not one.
+// Throws SimError with the server's message when the server refuses it.
+bool RunCatalogStatement(SimConnection& db, const std::string& sql, SimResult& result);
+
+// Makes another database known to the server, so that USE can switch to it.
+void AddSimDatabase(SimConnection& db, const std::string& name);
+
+// The catalogue as text: per database, table and column, then constraints, triggers,
+// indexes and modules.
+std::string CatalogText(SimConnection& db);
+
+// The server's stored form of an expression (a default, a check or a computed column).
+std::string ServerExpression(const std::string& expression);
+
+} // namespace zsim

@@ -1,0 +1,279 @@
+#include "sim/SimServe.h"
+
+#include "platform/bstr.h"
+#include "sim/bridge/VariantJson.h"
+
+#include <istream>
+#include <ostream>
+#include <string>
+
+namespace zsim {
+
+namespace {
+
+using nlohmann::json;
+
+// The owned BSTR argument of a call.
+struct BstrArg {
+  explicit BstrArg(const json& j) : value(plg::Utf8ToBstr(j.get<std::string>())) {}
+  ~BstrArg() { SysFreeString(value); }
+  BstrArg(const BstrArg&) = delete;
+  BstrArg& operator=(const BstrArg&) = delete;
+  BSTR value;
+};
+
+std::string TakeBstr(BSTR& b) {
+  std::string text =
+      b == nullptr ? std::string() : plg::Utf16ToUtf8(std::u16string_view(b, SysStringLen(b)));
+  SysFreeString(b);
+  b = nullptr;
+  return text;
+}
+
+json Result(HRESULT hr) {
+  json r;
+  r["hr"] = hr;
+  if (FAILED(hr)) {
+    IErrorInfo* info = nullptr;
+    if (GetErrorInfo(0, &info) == S_OK && info != nullptr) {
+      BSTR text = nullptr;
+      info->GetDescription(&text);
+      r["error"] = TakeBstr(text);
+      info->Release();
+    }
+  }
+  return r;
+}
+
+} // namespace
+
+SimServer::~SimServer() {
+  for (auto& [id, q] : queries_) {
+    q->Release();
+  }
+}
+
+IZaQuery* SimServer::Query(const json& call) {
+  auto it = queries_.find(call.at("query").get<long>());
+  if (it == queries_.end()) {
+    throw std::runtime_error("no such query");
+  }
+  return it->second;
+}
+
+json SimServer::Answer(const json& call) {
+  const std::string name = call.at("call").get<std::string>();
+  const json args = call.value("args", json::array());
+  auto longOut = [&](HRESULT (SimHost::*m)(LONG*)) {
+    LONG v = 0;
+    json r = Result((host_.*m)(&v));
+    r["out"] = v;
+    return r;
+  };
+  auto textOut = [&](HRESULT (SimHost::*m)(BSTR*)) {
+    BSTR v = nullptr;
+    json r = Result((host_.*m)(&v));
+    r["out"] = TakeBstr(v);
+    return r;
+  };
+  auto textIn = [&](HRESULT (SimHost::*m)(BSTR)) {
+    BstrArg a(args.at(0));
+    return Result((host_.*m)(a.value));
+  };
+  auto textInTextOut = [&](HRESULT (SimHost::*m)(BSTR, BSTR*)) {
+    BstrArg a(args.at(0));
+    BSTR v = nullptr;
+    json r = Result((host_.*m)(a.value, &v));
+    r["out"] = TakeBstr(v);
+    return r;
+  };
+  auto variantOut = [&](auto&& hostCall) {
+    VARIANT v;
+    VariantInit(&v);
+    json r = Result(hostCall(&v));
+    r["out"] = VariantNaJson(v);
+    VariantClear(&v);
+    return r;
+  };
+
+  if (name == "Request") {
+    host_.browseID = call.value("browse", 0);
+    host_.extKomID = call.value("command", 0);
+    host_.currentID =
+        call.contains("current") ? plg::Variant(call["current"].get<int>()) : plg::Variant();
+    host_.markedIDs = call.value("marked", std::string());
+    host_.browseTable = call.value("table", std::string());
+    host_.defaultYesNo = !call.value("defaultNo", false);
+    host_.yesNoAnswers.clear();
+    for (char c : call.value("answers", std::string())) {
+      host_.yesNoAnswers.push_back(c == 'y');
+    }
+    return json{{"hr", 0}};
+  }
+  if (name == "Release") {
+    auto it = queries_.find(call.at("query").get<long>());
+    if (it != queries_.end()) {
+      it->second->Release();
+      queries_.erase(it);
+    }
+    return json{{"hr", 0}};
+  }
+  // ---- IZalmor ----
+  if (name == "GetCurrentID") {
+    return variantOut([&](VARIANT* v) { return host_.GetCurrentID(v); });
+  }
+  if (name == "GetMarkedIDs")
+    return textOut(&SimHost::GetMarkedIDs);
+  if (name == "GetBrowseID")
+    return longOut(&SimHost::GetBrowseID);
+  if (name == "GetFontName")
+    return textOut(&SimHost::GetFontName);
+  if (name == "GetFontHeight")
+    return longOut(&SimHost::GetFontHeight);
+  if (name == "GetFontCharset")
+    return longOut(&SimHost::GetFontCharset);
+  if (name == "ExecSQL")
+    return textIn(&SimHost::ExecSQL);
+  if (name == "OpenSQL") {
+    BstrArg sql(args.at(0));
+    IZaQuery* q = nullptr;
+    json r = Result(host_.OpenSQL(sql.value, &q));
+    if (q != nullptr) {
+      queries_[nextQuery_] = q;
+      r["out"] = nextQuery_++;
+    }
+    return r;
+  }
+  if (name == "RefreshBrowse") {
+    return Result(host_.RefreshBrowse(args.at(0).get<bool>() ? VARIANT_TRUE : VARIANT_FALSE));
+  }
+  if (name == "LocateRecord") {
+    BstrArg column(args.at(0));
+    VARIANT v;
+    VariantInit(&v);
+    JsonNaVariant(args.at(1), &v);
+    json r = Result(host_.LocateRecord(column.value, v));
+    VariantClear(&v);
+    return r;
+  }
+  if (name == "GetMainWindowHandle")
+    return longOut(&SimHost::GetMainWindowHandle);
+  if (name == "GetIconHandle")
+    return longOut(&SimHost::GetIconHandle);
+  if (name == "ShowInfo")
+    return textIn(&SimHost::ShowInfo);
+  if (name == "ShowError")
+    return textIn(&SimHost::ShowError);
+  if (name == "AskYesNo") {
+    BstrArg text(args.at(0));
+    VARIANT_BOOL v = VARIANT_FALSE;
+    json r = Result(
+        host_.AskYesNo(text.value, args.at(1).get<bool>() ? VARIANT_TRUE : VARIANT_FALSE, &v));
+    r["out"] = v != VARIANT_FALSE;
+    return r;
+  }
+  if (name == "RunFunction") {
+    BstrArg params(args.at(1));
+    return Result(host_.RunFunction(args.at(0).get<LONG>(), params.value));
+  }
+  if (name == "GetUserNumber")
+    return longOut(&SimHost::GetUserNumber);
+  if (name == "GetColumnName")
+    return textInTextOut(&SimHost::GetColumnName);
+  if (name == "GetColumnConversion")
+    return textInTextOut(&SimHost::GetColumnConversion);
+  if (name == "GetHostVersion") {
+    LONGLONG v = 0;
+    json r = Result(host_.GetHostVersion(&v));
+    r["out"] = v;
+    return r;
+  }
+  if (name == "GetSQLServerVersion")
+    return longOut(&SimHost::GetSQLServerVersion);
+  if (name == "GetExtKomID")
+    return longOut(&SimHost::GetExtKomID);
+  if (name == "AskYesNoCancel") {
+    BstrArg text(args.at(0));
+    LONG v = 0;
+    json r = Result(host_.AskYesNoCancel(text.value, args.at(1).get<LONG>(), &v));
+    r["out"] = v;
+    return r;
+  }
+  if (name == "GetBrowseTable")
+    return textOut(&SimHost::GetBrowseTable);
+  if (name == "GetInstanceKey")
+    return longOut(&SimHost::GetInstanceKey);
+  if (name == "ImportFile") {
+    BstrArg file(args.at(1));
+    LONG v = 0;
+    json r = Result(host_.ImportFile(args.at(0).get<LONG>(), file.value, &v));
+    r["out"] = v;
+    return r;
+  }
+  if (name == "GetConfigDatabase")
+    return textOut(&SimHost::GetConfigDatabase);
+  if (name == "GetTableName")
+    return textInTextOut(&SimHost::GetTableName);
+  if (name == "NotifyTablesChanged")
+    return textIn(&SimHost::NotifyTablesChanged);
+  if (name == "GetHostText") {
+    BSTR v = nullptr;
+    json r = Result(host_.GetHostText(args.at(0).get<LONG>(), &v));
+    r["out"] = TakeBstr(v);
+    return r;
+  }
+  if (name == "GetControllerIdent")
+    return textOut(&SimHost::GetControllerIdent);
+  if (name == "RegisterController")
+    return Result(host_.RegisterController(nullptr));
+  // ---- IZaQuery ----
+  if (name == "FieldByIndex") {
+    IZaQuery* q = Query(call);
+    return variantOut([&](VARIANT* v) { return q->FieldByIndex(args.at(0).get<LONG>(), v); });
+  }
+  if (name == "FieldByName") {
+    IZaQuery* q = Query(call);
+    BstrArg field(args.at(0));
+    return variantOut([&](VARIANT* v) { return q->FieldByName(field.value, v); });
+  }
+  if (name == "Eof") {
+    VARIANT_BOOL v = VARIANT_TRUE;
+    json r = Result(Query(call)->Eof(&v));
+    r["out"] = v != VARIANT_FALSE;
+    return r;
+  }
+  if (name == "Next")
+    return Result(Query(call)->Next());
+  if (name == "RecordCount") {
+    LONG v = 0;
+    json r = Result(Query(call)->RecordCount(&v));
+    r["out"] = v;
+    return r;
+  }
+  throw std::runtime_error("unknown call " + name);
+}
+
+int SimServer::Serve(std::istream& in, std::ostream& out) {
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty()) {
+      continue;
+    }
+    json answer;
+    try {
+      const json call = json::parse(line);
+      if (call.value("call", std::string()) == "Quit") {
+        out << json{{"hr", 0}}.dump() << std::endl;
+        return 0;
+      }
+      answer = Answer(call);
+    } catch (const std::exception& e) {
+      // A malformed call is the caller's fault: it fails, the server goes on.
+      answer = json{{"hr", static_cast<HRESULT>(E_INVALIDARG)}, {"error", e.what()}};
+    }
+    out << answer.dump() << std::endl;
+  }
+  return 0;
+}
+
+} // namespace zsim

@@ -1,0 +1,621 @@
+// zalmor-bridge: a host process as Windows sees one, for the real plugin library under Wine.
+// It registers the library with regsvr32, creates the plugin object through COM by its
+// ProgID, answers the plugin's IZalmor and IZaQuery calls by forwarding each one to the
+// simulated host's server (`zalmor-sim serve DB`, JSON lines on this program's standard
+// input and output), sends one request by browse and command number, and plays the user:
+// it reads the plugin's windows of its thread with window messages (captions, list-view
+// rows, status-bar panels, progress), prints what it saw on standard error and presses their
+// buttons. With --screenshots DIR it also writes a PNG of every window it saw.
+#include "VariantJson.h"
+#include "hostapi/ddPlugin_TLB.h"
+#include "platform/comobject.h"
+#include "platform/errorinfo.h"
+#include "uiAutomat.h"
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using automat::U;
+using automat::W;
+using nlohmann::json;
+
+const char* const kHelp =
+    R"(zalmor-bridge - the plugin library in a Windows host process, against zalmor-sim serve
+
+Usage (standard input and output connected to zalmor-sim serve DB):
+  zalmor-bridge.exe --dll PATH --browse N --command N [--current ID] [--marked IDS]
+                    [--table NAME] [--answers yn...] [--default-no] [--screenshots DIR]
+                    [--progid NAME]
+
+The library is registered with regsvr32 and its object created by the ProgID (default
+PlugKelbar25DESADV.KO). What the host shows and the plugin's windows are printed on standard
+error; the result list is read when its action has ended and closed with its OK button,
+message dialogs are answered with their first button.
+)";
+
+void Tisk(const std::string& text) {
+  std::fputs((text + "\n").c_str(), stderr);
+  std::fflush(stderr);
+}
+
+// ---- The pipe to the simulated host ----
+
+class Spojeni {
+public:
+  json Volej(json call) {
+    std::string line = call.dump() + "\n";
+    DWORD written = 0;
+    if (!WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()),
+                   &written, nullptr) ||
+        written != line.size()) {
+      throw std::runtime_error("the simulated host's pipe is closed");
+    }
+    std::string answer;
+    for (;;) {
+      const auto nl = buffer_.find('\n');
+      if (nl != std::string::npos) {
+        answer = buffer_.substr(0, nl);
+        buffer_.erase(0, nl + 1);
+        break;
+      }
+      char chunk[4096];
+      DWORD read = 0;
+      if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), chunk, sizeof chunk, &read, nullptr) ||
+          read == 0) {
+        throw std::runtime_error("the simulated host ended");
+      }
+      buffer_.append(chunk, read);
+    }
+    return json::parse(answer);
+  }
+
+private:
+  std::string buffer_;
+};
+
+Spojeni& Sim() {
+  static Spojeni spojeni;
+  return spojeni;
+}
+
+// The call's result; a failure carries the host's text in the thread's error object, as a
+// host sets it.
+HRESULT Vysledek(const json& answer) {
+  const auto hr = answer.value("hr", static_cast<long>(E_FAIL));
+  if (hr < 0) {
+    plg::NastavChybovyObjekt(answer.value("error", std::string()), "Zalmor", &IID_IZalmor);
+  }
+  return static_cast<HRESULT>(hr);
+}
+
+std::string Text(BSTR b) {
+  return b == nullptr ? std::string() : U(std::wstring(b, SysStringLen(b)));
+}
+
+json Volej(const char* name, json args = json::array()) {
+  try {
+    return Sim().Volej({{"call", name}, {"args", std::move(args)}});
+  } catch (const std::exception& e) {
+    return {{"hr", static_cast<long>(E_FAIL)}, {"error", e.what()}};
+  }
+}
+
+template <class T>
+HRESULT Vystup(const char* name, T* out, json args = json::array()) {
+  if (out == nullptr) {
+    return E_POINTER;
+  }
+  const json a = Volej(name, std::move(args));
+  if (a.contains("out")) {
+    *out = a["out"].get<T>();
+  }
+  return Vysledek(a);
+}
+
+HRESULT VystupText(const char* name, BSTR* out, json args = json::array()) {
+  if (out == nullptr) {
+    return E_POINTER;
+  }
+  *out = nullptr;
+  const json a = Volej(name, std::move(args));
+  if (a.contains("out")) {
+    *out = SysAllocString(W(a["out"].get<std::string>()).c_str());
+  }
+  return Vysledek(a);
+}
+
+HRESULT VystupVariant(json a, VARIANT* out) {
+  if (out == nullptr) {
+    return E_POINTER;
+  }
+  VariantInit(out);
+  if (a.contains("out")) {
+    zsim::JsonNaVariant(a["out"], out);
+  }
+  return Vysledek(a);
+}
+
+class Dotaz final : public plg::ComObject<plg::ComLifetime::DeleteAtZero,
+                                          plg::ComInterface<IZaQuery, IID_IZaQuery>> {
+public:
+  explicit Dotaz(long id) : id_(id) {}
+  ~Dotaz() override {
+    try {
+      Sim().Volej({{"call", "Release"}, {"query", id_}});
+    } catch (...) {
+      // The host has gone: nothing left to release.
+    }
+  }
+  HRESULT STDMETHODCALLTYPE FieldByIndex(LONG index, VARIANT* value) override {
+    return VystupVariant(Volej2("FieldByIndex", {index}), value);
+  }
+  HRESULT STDMETHODCALLTYPE FieldByName(BSTR name, VARIANT* value) override {
+    return VystupVariant(Volej2("FieldByName", {Text(name)}), value);
+  }
+  HRESULT STDMETHODCALLTYPE Eof(VARIANT_BOOL* value) override {
+    if (value == nullptr) {
+      return E_POINTER;
+    }
+    const json a = Volej2("Eof", json::array());
+    *value = a.value("out", true) ? VARIANT_TRUE : VARIANT_FALSE;
+    return Vysledek(a);
+  }
+  HRESULT STDMETHODCALLTYPE Next() override { return Vysledek(Volej2("Next", json::array())); }
+  HRESULT STDMETHODCALLTYPE Reserved7() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE RecordCount(LONG* value) override {
+    if (value == nullptr) {
+      return E_POINTER;
+    }
+    const json a = Volej2("RecordCount", json::array());
+    *value = a.value("out", 0);
+    return Vysledek(a);
+  }
+
+private:
+  json Volej2(const char* name, json args) {
+    try {
+      return Sim().Volej({{"call", name}, {"query", id_}, {"args", std::move(args)}});
+    } catch (const std::exception& e) {
+      return {{"hr", static_cast<long>(E_FAIL)}, {"error", e.what()}};
+    }
+  }
+  long id_;
+};
+
+#define BRIDGE_RESERVED(n)                                                                         \
+  HRESULT STDMETHODCALLTYPE Reserved##n() override {                                               \
+    return E_NOTIMPL;                                                                              \
+  }
+
+class Hostitel final : public plg::ComObject<plg::ComLifetime::OwnedByScope,
+                                             plg::ComInterface<IZalmor, IID_IZalmor>> {
+public:
+  HWND okno = nullptr;
+  HICON ikona = nullptr;
+
+  HRESULT STDMETHODCALLTYPE GetCurrentID(VARIANT* v) override {
+    return VystupVariant(Volej("GetCurrentID"), v);
+  }
+  HRESULT STDMETHODCALLTYPE GetMarkedIDs(BSTR* v) override { return VystupText("GetMarkedIDs", v); }
+  HRESULT STDMETHODCALLTYPE GetBrowseID(LONG* v) override { return Vystup("GetBrowseID", v); }
+  BRIDGE_RESERVED(6)
+  BRIDGE_RESERVED(7)
+  BRIDGE_RESERVED(8)
+  BRIDGE_RESERVED(9)
+  BRIDGE_RESERVED(10)
+  BRIDGE_RESERVED(11)
+  BRIDGE_RESERVED(12)
+  BRIDGE_RESERVED(13)
+  BRIDGE_RESERVED(14)
+  HRESULT STDMETHODCALLTYPE GetFontName(BSTR* v) override { return VystupText("GetFontName", v); }
+  HRESULT STDMETHODCALLTYPE GetFontHeight(LONG* v) override { return Vystup("GetFontHeight", v); }
+  HRESULT STDMETHODCALLTYPE GetFontCharset(LONG* v) override { return Vystup("GetFontCharset", v); }
+  HRESULT STDMETHODCALLTYPE ExecSQL(BSTR sql) override {
+    return Vysledek(Volej("ExecSQL", {Text(sql)}));
+  }
+  HRESULT STDMETHODCALLTYPE OpenSQL(BSTR sql, IZaQuery** query) override {
+    if (query == nullptr) {
+      return E_POINTER;
+    }
+    *query = nullptr;
+    const json a = Volej("OpenSQL", {Text(sql)});
+    if (a.contains("out")) {
+      *query = new Dotaz(a["out"].get<long>());
+    }
+    return Vysledek(a);
+  }
+  HRESULT STDMETHODCALLTYPE RefreshBrowse(VARIANT_BOOL keep) override {
+    return Vysledek(Volej("RefreshBrowse", {keep != VARIANT_FALSE}));
+  }
+  HRESULT STDMETHODCALLTYPE LocateRecord(BSTR column, VARIANT value) override {
+    return Vysledek(Volej("LocateRecord", {Text(column), zsim::VariantNaJson(value)}));
+  }
+  BRIDGE_RESERVED(22)
+  // The window and icon are this process's own: the plugin's windows are owned by it.
+  HRESULT STDMETHODCALLTYPE GetMainWindowHandle(LONG* v) override {
+    *v = static_cast<LONG>(reinterpret_cast<INT_PTR>(okno));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetIconHandle(LONG* v) override {
+    *v = static_cast<LONG>(reinterpret_cast<INT_PTR>(ikona));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE ShowInfo(BSTR text) override {
+    Tisk("[Info] " + Text(text));
+    return Vysledek(Volej("ShowInfo", {Text(text)}));
+  }
+  HRESULT STDMETHODCALLTYPE ShowError(BSTR text) override {
+    Tisk("[Error] " + Text(text));
+    return Vysledek(Volej("ShowError", {Text(text)}));
+  }
+  HRESULT STDMETHODCALLTYPE AskYesNo(BSTR text, VARIANT_BOOL def, VARIANT_BOOL* v) override {
+    if (v == nullptr) {
+      return E_POINTER;
+    }
+    const json a = Volej("AskYesNo", {Text(text), def != VARIANT_FALSE});
+    const bool ano = a.value("out", false);
+    *v = ano ? VARIANT_TRUE : VARIANT_FALSE;
+    Tisk("[Question] " + Text(text) + (ano ? " -> yes" : " -> no"));
+    return Vysledek(a);
+  }
+  HRESULT STDMETHODCALLTYPE RunFunction(LONG function, BSTR params) override {
+    return Vysledek(Volej("RunFunction", {function, Text(params)}));
+  }
+  BRIDGE_RESERVED(29)
+  BRIDGE_RESERVED(30)
+  BRIDGE_RESERVED(31)
+  BRIDGE_RESERVED(32)
+  HRESULT STDMETHODCALLTYPE GetUserNumber(LONG* v) override { return Vystup("GetUserNumber", v); }
+  HRESULT STDMETHODCALLTYPE GetColumnName(BSTR tableColumn, BSTR* v) override {
+    return VystupText("GetColumnName", v, {Text(tableColumn)});
+  }
+  HRESULT STDMETHODCALLTYPE GetColumnConversion(BSTR tableColumn, BSTR* v) override {
+    return VystupText("GetColumnConversion", v, {Text(tableColumn)});
+  }
+  BRIDGE_RESERVED(36)
+  HRESULT STDMETHODCALLTYPE GetHostVersion(LONGLONG* v) override {
+    return Vystup("GetHostVersion", v);
+  }
+  HRESULT STDMETHODCALLTYPE GetSQLServerVersion(LONG* v) override {
+    return Vystup("GetSQLServerVersion", v);
+  }
+  HRESULT STDMETHODCALLTYPE GetExtKomID(LONG* v) override { return Vystup("GetExtKomID", v); }
+  HRESULT STDMETHODCALLTYPE AskYesNoCancel(BSTR text, LONG def, LONG* v) override {
+    const HRESULT hr = Vystup("AskYesNoCancel", v, {Text(text), def});
+    Tisk("[Question] " + Text(text) + " -> " + std::to_string(v != nullptr ? *v : 0));
+    return hr;
+  }
+  HRESULT STDMETHODCALLTYPE GetBrowseData(IUnknown** v) override {
+    *v = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetBrowseTable(BSTR* v) override {
+    return VystupText("GetBrowseTable", v);
+  }
+  BRIDGE_RESERVED(43)
+  BRIDGE_RESERVED(44)
+  HRESULT STDMETHODCALLTYPE GetOwner(IZalmor** v) override {
+    *v = nullptr;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetInstanceKey(LONG* v) override { return Vystup("GetInstanceKey", v); }
+  BRIDGE_RESERVED(47)
+  HRESULT STDMETHODCALLTYPE ImportFile(LONG kind, BSTR fileName, LONG* result) override {
+    return Vystup("ImportFile", result, {kind, Text(fileName)});
+  }
+  BRIDGE_RESERVED(49)
+  BRIDGE_RESERVED(50)
+  BRIDGE_RESERVED(51)
+  BRIDGE_RESERVED(52)
+  BRIDGE_RESERVED(53)
+  BRIDGE_RESERVED(54)
+  BRIDGE_RESERVED(55)
+  HRESULT STDMETHODCALLTYPE GetConfigDatabase(BSTR* v) override {
+    return VystupText("GetConfigDatabase", v);
+  }
+  BRIDGE_RESERVED(57)
+  BRIDGE_RESERVED(58)
+  BRIDGE_RESERVED(59)
+  BRIDGE_RESERVED(60)
+  BRIDGE_RESERVED(61)
+  BRIDGE_RESERVED(62)
+  BRIDGE_RESERVED(63)
+  BRIDGE_RESERVED(64)
+  BRIDGE_RESERVED(65)
+  BRIDGE_RESERVED(66)
+  BRIDGE_RESERVED(67)
+  BRIDGE_RESERVED(68)
+  BRIDGE_RESERVED(69)
+  BRIDGE_RESERVED(70)
+  BRIDGE_RESERVED(71)
+  BRIDGE_RESERVED(72)
+  HRESULT STDMETHODCALLTYPE GetTableName(BSTR table, BSTR* v) override {
+    return VystupText("GetTableName", v, {Text(table)});
+  }
+  HRESULT STDMETHODCALLTYPE NotifyTablesChanged(BSTR tables) override {
+    return Vysledek(Volej("NotifyTablesChanged", {Text(tables)}));
+  }
+  BRIDGE_RESERVED(75)
+  BRIDGE_RESERVED(76)
+  BRIDGE_RESERVED(77)
+  BRIDGE_RESERVED(78)
+  HRESULT STDMETHODCALLTYPE GetHostText(LONG number, BSTR* v) override {
+    return VystupText("GetHostText", v, {number});
+  }
+  BRIDGE_RESERVED(80)
+  BRIDGE_RESERVED(81)
+  BRIDGE_RESERVED(82)
+  HRESULT STDMETHODCALLTYPE RegisterController(IUnknown*) override {
+    return Vysledek(Volej("RegisterController"));
+  }
+  HRESULT STDMETHODCALLTYPE GetControllerIdent(BSTR* v) override {
+    return VystupText("GetControllerIdent", v);
+  }
+};
+
+#undef BRIDGE_RESERVED
+
+// ---- The user ----
+
+std::string Nazev(const std::string& caption) {
+  std::string out;
+  for (char c : caption) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    out += ok ? c : '_';
+  }
+  return out;
+}
+
+class Uzivatel {
+public:
+  explicit Uzivatel(HWND hostitel, std::optional<std::wstring> snimky)
+      : hostitel_(hostitel), snimky_(std::move(snimky)) {}
+
+  // One look at the thread's windows; true while it wants to go on.
+  bool Tah() {
+    for (HWND h : automat::OknaVlakna()) {
+      if (h == hostitel_ || hotova_.count(h) != 0) {
+        continue;
+      }
+      const std::string trida = automat::TridaOkna(h);
+      if (trida == "PlgDialog") {
+        Dialog(h);
+      } else if (trida == "PlgForm") {
+        Formular(h);
+      }
+    }
+    return true;
+  }
+
+private:
+  void Snimek(HWND h, const std::string& jmeno) {
+    if (!snimky_) {
+      return;
+    }
+    const std::wstring soubor = *snimky_ + L"\\" + W(jmeno) + L".png";
+    if (automat::UlozSnimek(h, soubor)) {
+      Tisk("  screenshot " + U(soubor));
+    } else {
+      Tisk("  screenshot of " + jmeno + " failed");
+    }
+  }
+
+  void Dialog(HWND h) {
+    // Message dialogs: read, photographed, answered with the first (default) button.
+    hotova_.insert(h);
+    Tisk("[Dialog " + automat::Text(h) + "]");
+    for (const std::string& t : automat::Popisky(h)) {
+      Tisk("  " + t);
+    }
+    std::string tlacitka;
+    std::vector<HWND> b = automat::Potomci(h, "Button");
+    for (HWND t : b) {
+      tlacitka += "<" + automat::Text(t) + "> ";
+    }
+    Tisk("  " + tlacitka);
+    Snimek(h, "dialog-" + std::to_string(++dialogu_));
+    if (!b.empty()) {
+      automat::Stiskni(b.front());
+    }
+  }
+
+  void Formular(HWND h) {
+    HWND seznam = automat::Potomek(h, "SysListView32");
+    HWND ok = automat::Tlacitko(h, "OK");
+    if (seznam == nullptr || ok == nullptr || !IsWindowEnabled(ok)) {
+      if (!videno_.count(h) && seznam != nullptr) {
+        videno_.insert(h);
+        Snimek(h, "result-list-running");
+      }
+      return; // the action still runs
+    }
+    hotova_.insert(h);
+    Tisk("[" + automat::Text(h) + "]");
+    const int sloupcu = automat::PocetSloupcu(seznam);
+    std::string hlavicka;
+    for (int c = 0; c < sloupcu; ++c) {
+      if (automat::SirkaSloupce(seznam, c) > 0) {
+        hlavicka += (hlavicka.empty() ? "" : " | ") + automat::Zahlavi(seznam, c);
+      }
+    }
+    static const char* const kStavy[] = {"ok", "warning", "error", "running"};
+    Tisk("  state | " + hlavicka);
+    const std::vector<std::string> radky = automat::Radky(seznam);
+    for (std::size_t r = 0; r < radky.size(); ++r) {
+      const int obrazek = automat::ObrazekRadku(seznam, static_cast<int>(r));
+      Tisk(std::string("  ") + (obrazek >= 0 && obrazek < 4 ? kStavy[obrazek] : "") + " | " +
+           radky[r]);
+    }
+    std::string panely;
+    if (HWND stav = automat::Potomek(h, "msctls_statusbar32")) {
+      for (const std::string& p : automat::Panely(stav)) {
+        panely += "[" + p + "] ";
+      }
+    }
+    Tisk("  status " + panely);
+    if (HWND progres = automat::Potomek(h, "msctls_progress32")) {
+      Tisk("  progress " + std::to_string(automat::Pozice(progres)));
+    }
+    Snimek(h, "result-list");
+    automat::Stiskni(ok);
+  }
+
+  HWND hostitel_;
+  std::optional<std::wstring> snimky_;
+  std::set<HWND> hotova_;
+  std::set<HWND> videno_;
+  int dialogu_ = 0;
+};
+
+// ---- The program ----
+
+struct Volby {
+  std::map<std::string, std::string> hodnoty;
+  bool defaultNo = false;
+};
+
+Volby Rozeber(int argc, wchar_t** argv) {
+  Volby v;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = U(argv[i]);
+    if (a == "--default-no") {
+      v.defaultNo = true;
+    } else if (a.rfind("--", 0) == 0 && i + 1 < argc) {
+      v.hodnoty[a.substr(2)] = U(argv[++i]);
+    } else {
+      throw std::runtime_error("unknown argument " + a);
+    }
+  }
+  return v;
+}
+
+int Registruj(const std::string& dll) {
+  std::wstring prikaz = L"regsvr32.exe /s \"" + W(dll) + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, prikaz.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                      &pi)) {
+    return -1;
+  }
+  WaitForSingleObject(pi.hProcess, INFINITE);
+  DWORD kod = 1;
+  GetExitCodeProcess(pi.hProcess, &kod);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  return static_cast<int>(kod);
+}
+
+std::string PopisChyby() {
+  IErrorInfo* info = nullptr;
+  if (GetErrorInfo(0, &info) != S_OK || info == nullptr) {
+    return "(no description)";
+  }
+  BSTR popis = nullptr;
+  info->GetDescription(&popis);
+  std::string text = Text(popis);
+  SysFreeString(popis);
+  info->Release();
+  return text;
+}
+
+int Spust(const Volby& v) {
+  auto hodnota = [&](const char* jmeno) -> std::string {
+    auto it = v.hodnoty.find(jmeno);
+    if (it == v.hodnoty.end()) {
+      throw std::runtime_error(std::string("missing --") + jmeno);
+    }
+    return it->second;
+  };
+  const std::string dll = hodnota("dll");
+  if (Registruj(dll) != 0) {
+    throw std::runtime_error("regsvr32 could not register " + dll);
+  }
+  const std::string progid =
+      v.hodnoty.count("progid") ? v.hodnoty.at("progid") : "PlugKelbar25DESADV.KO";
+  CLSID clsid;
+  if (FAILED(CLSIDFromProgID(W(progid).c_str(), &clsid))) {
+    throw std::runtime_error("ProgID " + progid + " is not registered");
+  }
+  IZaPlugin2* plugin = nullptr;
+  const HRESULT vytvoreni = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IZaPlugin2,
+                                             reinterpret_cast<void**>(&plugin));
+  if (FAILED(vytvoreni) || plugin == nullptr) {
+    throw std::runtime_error("the plugin object could not be created");
+  }
+
+  // The host's main window: the plugin's windows belong to it.
+  Hostitel host;
+  host.okno = CreateWindowExW(0, L"STATIC", L"Zalmor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640,
+                              480, nullptr, nullptr, nullptr, nullptr);
+  host.ikona = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));
+
+  json request = {{"call", "Request"},
+                  {"browse", std::stoi(hodnota("browse"))},
+                  {"command", std::stoi(hodnota("command"))},
+                  {"defaultNo", v.defaultNo}};
+  if (v.hodnoty.count("current")) {
+    request["current"] = std::stoi(v.hodnoty.at("current"));
+  }
+  for (const char* k : {"marked", "table", "answers"}) {
+    if (v.hodnoty.count(k)) {
+      request[k] = v.hodnoty.at(k);
+    }
+  }
+  Sim().Volej(request);
+
+  std::optional<std::wstring> snimky;
+  if (v.hodnoty.count("screenshots")) {
+    snimky = W(v.hodnoty.at("screenshots"));
+  }
+  Uzivatel uzivatel(host.okno, snimky);
+  // The user watches for as long as a request may take.
+  automat::Hrac hrac([&] { return uzivatel.Tah(); }, 50, 10 * 60 * 1000);
+  const HRESULT hr = plugin->Execute(&host);
+  int kod = 0;
+  if (FAILED(hr)) {
+    Tisk("Request failed: " + PopisChyby());
+    kod = 1;
+  }
+  plugin->Release();
+  DestroyWindow(host.okno);
+  return kod;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2 || std::wstring(argv[1]) == L"--help") {
+    std::fputs(kHelp, stderr);
+    return argc < 2 ? 2 : 0;
+  }
+  // What the user saw goes out as it is (UTF-8, LF).
+  _setmode(_fileno(stderr), _O_BINARY);
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  int kod = 0;
+  try {
+    kod = Spust(Rozeber(argc, argv));
+  } catch (const std::exception& e) {
+    Tisk(std::string("zalmor-bridge: ") + e.what());
+    kod = 2;
+  }
+  try {
+    Sim().Volej({{"call", "Quit"}});
+  } catch (...) {
+    // The host has gone already.
+  }
+  CoUninitialize();
+  return kod;
+}

@@ -1,0 +1,1426 @@
+#include "win/uiWin32.h"
+
+#include "host/plgMain.h"
+#include "platform/bstr.h"
+#include "platform/exceptions.h"
+#include "ui/plgUI.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plg::ui {
+
+namespace {
+
+const wchar_t* const kTridaFormulare = L"PlgForm";
+const wchar_t* const kTridaDialogu = L"PlgDialog";
+constexpr int kPrvniId = 100;
+
+std::wstring W(const std::string& utf8) {
+  const std::u16string u = Utf8ToUtf16(utf8);
+  return std::wstring(u.begin(), u.end());
+}
+
+std::string U(const wchar_t* text) {
+  return Utf16ToUtf8(reinterpret_cast<const char16_t*>(text));
+}
+
+HINSTANCE Modul() {
+  HMODULE modul = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&Modul), &modul);
+  return modul;
+}
+
+HWND OknoAplikace() {
+  const auto h = reinterpret_cast<HWND>(static_cast<std::intptr_t>(plgModul().Aplikace.Handle));
+  return h != nullptr && IsWindow(h) ? h : nullptr;
+}
+
+// An error that leaves a window handler goes to the application-wide handler (the host of
+// the last request shows it); a quiet abort is dropped.
+void ObsluzVyjimku() {
+  try {
+    throw;
+  } catch (const EAbort&) {
+  } catch (const std::exception& e) {
+    plgZobrazVyjimkuAplikace(e.what());
+  } catch (...) {
+    plgZobrazVyjimkuAplikace("Neznámá výjimka");
+  }
+}
+
+bool PismoNainstalovano(const std::string& name) {
+  LOGFONTW lf{};
+  lf.lfCharSet = DEFAULT_CHARSET;
+  const std::wstring w = W(name);
+  wcsncpy(lf.lfFaceName, w.c_str(), LF_FACESIZE - 1);
+  bool nalezeno = false;
+  HDC dc = GetDC(nullptr);
+  EnumFontFamiliesExW(
+      dc, &lf,
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM p) -> int {
+        *reinterpret_cast<bool*>(p) = true;
+        return 0;
+      },
+      reinterpret_cast<LPARAM>(&nalezeno), 0);
+  ReleaseDC(nullptr, dc);
+  return nalezeno;
+}
+
+// The application's font: the host's default font with its name replaced where needed, the
+// system's message font when the host gave none.
+HFONT VytvorPismo() {
+  const TplgFont& pismo = plgModul().Aplikace.DefaultFont;
+  NONCLIENTMETRICSW metriky{};
+  metriky.cbSize = sizeof metriky;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metriky, &metriky, 0);
+  LOGFONTW lf = metriky.lfMessageFont;
+  if (!pismo.Name.empty()) {
+    const std::wstring jmeno = W(plgNahradPismo(pismo.Name, PismoNainstalovano));
+    std::fill(std::begin(lf.lfFaceName), std::end(lf.lfFaceName), L'\0');
+    wcsncpy(lf.lfFaceName, jmeno.c_str(), LF_FACESIZE - 1);
+    if (pismo.Height != 0) {
+      lf.lfHeight = pismo.Height;
+    }
+    lf.lfCharSet = static_cast<BYTE>(pismo.Charset);
+    lf.lfWeight = FW_NORMAL;
+  }
+  return CreateFontIndirectW(&lf);
+}
+
+// ---- Pictures of the image lists, drawn by name ----
+
+void KresliObrazek(HDC dc, const std::string& name, int s) {
+  auto stetec = [&](COLORREF c) { return CreateSolidBrush(c); };
+  auto kruh = [&](COLORREF c) {
+    HBRUSH b = stetec(c);
+    HGDIOBJ ob = SelectObject(dc, b);
+    HPEN p = CreatePen(PS_SOLID, 1, RGB(GetRValue(c) / 2, GetGValue(c) / 2, GetBValue(c) / 2));
+    HGDIOBJ op = SelectObject(dc, p);
+    Ellipse(dc, 1, 1, s - 1, s - 1);
+    SelectObject(dc, op);
+    SelectObject(dc, ob);
+    DeleteObject(p);
+    DeleteObject(b);
+  };
+  auto cara = [&](std::initializer_list<POINT> body, COLORREF c, int sirka) {
+    HPEN p = CreatePen(PS_SOLID, sirka, c);
+    HGDIOBJ op = SelectObject(dc, p);
+    std::vector<POINT> v(body);
+    Polyline(dc, v.data(), static_cast<int>(v.size()));
+    SelectObject(dc, op);
+    DeleteObject(p);
+  };
+  auto obdelnik = [&](RECT r, COLORREF vypln, COLORREF okraj) {
+    HBRUSH b = stetec(vypln);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+    HBRUSH o = stetec(okraj);
+    FrameRect(dc, &r, o);
+    DeleteObject(o);
+  };
+  const COLORREF bila = RGB(255, 255, 255);
+  if (name == "ok") {
+    kruh(RGB(40, 170, 60));
+    cara({{4, 8}, {7, 11}, {12, 5}}, bila, 2);
+  } else if (name == "warning") {
+    HBRUSH b = stetec(RGB(250, 200, 30));
+    HGDIOBJ ob = SelectObject(dc, b);
+    POINT t[] = {{s / 2, 1}, {s - 1, s - 2}, {0, s - 2}};
+    Polygon(dc, t, 3);
+    SelectObject(dc, ob);
+    DeleteObject(b);
+    cara({{s / 2, 5}, {s / 2, 10}}, RGB(0, 0, 0), 2);
+    cara({{s / 2, 12}, {s / 2, 13}}, RGB(0, 0, 0), 2);
+  } else if (name == "error") {
+    kruh(RGB(210, 40, 40));
+    cara({{5, 5}, {11, 11}}, bila, 2);
+    cara({{11, 5}, {5, 11}}, bila, 2);
+  } else if (name == "running") {
+    kruh(RGB(40, 110, 210));
+    HBRUSH b = stetec(bila);
+    HGDIOBJ ob = SelectObject(dc, b);
+    POINT t[] = {{6, 4}, {12, 8}, {6, 12}};
+    Polygon(dc, t, 3);
+    SelectObject(dc, ob);
+    DeleteObject(b);
+  } else if (name == "save") {
+    obdelnik({1, 1, s - 1, s - 1}, RGB(40, 80, 160), RGB(20, 40, 90));
+    obdelnik({4, 2, s - 4, 7}, bila, RGB(20, 40, 90));
+    obdelnik({4, 10, s - 4, s - 2}, RGB(200, 200, 200), RGB(20, 40, 90));
+  } else if (name == "listing on" || name == "listing off") {
+    obdelnik({2, 1, s - 3, s - 1}, bila, RGB(90, 90, 90));
+    for (int y = 4; y < s - 3; y += 3) {
+      cara({{4, y}, {s - 5, y}}, RGB(120, 120, 120), 1);
+    }
+    if (name == "listing off") {
+      cara({{1, s - 2}, {s - 2, 1}}, RGB(210, 40, 40), 2);
+    }
+  } else {
+    obdelnik({2, 2, s - 2, s - 2}, RGB(180, 180, 180), RGB(90, 90, 90));
+  }
+}
+
+HIMAGELIST VytvorSeznamObrazku(const ImageList& model) {
+  const int s = model.Size();
+  HIMAGELIST himl = ImageList_Create(s, s, ILC_COLOR24 | ILC_MASK, model.Count(), 1);
+  const COLORREF maska = RGB(255, 0, 255);
+  HDC obrazovka = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(obrazovka);
+  for (int i = 0; i < model.Count(); ++i) {
+    HBITMAP bmp = CreateCompatibleBitmap(obrazovka, s, s);
+    HGDIOBJ stara = SelectObject(dc, bmp);
+    RECT r{0, 0, s, s};
+    HBRUSH b = CreateSolidBrush(maska);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+    KresliObrazek(dc, model.ImageName(i), s);
+    SelectObject(dc, stara);
+    ImageList_AddMasked(himl, bmp, maska);
+    DeleteObject(bmp);
+  }
+  DeleteDC(dc);
+  ReleaseDC(nullptr, obrazovka);
+  return himl;
+}
+
+LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK SeznamProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data);
+LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+void RegistrujTridy() {
+  static bool hotovo = false;
+  if (hotovo) {
+    return;
+  }
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS |
+                                           ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&icc);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = FormProc;
+  wc.hInstance = Modul();
+  wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kTridaFormulare;
+  RegisterClassExW(&wc);
+  wc.lpszClassName = kTridaDialogu;
+  wc.lpfnWndProc = DialogProc;
+  RegisterClassExW(&wc);
+  hotovo = true;
+}
+
+// ---- One form's native window ----
+
+class OknoFormu : public FormObserver {
+public:
+  explicit OknoFormu(Form& form) : form_(form) {}
+  ~OknoFormu() override { Znic(); }
+
+  Form& form_;
+  HWND hwnd = nullptr;
+  HFONT pismo = nullptr;
+  std::map<const Control*, HWND> okna;
+  std::map<int, Control*> podleId;
+  // Each control draws from its own copy of a picture list (the controls keep state in them).
+  std::map<std::pair<const Control*, const ImageList*>, HIMAGELIST> obrazky;
+  std::map<const Control*, Rect> navrh; // bounds in the design's client size
+  int navrhW = 0, navrhH = 0;
+  bool synchronizuji = false;
+  PopupMenu* nabidka = nullptr; // the menu shown now
+  std::wstring text;            // answer buffer of LVN_GETDISPINFO
+
+  void Vytvor();
+  void Znic();
+  void Rozvrhni();
+  void PrevezmiRozmery();
+  void SynchronizujSloupce(ListView& lv);
+  void NastavSloupce(ListView& lv);
+  void NastavPanely(StatusBar& sb);
+  void NastavProgres(ProgressBar& pb);
+  void KresliPanel(const DRAWITEMSTRUCT& di);
+  void KresliPolozku(const DRAWITEMSTRUCT& di);
+  void RozbalNabidku(ToolButton& tb);
+  void UkazNabidku(PopupMenu& menu, POINT kde);
+  LRESULT Notifikace(NMHDR& nm);
+  Control* PodleOkna(HWND h) const {
+    for (const auto& [c, o] : okna) {
+      if (o == h) {
+        return const_cast<Control*>(c);
+      }
+    }
+    return nullptr;
+  }
+  HIMAGELIST Obrazky(const Control* kdo, const ImageList* il) {
+    if (il == nullptr) {
+      return nullptr;
+    }
+    auto it = obrazky.find({kdo, il});
+    if (it == obrazky.end()) {
+      it = obrazky.emplace(std::make_pair(kdo, il), VytvorSeznamObrazku(*il)).first;
+    }
+    return it->second;
+  }
+
+  void ControlChanged(Control& control, const char* property) override;
+  void ListRowsChanged(ListView& list, const std::vector<RowChange>& changes) override;
+  bool FitColumns(ListView& list) override;
+};
+
+int IdOf(const OknoFormu& okno, const Control* c) {
+  for (const auto& [id, ctl] : okno.podleId) {
+    if (ctl == c) {
+      return id;
+    }
+  }
+  return 0;
+}
+
+void OknoFormu::Vytvor() {
+  RegistrujTridy();
+  pismo = VytvorPismo();
+  DWORD styl = WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN;
+  if (form_.borderIcons & Form::biSystemMenu) {
+    styl |= WS_SYSMENU;
+  }
+  if (form_.borderIcons & Form::biMinimize) {
+    styl |= WS_MINIMIZEBOX;
+  }
+  if (form_.borderIcons & Form::biMaximize) {
+    styl |= WS_MAXIMIZEBOX;
+  }
+  const Rect b = form_.Bounds();
+  hwnd =
+      CreateWindowExW(WS_EX_CONTROLPARENT, kTridaFormulare, W(form_.Caption()).c_str(), styl,
+                      b.left, b.top, b.width, b.height, OknoAplikace(), nullptr, Modul(), nullptr);
+  if (hwnd == nullptr) {
+    throw Exception("Okno \"" + form_.Caption() + "\" nelze vytvořit.");
+  }
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  if (const auto ikona = plgModul().Aplikace.Icon; ikona != 0) {
+    const auto h = static_cast<LPARAM>(ikona);
+    SendMessageW(hwnd, WM_SETICON, ICON_BIG, h);
+    SendMessageW(hwnd, WM_SETICON, ICON_SMALL, h);
+  }
+  navrhW = form_.clientWidth > 0 ? form_.clientWidth : b.width - 10;
+  navrhH = form_.clientHeight > 0 ? form_.clientHeight : b.height - 36;
+
+  int id = kPrvniId;
+  for (Control* c : form_.AllControls()) {
+    const int mojeId = id++;
+    podleId[mojeId] = c;
+    const Rect r = c->Bounds();
+    HWND h = nullptr;
+    DWORD viditelne = c->Visible() ? WS_VISIBLE : 0;
+    const DWORD potomek = WS_CHILD | WS_CLIPSIBLINGS | viditelne;
+    const auto menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(mojeId));
+    switch (c->GetKind()) {
+    case Control::Kind::Label: {
+      auto* l = static_cast<Label*>(c);
+      const DWORD zarovnani = l->centered ? SS_CENTER : (l->wordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP);
+      h = CreateWindowExW(0, L"STATIC", W(c->Caption()).c_str(), potomek | zarovnani, r.left, r.top,
+                          r.width, r.height, hwnd, menu, Modul(), nullptr);
+      break;
+    }
+    case Control::Kind::Button: {
+      auto* btn = static_cast<Button*>(c);
+      h = CreateWindowExW(0, L"BUTTON", W(c->Caption()).c_str(),
+                          potomek | WS_TABSTOP | (btn->IsDefault() ? BS_DEFPUSHBUTTON : 0), r.left,
+                          r.top, r.width, r.height, hwnd, menu, Modul(), nullptr);
+      break;
+    }
+    case Control::Kind::ListView: {
+      auto* lv = static_cast<ListView*>(c);
+      h = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                          potomek | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS |
+                              LVS_SINGLESEL | LVS_SHAREIMAGELISTS,
+                          r.left, r.top, r.width, r.height, hwnd, menu, Modul(), nullptr);
+      DWORD ex = LVS_EX_LABELTIP;
+      if (lv->rowSelect) {
+        ex |= LVS_EX_FULLROWSELECT;
+      }
+      if (lv->doubleBuffered) {
+        ex |= LVS_EX_DOUBLEBUFFER;
+      }
+      SendMessageW(h, LVM_SETEXTENDEDLISTVIEWSTYLE, ex, ex);
+      if (lv->smallImages != nullptr) {
+        SendMessageW(h, LVM_SETIMAGELIST, LVSIL_SMALL,
+                     reinterpret_cast<LPARAM>(Obrazky(lv, lv->smallImages)));
+      }
+      SetWindowSubclass(h, SeznamProc, 1, reinterpret_cast<DWORD_PTR>(lv));
+      break;
+    }
+    case Control::Kind::ProgressBar:
+      h = CreateWindowExW(0, PROGRESS_CLASSW, L"", potomek, r.left, r.top, r.width, r.height, hwnd,
+                          menu, Modul(), nullptr);
+      break;
+    case Control::Kind::StatusBar: {
+      auto* sb = static_cast<StatusBar*>(c);
+      h = CreateWindowExW(0, STATUSCLASSNAMEW, L"",
+                          potomek | SBARS_TOOLTIPS | (sb->sizeGrip ? SBARS_SIZEGRIP : 0), r.left,
+                          r.top, r.width, r.height, hwnd, menu, Modul(), nullptr);
+      break;
+    }
+    case Control::Kind::ToolBar: {
+      auto* tb = static_cast<ToolBar*>(c);
+      h = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"",
+                          potomek | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NORESIZE |
+                              CCS_NOPARENTALIGN | CCS_NODIVIDER |
+                              (tb->captionsBeside ? TBSTYLE_LIST : 0),
+                          r.left, r.top, r.width, r.height, hwnd, menu, Modul(), nullptr);
+      SendMessageW(h, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+      SendMessageW(h, TB_SETEXTENDEDSTYLE, 0,
+                   TBSTYLE_EX_DRAWDDARROWS | (tb->showCaptions ? 0 : TBSTYLE_EX_MIXEDBUTTONS));
+      if (tb->images != nullptr) {
+        SendMessageW(h, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(Obrazky(tb, tb->images)));
+      }
+      SendMessageW(h, TB_SETBUTTONSIZE, 0, MAKELPARAM(tb->buttonWidth, tb->buttonHeight));
+      // The design's width for every button; a longer caption widens its button rather than
+      // being cut.
+      SendMessageW(h, TB_SETBUTTONWIDTH, 0, MAKELPARAM(tb->buttonWidth, 2 * tb->buttonWidth));
+      SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(pismo), FALSE);
+      break;
+    }
+    case Control::Kind::ToolButton: {
+      auto* tbtn = static_cast<ToolButton*>(c);
+      HWND lista = okna[c->Parent()];
+      const std::wstring popis = W(c->Caption());
+      TBBUTTON b{};
+      b.iBitmap = tbtn->GetStyle() == ToolButton::Style::Separator ? 8 : tbtn->ImageIndex();
+      b.idCommand = mojeId;
+      b.fsState = static_cast<BYTE>((c->Enabled() ? TBSTATE_ENABLED : 0) |
+                                    (c->Visible() ? 0 : TBSTATE_HIDDEN));
+      b.fsStyle =
+          static_cast<BYTE>(tbtn->GetStyle() == ToolButton::Style::Separator  ? BTNS_SEP
+                            : tbtn->GetStyle() == ToolButton::Style::DropDown ? BTNS_DROPDOWN
+                                                                              : BTNS_BUTTON);
+      b.iString = popis.empty() ? -1 : reinterpret_cast<INT_PTR>(popis.c_str());
+      SendMessageW(lista, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&b));
+      continue;
+    }
+    default:
+      continue; // image lists and menus have no window
+    }
+    if (h == nullptr) {
+      continue;
+    }
+    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(pismo), FALSE);
+    // A control made later lies above those made before it.
+    SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    okna[c] = h;
+    navrh[c] = r;
+    if (c->GetKind() == Control::Kind::ListView) {
+      auto* lv = static_cast<ListView*>(c);
+      NastavSloupce(*lv);
+      SendMessageW(h, LVM_SETITEMCOUNT, lv->ItemCount(), 0);
+    } else if (c->GetKind() == Control::Kind::StatusBar) {
+      NastavPanely(*static_cast<StatusBar*>(c));
+    } else if (c->GetKind() == Control::Kind::ProgressBar) {
+      NastavProgres(*static_cast<ProgressBar*>(c));
+    }
+    if (!c->Enabled()) {
+      EnableWindow(h, FALSE);
+    }
+  }
+  form_.SetObserver(this);
+  Rozvrhni();
+}
+
+void OknoFormu::Znic() {
+  if (hwnd != nullptr) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    for (const auto& [c, h] : okna) {
+      if (c->GetKind() == Control::Kind::ListView) {
+        RemoveWindowSubclass(h, SeznamProc, 1);
+      }
+    }
+    DestroyWindow(hwnd);
+    hwnd = nullptr;
+  }
+  for (const auto& [kdo, h] : obrazky) {
+    ImageList_Destroy(h);
+  }
+  obrazky.clear();
+  if (pismo != nullptr) {
+    DeleteObject(pismo);
+    pismo = nullptr;
+  }
+}
+
+// Places every control by its alignment and anchors in the current client area and brings
+// the models' bounds up to date.
+void OknoFormu::Rozvrhni() {
+  RECT klient;
+  GetClientRect(hwnd, &klient);
+  const int cw = klient.right;
+  const int ch = klient.bottom;
+  const int dx = cw - navrhW;
+  const int dy = ch - navrhH;
+  synchronizuji = true;
+  for (const auto& [c, h] : okna) {
+    Rect r = navrh[c];
+    switch (c->GetAlign()) {
+    case Align::Top:
+      r = {0, r.top, cw, r.height};
+      break;
+    case Align::Bottom:
+      if (c->GetKind() == Control::Kind::StatusBar) {
+        SendMessageW(h, WM_SIZE, 0, 0);
+        RECT sr;
+        GetWindowRect(h, &sr);
+        r.height = sr.bottom - sr.top;
+      }
+      r = {0, ch - r.height, cw, r.height};
+      break;
+    case Align::Client:
+      r = {0, 0, cw, ch};
+      break;
+    default: {
+      const unsigned a = c->Anchors();
+      if ((a & akLeft) && (a & akRight)) {
+        r.width += dx;
+      } else if (a & akRight) {
+        r.left += dx;
+      }
+      if ((a & akTop) && (a & akBottom)) {
+        r.height += dy;
+      } else if (a & akBottom) {
+        r.top += dy;
+      }
+      break;
+    }
+    }
+    MoveWindow(h, r.left, r.top, std::max(0, r.width), std::max(0, r.height), TRUE);
+    const_cast<Control*>(c)->SetBounds(r);
+  }
+  synchronizuji = false;
+}
+
+// The window's position, size and state into the form model.
+void OknoFormu::PrevezmiRozmery() {
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof wp;
+  GetWindowPlacement(hwnd, &wp);
+  synchronizuji = true;
+  if (IsZoomed(hwnd)) {
+    form_.SetWindowState(Form::WindowState::Maximized);
+  } else if (IsIconic(hwnd)) {
+    form_.SetWindowState(Form::WindowState::Minimized);
+  } else {
+    form_.SetWindowState(Form::WindowState::Normal);
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    form_.SetBounds({r.left, r.top, r.right - r.left, r.bottom - r.top});
+  }
+  synchronizuji = false;
+}
+
+void OknoFormu::NastavSloupce(ListView& lv) {
+  HWND h = okna[&lv];
+  HWND hlavicka = reinterpret_cast<HWND>(SendMessageW(h, LVM_GETHEADER, 0, 0));
+  int pocet =
+      hlavicka != nullptr ? static_cast<int>(SendMessageW(hlavicka, HDM_GETITEMCOUNT, 0, 0)) : 0;
+  while (pocet > lv.ColumnCount()) {
+    SendMessageW(h, LVM_DELETECOLUMN, --pocet, 0);
+  }
+  for (int i = 0; i < lv.ColumnCount(); ++i) {
+    std::wstring popis = W(lv.Column(i).caption);
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    col.pszText = popis.data();
+    col.cx = lv.Column(i).width;
+    col.iSubItem = i;
+    SendMessageW(h, i < pocet ? LVM_SETCOLUMNW : LVM_INSERTCOLUMNW, i,
+                 reinterpret_cast<LPARAM>(&col));
+  }
+}
+
+// Column widths the user dragged into the model.
+void OknoFormu::SynchronizujSloupce(ListView& lv) {
+  HWND h = okna[&lv];
+  synchronizuji = true;
+  for (int i = 0; i < lv.ColumnCount(); ++i) {
+    const int sirka = static_cast<int>(SendMessageW(h, LVM_GETCOLUMNWIDTH, i, 0));
+    if (sirka != lv.Column(i).width) {
+      lv.SetColumnWidth(i, sirka);
+    }
+  }
+  synchronizuji = false;
+}
+
+void OknoFormu::NastavPanely(StatusBar& sb) {
+  HWND h = okna[&sb];
+  std::vector<int> hrany;
+  int x = 0;
+  for (int i = 0; i < sb.PanelCount(); ++i) {
+    x += sb.Panel(i).width;
+    hrany.push_back(i + 1 == sb.PanelCount() ? -1 : x);
+  }
+  if (hrany.empty()) {
+    SendMessageW(h, SB_SIMPLE, TRUE, 0);
+    return;
+  }
+  SendMessageW(h, SB_SETPARTS, hrany.size(), reinterpret_cast<LPARAM>(hrany.data()));
+  for (int i = 0; i < sb.PanelCount(); ++i) {
+    const StatusPanel& p = sb.Panel(i);
+    const std::wstring text = W(p.ownerDraw ? sb.DrawPanel(i).text : p.text);
+    if (p.ownerDraw) {
+      SendMessageW(h, SB_SETTEXTW, i | SBT_OWNERDRAW, i);
+    } else {
+      SendMessageW(h, SB_SETTEXTW, i, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    // The panel's text as a tip: readable by accessibility tools even when owner-drawn.
+    SendMessageW(h, SB_SETTIPTEXTW, i, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+void OknoFormu::KresliPanel(const DRAWITEMSTRUCT& di) {
+  const Control* c = PodleOkna(di.hwndItem);
+  if (c == nullptr || c->GetKind() != Control::Kind::StatusBar) {
+    return;
+  }
+  const auto* sb = static_cast<const StatusBar*>(c);
+  const PanelPaint paint = sb->DrawPanel(static_cast<int>(di.itemID));
+  RECT r = di.rcItem;
+  HRGN oblast = CreateRectRgnIndirect(&r);
+  SelectClipRgn(di.hDC, oblast);
+  if (paint.imageIndex >= 0 && sb->images != nullptr) {
+    HIMAGELIST himl = Obrazky(sb, sb->images);
+    ImageList_DrawEx(himl, paint.imageIndex, di.hDC, r.left, r.top, 0, 0, CLR_NONE, CLR_DEFAULT,
+                     paint.imageDimmed ? ILD_BLEND50 : ILD_NORMAL);
+  }
+  SetBkMode(di.hDC, TRANSPARENT);
+  SetTextColor(di.hDC, BarvaNaColorref(paint.textColor));
+  HGDIOBJ stare = SelectObject(di.hDC, pismo);
+  RECT t = r;
+  t.left += paint.textLeft;
+  const std::wstring text = W(paint.text);
+  DrawTextW(di.hDC, text.c_str(), static_cast<int>(text.size()), &t,
+            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  SelectObject(di.hDC, stare);
+  SelectClipRgn(di.hDC, nullptr);
+  DeleteObject(oblast);
+}
+
+// The picture of a menu item (its command is the item's position + 1).
+void OknoFormu::KresliPolozku(const DRAWITEMSTRUCT& di) {
+  if (nabidka == nullptr || nabidka->images == nullptr) {
+    return;
+  }
+  const std::vector<MenuItem*> polozky = nabidka->Items();
+  if (di.itemID == 0 || di.itemID > polozky.size()) {
+    return;
+  }
+  const int obrazek = polozky[di.itemID - 1]->ImageIndex();
+  const int velikost = nabidka->images->Size();
+  ImageList_Draw(Obrazky(nabidka, nabidka->images), obrazek, di.hDC, di.rcItem.left,
+                 di.rcItem.top + (di.rcItem.bottom - di.rcItem.top - velikost) / 2,
+                 ILD_TRANSPARENT);
+}
+
+void OknoFormu::NastavProgres(ProgressBar& pb) {
+  HWND h = okna[&pb];
+  SendMessageW(h, PBM_SETRANGE32, pb.Min(), pb.Max());
+  SendMessageW(h, PBM_SETPOS, pb.Position(), 0);
+  const WPARAM stav = pb.GetState() == ProgressBar::State::Paused  ? PBST_PAUSED
+                      : pb.GetState() == ProgressBar::State::Error ? PBST_ERROR
+                                                                   : PBST_NORMAL;
+  SendMessageW(h, PBM_SETSTATE, stav, 0);
+}
+
+void OknoFormu::UkazNabidku(PopupMenu& menu, POINT kde) {
+  HMENU h = CreatePopupMenu();
+  const std::vector<MenuItem*> polozky = menu.Items();
+  for (std::size_t i = 0; i < polozky.size(); ++i) {
+    const MenuItem* p = polozky[i];
+    if (!p->Visible()) {
+      continue;
+    }
+    const bool oddelovac = p->Caption() == "-";
+    AppendMenuW(h, oddelovac ? MF_SEPARATOR : (MF_STRING | (p->Enabled() ? 0 : MF_GRAYED)), i + 1,
+                W(p->Caption()).c_str());
+    if (p->IsDefault()) {
+      SetMenuDefaultItem(h, static_cast<UINT>(i + 1), FALSE);
+    }
+    if (menu.images != nullptr && p->ImageIndex() >= 0) {
+      // The picture is drawn by the form (WM_MEASUREITEM, WM_DRAWITEM of the menu).
+      MENUITEMINFOW mii{};
+      mii.cbSize = sizeof mii;
+      mii.fMask = MIIM_BITMAP;
+      mii.hbmpItem = HBMMENU_CALLBACK;
+      SetMenuItemInfoW(h, static_cast<UINT>(i + 1), FALSE, &mii);
+    }
+  }
+  // Pictures go in the check mark's column.
+  MENUINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIM_STYLE;
+  info.dwStyle = MNS_CHECKORBMP;
+  SetMenuInfo(h, &info);
+  nabidka = &menu;
+  const UINT vybrano = static_cast<UINT>(
+      TrackPopupMenu(h, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, kde.x, kde.y,
+                     0, hwnd, nullptr));
+  DestroyMenu(h);
+  nabidka = nullptr;
+  if (vybrano > 0 && vybrano <= polozky.size()) {
+    polozky[vybrano - 1]->Click();
+  }
+}
+
+void OknoFormu::RozbalNabidku(ToolButton& tb) {
+  if (tb.dropdownMenu == nullptr) {
+    return;
+  }
+  HWND lista = okna[tb.Parent()];
+  RECT r{};
+  SendMessageW(lista, TB_GETRECT, IdOf(*this, &tb), reinterpret_cast<LPARAM>(&r));
+  POINT kde{r.left, r.bottom};
+  ClientToScreen(lista, &kde);
+  UkazNabidku(*tb.dropdownMenu, kde);
+}
+
+LRESULT OknoFormu::Notifikace(NMHDR& nm) {
+  Control* c = PodleOkna(nm.hwndFrom);
+  if (c == nullptr) {
+    return 0;
+  }
+  if (c->GetKind() == Control::Kind::ListView) {
+    auto* lv = static_cast<ListView*>(c);
+    if (nm.code == LVN_GETDISPINFOW) {
+      auto& di = reinterpret_cast<NMLVDISPINFOW&>(nm);
+      LVITEMW& item = di.item;
+      if (item.iItem < 0 || item.iItem >= lv->ItemCount()) {
+        return 0;
+      }
+      if (item.mask & LVIF_TEXT) {
+        text = W(lv->CellText(item.iItem, item.iSubItem));
+        if (item.pszText != nullptr && item.cchTextMax > 0) {
+          const std::size_t n =
+              std::min(text.size(), static_cast<std::size_t>(item.cchTextMax - 1));
+          std::copy_n(text.c_str(), n, item.pszText);
+          item.pszText[n] = L'\0';
+        }
+      }
+      if ((item.mask & LVIF_IMAGE) && item.iSubItem == 0) {
+        item.iImage = lv->ImageIndex(item.iItem);
+      }
+    }
+    return 0;
+  }
+  if (c->GetKind() == Control::Kind::ToolBar && nm.code == TBN_DROPDOWN) {
+    const auto& tb = reinterpret_cast<NMTOOLBARW&>(nm);
+    if (auto it = podleId.find(tb.iItem); it != podleId.end()) {
+      RozbalNabidku(*static_cast<ToolButton*>(it->second));
+    }
+    return TBDDRET_DEFAULT;
+  }
+  return 0;
+}
+
+void OknoFormu::ControlChanged(Control& control, const char* property) {
+  if (synchronizuji || hwnd == nullptr) {
+    return;
+  }
+  const std::string p = property;
+  if (&control == &form_) {
+    if (p == "Caption") {
+      SetWindowTextW(hwnd, W(form_.Caption()).c_str());
+    } else if (p == "Enabled") {
+      EnableWindow(hwnd, form_.Enabled());
+    } else if (p == "Bounds") {
+      const Rect b = form_.Bounds();
+      SetWindowPos(hwnd, nullptr, b.left, b.top, b.width, b.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (p == "WindowState" && IsWindowVisible(hwnd)) {
+      ShowWindow(hwnd, form_.GetWindowState() == Form::WindowState::Maximized   ? SW_MAXIMIZE
+                       : form_.GetWindowState() == Form::WindowState::Minimized ? SW_MINIMIZE
+                                                                                : SW_RESTORE);
+    }
+    return;
+  }
+  if (control.GetKind() == Control::Kind::ToolButton) {
+    HWND lista = okna[control.Parent()];
+    const int id = IdOf(*this, &control);
+    const auto& tb = static_cast<ToolButton&>(control);
+    if (p == "Enabled") {
+      SendMessageW(lista, TB_ENABLEBUTTON, id, MAKELPARAM(control.Enabled(), 0));
+    } else if (p == "Visible") {
+      SendMessageW(lista, TB_HIDEBUTTON, id, MAKELPARAM(!control.Visible(), 0));
+    } else if (p == "ImageIndex") {
+      SendMessageW(lista, TB_CHANGEBITMAP, id, tb.ImageIndex());
+    } else if (p == "Caption") {
+      std::wstring popis = W(control.Caption());
+      TBBUTTONINFOW info{};
+      info.cbSize = sizeof info;
+      info.dwMask = TBIF_TEXT;
+      info.pszText = popis.data();
+      SendMessageW(lista, TB_SETBUTTONINFOW, id, reinterpret_cast<LPARAM>(&info));
+    }
+    return;
+  }
+  auto it = okna.find(&control);
+  if (it == okna.end()) {
+    return;
+  }
+  HWND h = it->second;
+  if (p == "Visible") {
+    ShowWindow(h, control.Visible() ? SW_SHOWNA : SW_HIDE);
+  } else if (p == "Enabled") {
+    EnableWindow(h, control.Enabled());
+  } else if (p == "Caption") {
+    SetWindowTextW(h, W(control.Caption()).c_str());
+  } else if (p == "Bounds") {
+    // A bounds change of the program: back into the design's client size.
+    RECT klient;
+    GetClientRect(hwnd, &klient);
+    Rect r = control.Bounds();
+    const unsigned a = control.Anchors();
+    const int dx = klient.right - navrhW;
+    const int dy = klient.bottom - navrhH;
+    if ((a & akLeft) && (a & akRight)) {
+      r.width -= dx;
+    } else if (a & akRight) {
+      r.left -= dx;
+    }
+    if ((a & akTop) && (a & akBottom)) {
+      r.height -= dy;
+    } else if (a & akBottom) {
+      r.top -= dy;
+    }
+    navrh[&control] = r;
+    Rozvrhni();
+  } else if (p == "Default" && control.GetKind() == Control::Kind::Button) {
+    SendMessageW(h, BM_SETSTYLE,
+                 static_cast<Button&>(control).IsDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON,
+                 TRUE);
+  } else if (control.GetKind() == Control::Kind::ListView) {
+    auto& lv = static_cast<ListView&>(control);
+    if (p == "Columns") {
+      NastavSloupce(lv);
+    } else if (p == "TopItem") {
+      if (lv.LastMadeVisible() >= 0) {
+        SendMessageW(h, LVM_ENSUREVISIBLE, lv.LastMadeVisible(), FALSE);
+      }
+    } else if (p == "Items") {
+      SendMessageW(h, LVM_SETITEMCOUNT, lv.ItemCount(), 0);
+      InvalidateRect(h, nullptr, TRUE);
+    }
+  } else if (control.GetKind() == Control::Kind::ProgressBar) {
+    NastavProgres(static_cast<ProgressBar&>(control));
+  } else if (control.GetKind() == Control::Kind::StatusBar && p == "Panels") {
+    NastavPanely(static_cast<StatusBar&>(control));
+  }
+}
+
+void OknoFormu::ListRowsChanged(ListView& list, const std::vector<RowChange>& changes) {
+  auto it = okna.find(&list);
+  if (it == okna.end()) {
+    return;
+  }
+  HWND h = it->second;
+  bool pocet = false;
+  bool vse = false;
+  for (const RowChange& z : changes) {
+    pocet = pocet || z.kind != RowChange::Kind::Changed;
+    vse = vse || z.kind == RowChange::Kind::Removed;
+  }
+  if (pocet) {
+    SendMessageW(h, LVM_SETITEMCOUNT, list.ItemCount(),
+                 vse ? 0 : LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+  }
+  if (!vse) {
+    for (const RowChange& z : changes) {
+      SendMessageW(h, LVM_REDRAWITEMS, z.first, z.first + z.count - 1);
+    }
+  }
+}
+
+// The native fit: the wider of the cells' and the caption's width, per column.
+bool OknoFormu::FitColumns(ListView& list) {
+  auto it = okna.find(&list);
+  if (it == okna.end()) {
+    return false;
+  }
+  HWND h = it->second;
+  synchronizuji = true;
+  for (int c = 0; c < list.ColumnCount(); ++c) {
+    SendMessageW(h, LVM_SETCOLUMNWIDTH, c, LVSCW_AUTOSIZE);
+    const int bunky = static_cast<int>(SendMessageW(h, LVM_GETCOLUMNWIDTH, c, 0));
+    SendMessageW(h, LVM_SETCOLUMNWIDTH, c, LVSCW_AUTOSIZE_USEHEADER);
+    const int titulek = static_cast<int>(SendMessageW(h, LVM_GETCOLUMNWIDTH, c, 0));
+    const int sirka = std::max(bunky, titulek);
+    SendMessageW(h, LVM_SETCOLUMNWIDTH, c, sirka);
+    list.SetColumnWidth(c, sirka);
+  }
+  synchronizuji = false;
+  return true;
+}
+
+OknoFormu* FormuOkna(HWND hwnd) {
+  return reinterpret_cast<OknoFormu*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  OknoFormu* okno = FormuOkna(hwnd);
+  if (okno == nullptr) {
+    return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+  try {
+    switch (msg) {
+    case WM_CLOSE:
+      okno->form_.Close();
+      return 0;
+    case WM_SIZE:
+      if (wp != SIZE_MINIMIZED) {
+        okno->Rozvrhni();
+      }
+      okno->PrevezmiRozmery();
+      return 0;
+    case WM_MOVE:
+      okno->PrevezmiRozmery();
+      return 0;
+    case WM_GETMINMAXINFO: {
+      auto* mm = reinterpret_cast<MINMAXINFO*>(lp);
+      mm->ptMinTrackSize.x = std::max<LONG>(mm->ptMinTrackSize.x, okno->form_.minWidth);
+      mm->ptMinTrackSize.y = std::max<LONG>(mm->ptMinTrackSize.y, okno->form_.minHeight);
+      return 0;
+    }
+    case WM_COMMAND: {
+      auto it = okno->podleId.find(LOWORD(wp));
+      if (it == okno->podleId.end()) {
+        break;
+      }
+      Control* c = it->second;
+      for (Control* lv : okno->form_.AllControls()) {
+        if (lv->GetKind() == Control::Kind::ListView) {
+          okno->SynchronizujSloupce(*static_cast<ListView*>(lv));
+        }
+      }
+      if (c->GetKind() == Control::Kind::Button && HIWORD(wp) == BN_CLICKED) {
+        static_cast<Button*>(c)->Click();
+      } else if (c->GetKind() == Control::Kind::ToolButton) {
+        static_cast<ToolButton*>(c)->Click();
+      }
+      return 0;
+    }
+    case WM_NOTIFY:
+      return okno->Notifikace(*reinterpret_cast<NMHDR*>(lp));
+    case WM_MEASUREITEM: {
+      auto& mi = *reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+      if (mi.CtlType == ODT_MENU && okno->nabidka != nullptr && okno->nabidka->images) {
+        mi.itemWidth = static_cast<UINT>(okno->nabidka->images->Size());
+        mi.itemHeight = static_cast<UINT>(okno->nabidka->images->Size());
+        return TRUE;
+      }
+      break;
+    }
+    case WM_DRAWITEM: {
+      auto& di = *reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+      if (di.CtlType == ODT_MENU) {
+        okno->KresliPolozku(di);
+      } else {
+        okno->KresliPanel(di);
+      }
+      return TRUE;
+    }
+    case WM_APP:
+      okno->SynchronizujSloupce(*reinterpret_cast<ListView*>(lp));
+      return 0;
+    default:
+      break;
+    }
+  } catch (...) {
+    ObsluzVyjimku();
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+unsigned Posun() {
+  unsigned s = 0;
+  if (GetKeyState(VK_SHIFT) < 0) {
+    s |= ssShift;
+  }
+  if (GetKeyState(VK_CONTROL) < 0) {
+    s |= ssCtrl;
+  }
+  if (GetKeyState(VK_MENU) < 0) {
+    s |= ssAlt;
+  }
+  return s;
+}
+
+LRESULT CALLBACK SeznamProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+  if (msg == WM_NOTIFY) {
+    // The list's header tells of a column width that changed (a dragged divider): the form
+    // brings it into the model once the header is done.
+    const UINT kod = reinterpret_cast<NMHDR*>(lp)->code;
+    if (kod == HDN_ITEMCHANGEDW || kod == HDN_ITEMCHANGEDA || kod == HDN_ENDTRACKW ||
+        kod == HDN_ENDTRACKA) {
+      PostMessageW(GetParent(hwnd), WM_APP, 0, static_cast<LPARAM>(data));
+    }
+  }
+  if (msg == WM_KEYUP) {
+    try {
+      reinterpret_cast<ListView*>(data)->KeyUp(static_cast<int>(wp), Posun());
+    } catch (...) {
+      ObsluzVyjimku();
+    }
+  }
+  return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+// ---- Message dialog ----
+
+struct Dialog {
+  const DialogSpec* spec = nullptr;
+  int vysledek = mrNone;
+  bool hotovo = false;
+  HFONT pismo = nullptr;
+  std::vector<HWND> tlacitka;
+};
+
+LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* d = reinterpret_cast<Dialog*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (d == nullptr) {
+    return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+  switch (msg) {
+  case WM_COMMAND: {
+    const int i = LOWORD(wp) - kPrvniId;
+    if (HIWORD(wp) == BN_CLICKED && i >= 0 && i < static_cast<int>(d->spec->buttons.size())) {
+      d->vysledek = d->spec->buttons[static_cast<std::size_t>(i)].modalResult;
+      d->hotovo = true;
+    }
+    return 0;
+  }
+  case WM_CLOSE: {
+    // The close box answers as Cancel, or as the only button.
+    for (const DialogButton& b : d->spec->buttons) {
+      if (b.modalResult == mrCancel || d->spec->buttons.size() == 1) {
+        d->vysledek = b.modalResult;
+        d->hotovo = true;
+      }
+    }
+    return 0;
+  }
+  default:
+    break;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// Line breaks of the plugin's messages are CR alone; the dialog draws CR LF.
+std::string SRadky(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')) {
+      out += "\r\n";
+    } else if (text[i] == '\x01') {
+      continue; // emphasis marks of the host's message boxes
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// ---- The toolkit ----
+
+class Win32ToolkitImpl : public Toolkit {
+public:
+  std::string ApplicationTitle() const override {
+    HWND h = OknoAplikace();
+    if (h == nullptr) {
+      return {};
+    }
+    wchar_t buf[512] = {};
+    GetWindowTextW(h, buf, 512);
+    return U(buf);
+  }
+
+  int MessageDialog(const DialogSpec& dialog) override;
+  void ProcessMessages() override;
+  void WaitMessage(Form& waiting) override;
+  WindowSet DisableOtherWindows(Form& except) override;
+  void EnableWindows(WindowSet set) override;
+  std::optional<std::string> SaveDialog(const SaveDialogSpec& dialog) override;
+  void ShowForm(Form& form) override;
+  void HideForm(Form& form) override;
+  void FormDestroyed(Form& form) override;
+  void RepaintAll() override;
+  Rect WorkArea(const Form& form) const override;
+
+  OknoFormu* Okno(const Form& form) const {
+    auto it = okna_.find(&form);
+    return it == okna_.end() ? nullptr : it->second.get();
+  }
+
+private:
+  OknoFormu& Zajisti(Form& form) {
+    auto& o = okna_[&form];
+    if (!o) {
+      o = std::make_unique<OknoFormu>(form);
+      try {
+        o->Vytvor();
+      } catch (...) {
+        okna_.erase(&form);
+        throw;
+      }
+    }
+    return *o;
+  }
+  // Esc and Enter of the plugin's windows; true when handled.
+  bool Klavesa(const MSG& msg);
+  WindowSet ZakazOkna(HWND krome);
+
+  std::map<const Form*, std::unique_ptr<OknoFormu>> okna_;
+  std::map<WindowSet, std::vector<HWND>> zakazane_;
+  WindowSet dalsiSada_ = 1;
+};
+
+bool Win32ToolkitImpl::Klavesa(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || (msg.wParam != VK_ESCAPE && msg.wParam != VK_RETURN)) {
+    return false;
+  }
+  HWND koren = GetAncestor(msg.hwnd, GA_ROOT);
+  for (auto& [form, okno] : okna_) {
+    if (okno->hwnd != koren) {
+      continue;
+    }
+    Form& f = const_cast<Form&>(*form);
+    if (msg.wParam == VK_ESCAPE) {
+      f.KeyEscape();
+      return true;
+    }
+    // Enter: the focused button, else the enabled default button.
+    if (Control* c = okno->PodleOkna(msg.hwnd);
+        c != nullptr && c->GetKind() == Control::Kind::Button) {
+      static_cast<Button*>(c)->Click();
+      return true;
+    }
+    for (Control* c : f.AllControls()) {
+      if (c->GetKind() == Control::Kind::Button && static_cast<Button*>(c)->IsDefault() &&
+          c->Enabled() && c->Visible()) {
+        static_cast<Button*>(c)->Click();
+        return true;
+      }
+    }
+    return false;
+  }
+  return false;
+}
+
+void Win32ToolkitImpl::ProcessMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    bool handled = false;
+    try {
+      handled = Klavesa(msg);
+    } catch (...) {
+      ObsluzVyjimku();
+      handled = true;
+    }
+    if (!handled) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+}
+
+void Win32ToolkitImpl::WaitMessage(Form& waiting) {
+  if (!waiting.Showing()) {
+    return;
+  }
+  MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  MSG msg;
+  if (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) {
+    throw EAbort("Aplikace končí.");
+  }
+  ProcessMessages();
+}
+
+WindowSet Win32ToolkitImpl::ZakazOkna(HWND krome) {
+  struct Sber {
+    HWND krome;
+    std::vector<HWND> okna;
+  } sber{krome, {}};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND h, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Sber*>(p);
+        if (h != s->krome && IsWindowVisible(h) && IsWindowEnabled(h)) {
+          s->okna.push_back(h);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&sber));
+  for (HWND h : sber.okna) {
+    EnableWindow(h, FALSE);
+  }
+  const WindowSet sada = dalsiSada_++;
+  zakazane_[sada] = std::move(sber.okna);
+  return sada;
+}
+
+WindowSet Win32ToolkitImpl::DisableOtherWindows(Form& except) {
+  return ZakazOkna(Zajisti(except).hwnd);
+}
+
+void Win32ToolkitImpl::EnableWindows(WindowSet set) {
+  auto it = zakazane_.find(set);
+  if (it == zakazane_.end()) {
+    return;
+  }
+  for (HWND h : it->second) {
+    if (IsWindow(h)) {
+      EnableWindow(h, TRUE);
+    }
+  }
+  zakazane_.erase(it);
+}
+
+int Win32ToolkitImpl::MessageDialog(const DialogSpec& spec) {
+  RegistrujTridy();
+  Dialog d;
+  d.spec = &spec;
+  d.pismo = VytvorPismo();
+  static const LPCWSTR kIkony[] = {MAKEINTRESOURCEW(32515), MAKEINTRESOURCEW(32513),
+                                   MAKEINTRESOURCEW(32516), MAKEINTRESOURCEW(32514)};
+  HICON ikona = LoadIconW(nullptr, kIkony[static_cast<int>(spec.kind) & 3]);
+
+  // Size: the text beside the icon, the buttons in a row below, centred.
+  const std::wstring text = W(SRadky(spec.text));
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ stare = SelectObject(dc, d.pismo);
+  RECT tr{0, 0, 420, 0};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &tr,
+            DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  int sirkaTlacitek = 0;
+  std::vector<int> sirky;
+  for (const DialogButton& b : spec.buttons) {
+    const std::wstring popis = W(b.caption);
+    RECT br{0, 0, 0, 0};
+    DrawTextW(dc, popis.c_str(), static_cast<int>(popis.size()), &br, DT_CALCRECT | DT_SINGLELINE);
+    sirky.push_back(std::max<int>(75, br.right + 20));
+    sirkaTlacitek += sirky.back() + 8;
+  }
+  SelectObject(dc, stare);
+  ReleaseDC(nullptr, dc);
+  const int vyskaTlacitka = std::max<int>(25, tm.tmHeight + 10);
+  const int textVlevo = 60;
+  const int klientW = std::max<int>(textVlevo + tr.right + 20, sirkaTlacitek + 24);
+  const int textVyska = std::max<int>(tr.bottom, 32);
+  const int klientH = 14 + textVyska + 18 + vyskaTlacitka + 12;
+
+  const DWORD styl = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  RECT okno{0, 0, klientW, klientH};
+  AdjustWindowRectEx(&okno, styl, FALSE, WS_EX_DLGMODALFRAME);
+  const int w = okno.right - okno.left;
+  const int h = okno.bottom - okno.top;
+  HWND vlastnik = GetActiveWindow();
+  if (vlastnik == nullptr) {
+    vlastnik = OknoAplikace();
+  }
+  RECT oblast;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &oblast, 0);
+  const int x = oblast.left + (oblast.right - oblast.left - w) / 2;
+  const int y = oblast.top + (oblast.bottom - oblast.top - h) / 2;
+  HWND hwnd = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kTridaDialogu,
+                              W(spec.caption).c_str(), styl, x, y, w, h, vlastnik, nullptr, Modul(),
+                              nullptr);
+  if (hwnd == nullptr) {
+    DeleteObject(d.pismo);
+    throw Exception("Dialog nelze vytvořit.");
+  }
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&d));
+  // The icon and the text are static controls, readable like any other window text.
+  HWND obrazek = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_ICON, 14, 14, 32, 32,
+                                 hwnd, nullptr, Modul(), nullptr);
+  SendMessageW(obrazek, STM_SETICON, reinterpret_cast<WPARAM>(ikona), 0);
+  HWND popis = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_NOPREFIX,
+                               textVlevo, 14 + (textVyska - tr.bottom) / 2, tr.right + 4, tr.bottom,
+                               hwnd, nullptr, Modul(), nullptr);
+  SendMessageW(popis, WM_SETFONT, reinterpret_cast<WPARAM>(d.pismo), FALSE);
+  int bx = (klientW - sirkaTlacitek + 8) / 2;
+  const int by = klientH - 12 - vyskaTlacitka;
+  for (std::size_t i = 0; i < spec.buttons.size(); ++i) {
+    HWND b = CreateWindowExW(
+        0, L"BUTTON", W(spec.buttons[i].caption).c_str(),
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), bx, by,
+        sirky[i], vyskaTlacitka, hwnd,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPrvniId + static_cast<int>(i))), Modul(),
+        nullptr);
+    SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(d.pismo), FALSE);
+    d.tlacitka.push_back(b);
+    bx += sirky[i] + 8;
+  }
+  const WindowSet sada = ZakazOkna(hwnd);
+  ShowWindow(hwnd, SW_SHOW);
+  if (!d.tlacitka.empty()) {
+    SetFocus(d.tlacitka.front());
+  }
+  UpdateWindow(hwnd);
+  MSG msg;
+  while (!d.hotovo) {
+    const BOOL r = GetMessageW(&msg, nullptr, 0, 0);
+    if (r == 0 || r == -1) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (msg.message == WM_KEYDOWN && GetAncestor(msg.hwnd, GA_ROOT) == hwnd) {
+      if (msg.wParam == VK_ESCAPE) {
+        SendMessageW(hwnd, WM_CLOSE, 0, 0);
+        continue;
+      }
+      if (msg.wParam == VK_RETURN) {
+        HWND fokus = GetFocus();
+        const auto it = std::find(d.tlacitka.begin(), d.tlacitka.end(), fokus);
+        const int i = it == d.tlacitka.end() ? 0 : static_cast<int>(it - d.tlacitka.begin());
+        if (!spec.buttons.empty()) {
+          d.vysledek = spec.buttons[static_cast<std::size_t>(i)].modalResult;
+          d.hotovo = true;
+        }
+        continue;
+      }
+    }
+    if (!IsDialogMessageW(hwnd, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  EnableWindows(sada);
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+  DestroyWindow(hwnd);
+  DeleteObject(d.pismo);
+  if (!d.hotovo) {
+    return spec.buttons.empty() ? mrOk : mrCancel;
+  }
+  return d.vysledek;
+}
+
+std::optional<std::string> Win32ToolkitImpl::SaveDialog(const SaveDialogSpec& dialog) {
+  std::wstring filtr = W(dialog.filter);
+  std::replace(filtr.begin(), filtr.end(), L'|', L'\0');
+  filtr.push_back(L'\0');
+  filtr.push_back(L'\0');
+  const std::wstring pripona = W(dialog.defaultExt);
+  std::vector<wchar_t> soubor(32768, L'\0');
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = GetActiveWindow();
+  ofn.lpstrFilter = filtr.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = soubor.data();
+  ofn.nMaxFile = static_cast<DWORD>(soubor.size());
+  ofn.lpstrDefExt = pripona.empty() ? nullptr : pripona.c_str();
+  ofn.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR;
+  if (dialog.overwritePrompt) {
+    ofn.Flags |= OFN_OVERWRITEPROMPT;
+  }
+  if (dialog.hideReadOnly) {
+    ofn.Flags |= OFN_HIDEREADONLY;
+  }
+  if (dialog.pathMustExist) {
+    ofn.Flags |= OFN_PATHMUSTEXIST;
+  }
+  if (dialog.sizable) {
+    ofn.Flags |= OFN_ENABLESIZING;
+  }
+  if (!GetSaveFileNameW(&ofn)) {
+    return std::nullopt;
+  }
+  return U(soubor.data());
+}
+
+void Win32ToolkitImpl::ShowForm(Form& form) {
+  OknoFormu& okno = Zajisti(form);
+  ShowWindow(okno.hwnd,
+             form.GetWindowState() == Form::WindowState::Maximized ? SW_SHOWMAXIMIZED : SW_SHOW);
+  UpdateWindow(okno.hwnd);
+  form.SetShowing(true);
+}
+
+void Win32ToolkitImpl::HideForm(Form& form) {
+  if (OknoFormu* okno = Okno(form)) {
+    ShowWindow(okno->hwnd, SW_HIDE);
+  }
+  form.SetShowing(false);
+}
+
+void Win32ToolkitImpl::FormDestroyed(Form& form) {
+  auto it = okna_.find(&form);
+  if (it != okna_.end()) {
+    form.SetObserver(nullptr);
+    okna_.erase(it);
+  }
+}
+
+void Win32ToolkitImpl::RepaintAll() {
+  for (auto& [form, okno] : okna_) {
+    RedrawWindow(okno->hwnd, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  }
+}
+
+Rect Win32ToolkitImpl::WorkArea(const Form& form) const {
+  HMONITOR monitor = nullptr;
+  if (const OknoFormu* okno = Okno(form)) {
+    monitor = MonitorFromWindow(okno->hwnd, MONITOR_DEFAULTTONEAREST);
+  } else if (HWND h = OknoAplikace()) {
+    monitor = MonitorFromWindow(h, MONITOR_DEFAULTTONEAREST);
+  } else {
+    monitor = MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  }
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  GetMonitorInfoW(monitor, &mi);
+  const RECT& r = mi.rcWork;
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+Win32ToolkitImpl& Instance() {
+  static Win32ToolkitImpl toolkit;
+  return toolkit;
+}
+
+} // namespace
+
+Toolkit& Win32Toolkit() {
+  return Instance();
+}
+
+void InstalujWin32Toolkit() {
+  static bool hotovo = false;
+  if (!hotovo) {
+    NastavToolkit(&Instance());
+    hotovo = true;
+  }
+}
+
+COLORREF BarvaNaColorref(std::uint32_t rgb) {
+  return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+HWND OknoFormulare(const Form& form) {
+  const OknoFormu* okno = Instance().Okno(form);
+  return okno != nullptr ? okno->hwnd : nullptr;
+}
+
+} // namespace plg::ui

@@ -1,0 +1,73 @@
+// The simulated server's catalogue on its own: the text it keeps for defaults, checks and
+// computed columns, the columns it lists for editing a table's records, and DDL it refuses.
+#include "sim/SimCatalog.h"
+#include "sim/SimHost.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+TEST(SimCatalog, ExpressionsAreKeptInTheServersNormalForm) {
+  const std::pair<const char*, const char*> pripady[] = {
+      {"0", "((0))"},
+      {"''", "('')"},
+      {"GETDATE()", "(getdate())"},
+      {"SUSER_SNAME()", "(suser_sname())"},
+      {"Mnozstvi * 2", "([Mnozstvi]*(2))"},
+      {"Mnozstvi >= 0", "([Mnozstvi]>=(0))"},
+      {"Stav IN (0, 1)", "([Stav]=(0) OR [Stav]=(1))"},
+      {"Druh IN ('A','B') AND Stav > 0", "(([Druh]='A' OR [Druh]='B') AND [Stav]>(0))"},
+      {"Kod IS NOT NULL", "([Kod] IS NOT NULL)"},
+  };
+  for (const auto& [vyraz, ulozeny] : pripady) {
+    EXPECT_EQ(zsim::ServerExpression(vyraz), ulozeny) << vyraz;
+  }
+}
+
+TEST(SimCatalog, ColumnsOfATableComeWithTheirDefaultsAndUnknownDdlFails) {
+  zsim::SimHost host = zsim::SimHost::Fresh();
+  host.Run("CREATE TABLE dbo.Tabx_K(\r\nID INT IDENTITY NOT NULL,\r\nKod NVARCHAR(10) NULL,\r\n"
+           "Pocet NUMERIC(19,6) NOT NULL CONSTRAINT DF__Tabx_K__Pocet DEFAULT 0,\r\n"
+           "Dvakrat AS Pocet * 2,\r\nCONSTRAINT PK__Tabx_K__ID PRIMARY KEY(ID))");
+  const zsim::SimResult r = host.Run(
+      "SELECT\rcol.name,\rt.name,\rCOLUMNPROPERTY(o1.id, col.name, 'IsIdentity'),\r"
+      "col.isnullable,\rcol.prec,\rcol.scale,\rsc.text\rFROM syscolumns col\r"
+      "JOIN sysobjects o1 ON o1.id = col.id\rJOIN systypes t ON t.xusertype = col.xusertype\r"
+      "LEFT JOIN syscomments sc ON sc.ID = col.cdefault\r"
+      "WHERE col.iscomputed = 0 and o1.xtype = 'U' AND o1.name = N'Tabx_K'");
+  std::vector<std::string> radky;
+  for (const auto& row : r.rows) {
+    std::string text;
+    for (const auto& v : row) {
+      text += (text.empty() ? "" : "|") + (v.IsNull() ? std::string("NULL") : v.ToStr());
+    }
+    radky.push_back(text);
+  }
+  EXPECT_THAT(radky, ElementsAre("ID|int|1|0|10|0|NULL", "Kod|nvarchar|0|1|10|0|NULL",
+                                 "Pocet|numeric|0|0|19|6|((0))"));
+  // The server's refusals and an unknown statement carry their texts.
+  const std::pair<const char*, const char*> chyby[] = {
+      {"CREATE TABLE dbo.Tabx_K(ID INT NOT NULL)", "There is already an object named 'Tabx_K'"},
+      {"ALTER TABLE Tabx_K DROP COLUMN Pocet", "The object 'DF__Tabx_K__Pocet' is dependent on"},
+      {"ALTER TABLE Tabx_K DROP CONSTRAINT CK__Nic", "'CK__Nic' is not a constraint."},
+      {"ALTER TABLE Tabx_K ADD CONSTRAINT FK__Tabx_K__Kod FOREIGN KEY (Kod) REFERENCES Tabx_K "
+       "(Kod)",
+       "There are no primary or candidate keys in the referenced table 'Tabx_K'"},
+      {"USE [Nikde]", "Database 'Nikde' does not exist."},
+      {"DROP TABLE Tabx_K", "Statement not known to the simulated host: DROP TABLE Tabx_K"},
+  };
+  for (const auto& [sql, chyba] : chyby) {
+    try {
+      host.Run(sql);
+      ADD_FAILURE() << "accepted: " << sql;
+    } catch (const zsim::SimError& e) {
+      EXPECT_THAT(e.what(), HasSubstr(chyba)) << sql;
+    }
+  }
+}
+
+} // namespace
