@@ -356,3 +356,59 @@ TEST_F(Editace, AcceleratorsAndColonsOnBoundLabels) {
 }
 
 } // namespace
+
+#include "forms/plgEdit_Kelbar.h"
+#include "forms/plgForm_Kelbar.h"
+
+namespace {
+
+TEST_F(Editace, TabFromTheLastFieldLandsOnOkAndShiftTabFromOkOnTheLastField) {
+  Tabulka(::Tabulka());
+  host.currentID = Variant(7);
+  Zaznam(Variant::Null());
+  std::vector<std::string> fokus;
+  Editor::uzivatel = [&fokus](Editor& e) {
+    fokus.push_back(e.ActiveControl()->Name());
+    e.SelectNext(true);
+    fokus.push_back(e.ActiveControl()->Name());
+    e.SelectNext(false);
+    fokus.push_back(e.ActiveControl()->Name());
+    e.ButtonStorno.Click();
+  };
+  NovaAkce()->ActionEdit();
+  EXPECT_EQ(fokus, (std::vector<std::string>{"EditNazev", "ButtonOK", "EditNazev"}));
+}
+
+TEST_F(Editace, CustomerDesignsPlaceTheirControls) {
+  TfrmPlgPredek_Kelbar dialog;
+  EXPECT_EQ(dialog.Caption(), "frmPlgPredek_Kelbar");
+  EXPECT_EQ(dialog.SpeedButtonAkce.Anchors(), unsigned(ui::akLeft | ui::akBottom));
+  EXPECT_EQ(dialog.SpeedButtonAkce.Bounds().width, 23);
+
+  struct Zakaznicky : TfrmPlgEditor_Kelbar {
+    explicit Zakaznicky(TplgAkcePrehledu& a) : TfrmPlgEditor_Kelbar(a) {}
+  };
+  static const TplgTridaEditoru trida{"Zakaznicky", [](TplgAkcePrehledu& a) -> TfrmPlgEditor* {
+                                        return TfrmPlgEditor::CreateEditor<Zakaznicky>(a);
+                                      }};
+  Tabulka(::Tabulka());
+  host.currentID = Variant(7);
+  Zaznam(Variant::Null());
+  ui::Rect ok, storno;
+  int sirkaTlacitek = 0;
+  tk.user = [&](ui::Form& f) {
+    auto& e = static_cast<TfrmPlgEditor&>(f);
+    ok = e.ButtonOK.Bounds();
+    storno = e.ButtonStorno.Bounds();
+    sirkaTlacitek = e.ToolBarEdit.buttonWidth;
+    e.ButtonStorno.Click();
+  };
+  auto a = std::make_unique<Akce>(Zalmor(&host));
+  a->Create(bZadny, &trida);
+  a->ActionEdit();
+  EXPECT_EQ(ok.left, 235);
+  EXPECT_EQ(storno.left, 316);
+  EXPECT_EQ(sirkaTlacitek, 49);
+}
+
+} // namespace
