@@ -79,6 +79,18 @@ TfrmPlgEditor::TfrmPlgEditor(TplgAkcePrehledu& akce, std::string name)
   ButtonStorno.SetCancel(true);
   ButtonStorno.SetModalResult(ui::mrCancel);
   miOriginalniVelikost.OnClick = [this] { miOriginalniVelikostClick(); };
+  ButtonOK.OnExit = [this] { FBylButtonOK = FocusingTo() == &EditProFocusPredButtonOK; };
+  ButtonStorno.OnExit = [this] { FBylButtonOK = FocusingTo() == &EditProFocusPredButtonOK; };
+  // The zero-width edit before OK: Tab from the last field lands on OK, Shift+Tab from OK on
+  // the last field.
+  EditProFocusPredButtonOK.OnEnter = [this] {
+    if (FBylButtonOK) {
+      FBylButtonOK = false;
+      SelectNext(false, &EditProFocusPredButtonOK);
+    } else if (!SetFocusTo(&ButtonOK)) {
+      SelectNext(true, &EditProFocusPredButtonOK);
+    }
+  };
   A_Prior.shortCut = "Ctrl+PgUp";
   A_Next.shortCut = "Ctrl+PgDn";
   A_Prior.OnExecute = [this](ui::Action& a) { ProvedPosun(a); };
@@ -233,6 +245,12 @@ void TfrmPlgEditor::Dokonci() {
   }
   VytvorMenuZalozek();
   UpravPopisky();
+  for (ui::Control* c : AllControls()) {
+    if (c != &EditProFocusPredButtonOK && c->CanFocus()) {
+      SetFocusTo(c);
+      break;
+    }
+  }
   FReadOnlyStr = plgHlaska(14);
   miOriginalniVelikost.SetCaption(FZalmor.GetHostText(11820));
   tbAkce.SetCaption(FZalmor.GetHostText(8921));
@@ -595,13 +613,23 @@ bool TfrmPlgEditor::BylaZmena() const {
 }
 
 bool TfrmPlgEditor::TestovatOnExit() const {
-  return !FTestujiDataSetState && GetModalResult() == ui::mrNone && FTestovatOnChange;
+  return !FTestujiDataSetState && GetModalResult() == ui::mrNone && ActiveControl() != &ButtonOK &&
+         ActiveControl() != &ButtonStorno && FTestovatOnChange;
+}
+
+void TfrmPlgEditor::VynutZmenuFocusu() {
+  ui::Control* predchozi = ActiveControl();
+  SetFocusTo(&ButtonStorno);
+  if (predchozi != nullptr) {
+    SetFocusTo(predchozi);
+  }
 }
 
 // ---- Closing ----
 
 int TfrmPlgEditor::UkonciEditaci(int pozadovanyVysledek) {
   FTestujiDataSetState = true;
+  VynutZmenuFocusu();
   int vysledek = pozadovanyVysledek;
   TplgQuery& ds = DataSet();
   struct Konec {
@@ -744,6 +772,7 @@ void TfrmPlgEditor::SetComponentFocus(ui::Control& aControl) {
       page->Pages().SetActivePage(page);
     }
   }
+  SetFocusTo(&aControl);
 }
 
 } // namespace plg

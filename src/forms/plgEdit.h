@@ -72,6 +72,8 @@ public:
   std::string GetEditCaption(const ui::Control& aControl) const;
   // Activates the tab sheets on the way to the control.
   void SetComponentFocus(ui::Control& aControl);
+  // The focus to Storno and back, so that the focused control commits its edit.
+  void VynutZmenuFocusu();
   void NastavConstraints();
   // The close protocol; returns the modal result it ends with (0 = the editor stays open).
   int UkonciEditaci(int pozadovanyVysledek);
@@ -134,6 +136,7 @@ private:
   bool FTestujiDataSetState = false;
   bool FByloNactenoDB = false;
   bool FDokonceno = false;
+  bool FBylButtonOK = false;
   std::string FReadOnlyStr;
   std::string FStaticCaption;
   std::string FKlicProRozmeryOkna;

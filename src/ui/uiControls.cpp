@@ -607,11 +607,6 @@ bool Form::Close() {
   return true;
 }
 
-void Form::SetActiveControl(Control* c) {
-  activeControl_ = c;
-  Changed("ActiveControl");
-}
-
 bool Form::KeyDown(int key, unsigned shift) {
   if (keyPreview && FormKeyDown(key, shift)) {
     return true;
@@ -669,6 +664,71 @@ void Form::SysCommand(unsigned cmdType) {
   default:
     break;
   }
+}
+
+bool Control::CanFocus() const {
+  switch (kind_) {
+  case Kind::Edit:
+  case Kind::Button:
+  case Kind::CheckBox:
+  case Kind::RadioGroup:
+  case Kind::ListView:
+  case Kind::TreeView:
+  case Kind::Memo:
+    break;
+  default:
+    return false;
+  }
+  for (const Control* c = this; c != nullptr; c = c->parent_) {
+    if (!c->visible_ || !c->enabled_) {
+      return false;
+    }
+    if (c->kind_ == Kind::TabSheet && static_cast<const TabSheet*>(c)->Pages().ActivePage() != c) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Form::SetFocusTo(Control* control) {
+  if (control == nullptr || !control->CanFocus()) {
+    return false;
+  }
+  if (control == active_) {
+    return true;
+  }
+  Control* previous = active_;
+  if (previous != nullptr && previous->OnExit) {
+    focusingTo_ = control;
+    previous->OnExit();
+    focusingTo_ = nullptr;
+  }
+  active_ = control;
+  Changed("ActiveControl");
+  if (control->OnEnter) {
+    control->OnEnter();
+  }
+  return true;
+}
+
+bool Form::SelectNext(bool forward, Control* from) {
+  std::vector<Control*> order = AllControls();
+  if (!forward) {
+    std::reverse(order.begin(), order.end());
+  }
+  if (from == nullptr) {
+    from = active_;
+  }
+  const auto start = std::find(order.begin(), order.end(), from);
+  const std::size_t n = order.size();
+  const std::size_t first = start == order.end() ? 0 : (start - order.begin()) + 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    Control* c = order[(first + i) % n];
+    if (c != from && c->CanFocus()) {
+      return SetFocusTo(c);
+    }
+  }
+  return false;
 }
 
 bool Form::ShortCut(const std::string& keys) {

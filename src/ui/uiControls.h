@@ -128,6 +128,12 @@ public:
   void SetCaption(std::string c);
   int Tag() const { return tag_; }
   void SetTag(int t) { tag_ = t; }
+  // Whether the control can hold the keyboard focus: a kind that takes input, visible and
+  // enabled up to the form, and on the active page of every page control on the way.
+  bool CanFocus() const;
+  // The focus arrives at the control, or leaves it.
+  std::function<void()> OnEnter;
+  std::function<void()> OnExit;
   // Read by the renderer when the control is first drawn.
   Font font;
 
@@ -698,6 +704,16 @@ public:
     (void)shift;
     return false;
   }
+  // The control that holds the keyboard focus (null: none).
+  Control* ActiveControl() const { return active_; }
+  // While the focused control's OnExit runs: where the focus goes.
+  Control* FocusingTo() const { return focusingTo_; }
+  // Moves the focus: OnExit of the control that has it, then OnEnter of the new one. False
+  // when the control cannot take the focus.
+  bool SetFocusTo(Control* control);
+  // Tab (forward) or Shift+Tab: the next control that can take the focus in tab order (depth
+  // first, in creation order), around the end. From `from`, or from the active control.
+  bool SelectNext(bool forward, Control* from = nullptr);
   // A key combination ("Alt+1", "Ctrl+PgDn"): the first action of the form's action lists,
   // then the first menu item of its popup menus, with that shortcut runs. Returns whether one
   // did.
@@ -720,8 +736,8 @@ public:
   // user comes back to it).
   void Activate() { Activated(); }
   // The control that has the keyboard focus (null: the form decides).
-  Control* ActiveControl() const { return activeControl_; }
-  void SetActiveControl(Control* c);
+  // The focus set by a window's code (ActiveControl := ...): as SetFocusTo.
+  void SetActiveControl(Control* c) { SetFocusTo(c); }
   // The form sees keys before its controls (then FormKeyDown runs first).
   bool keyPreview = false;
   // A key pressed in the window (key code, shift state; letters and digits by their upper-case
@@ -753,7 +769,8 @@ private:
   };
   std::vector<QueuedMessage> posted_;
   FormObserver* observer_ = nullptr;
-  Control* activeControl_ = nullptr;
+  Control* active_ = nullptr;
+  Control* focusingTo_ = nullptr;
   WindowState windowState_ = WindowState::Normal;
   int modalResult_ = mrNone;
   bool showing_ = false;

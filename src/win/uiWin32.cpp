@@ -265,6 +265,29 @@ void KresliObrazek(HDC dc, const std::string& name, int s) {
     if (name == "listing off") {
       cara({{1, s - 2}, {s - 2, 1}}, RGB(210, 40, 40), 2);
     }
+  } else if (name == "predchozi" || name == "dalsi") {
+    // A filled arrow to the left or to the right.
+    HBRUSH b = stetec(RGB(40, 110, 210));
+    HGDIOBJ ob = SelectObject(dc, b);
+    const int m = s / 2;
+    POINT vlevo[] = {{2, m},         {m, 2},     {m, m - 3}, {s - 2, m - 3},
+                     {s - 2, m + 3}, {m, m + 3}, {m, s - 2}};
+    POINT vpravo[7];
+    for (int i = 0; i < 7; ++i) {
+      vpravo[i] = {s - 1 - vlevo[i].x, vlevo[i].y};
+    }
+    Polygon(dc, name == "predchozi" ? vlevo : vpravo, 7);
+    SelectObject(dc, ob);
+    DeleteObject(b);
+  } else if (name == "akce") {
+    // Three dots: more actions.
+    for (int i = 0; i < 3; ++i) {
+      const int x = 2 + i * (s - 4) / 3;
+      RECT r{x, s / 2 - 2, x + 3, s / 2 + 1};
+      HBRUSH b = stetec(RGB(60, 60, 60));
+      FillRect(dc, &r, b);
+      DeleteObject(b);
+    }
   } else if (!KresliObrazekStromu(dc, name, s)) {
     obdelnik({2, 2, s - 2, s - 2}, RGB(180, 180, 180), RGB(90, 90, 90));
   }

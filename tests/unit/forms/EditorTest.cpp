@@ -44,7 +44,9 @@ public:
   using TplgAkcePrehledu::TplgAkcePrehledu;
   bool JePrehledPluginu() const override { return true; }
   std::string poInsert;
+  std::string poUpdate;
   std::string AfterInsertSkript() override { return poInsert; }
+  std::string AfterUpdateSkript() override { return poUpdate; }
 };
 
 // An editor whose descendant may forget to chain FormCreate.
@@ -205,6 +207,68 @@ TEST_F(Editace, EditWritesTouchedFieldsTheLockAndTheStampsOnly) {
                        "SELECT 7");
 }
 
+TEST_F(Editace, AfterUpdateScriptRunsInTheTransactionOnlyWhenTheUserChangedSomething) {
+  Tabulka(::Tabulka());
+  host.currentID = Variant(7);
+  Zaznam(Variant::Null());
+  Editor::uzivatel = [](Editor& e) {
+    e.DataSet().FieldByName("Kod").SetText("K2");
+    e.ButtonOK.Click();
+  };
+  auto a = NovaAkce();
+  a->poUpdate = "EXEC dbo.ep_PoOprave @ID";
+  a->ActionEdit();
+  auto zapisy = Zapisy();
+  ASSERT_EQ(zapisy.size(), 2u);
+  EXPECT_EQ(zapisy[0], "UPDATE Tabx_Zkouska SET BlokovaniEditoru=1\rWHERE ID=7\rSELECT 7");
+  EXPECT_EQ(zapisy[1], "BEGIN TRANSACTION\r"
+                       "DECLARE @ID INT\r"
+                       "UPDATE Tabx_Zkouska SET Kod=N'K2',\r"
+                       "Zmenil=SUSER_SNAME(),\r"
+                       "DatZmeny=GETDATE(),\r"
+                       "BlokovaniEditoru=NULL\r"
+                       "WHERE ID=7\r"
+                       "IF @@ERROR<>0 GOTO CHYBAROLLBACK\r"
+                       "SET @ID=7\r"
+                       "EXEC dbo.ep_PoOprave @ID\r"
+                       "IF @@ERROR<>0 GOTO CHYBAROLLBACK\r"
+                       "COMMIT\r"
+                       "SELECT @ID\r"
+                       "GOTO KONEC\r"
+                       "CHYBAROLLBACK:\r"
+                       "ROLLBACK\r"
+                       "KONEC:");
+}
+
+TEST_F(Editace, FieldValuesAsSqlLiteralsNeverLeaveTheirLiteral) {
+  TplgQuery ds;
+  struct Case {
+    TplgFieldType typ;
+    Variant hodnota;
+    const char* sql;
+  } cases[] = {
+      {TplgFieldType::ftString, Variant("O'Neil\u02BC\uFF07"), "N'O''Neil\u02BC\uFF07'"},
+      {TplgFieldType::ftWideMemo, Variant("a'b"), "N'a''b'"},
+      {TplgFieldType::ftInteger, Variant(42), "42"},
+      {TplgFieldType::ftBoolean, Variant(true), "1"},
+      {TplgFieldType::ftFloat, Variant(1.5), "1.500000"},
+      {TplgFieldType::ftString, Variant::Null(), "NULL"},
+      {TplgFieldType::ftBlob, Variant::Bytes({0x01, 0xAB}), "0x01AB"},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    ds.AddField("P" + std::to_string(i++), c.typ);
+  }
+  ds.Open();
+  ds.Append();
+  i = 0;
+  for (const Case& c : cases) {
+    TplgField& f = *ds.Fields()[static_cast<std::size_t>(i++)];
+    f.SetValue(c.hodnota);
+    EXPECT_EQ(TplgAkcePrehledu::HodnotaProSQL(f), c.sql) << f.FieldName();
+  }
+}
+
 TEST_F(Editace, RecordLockedByAnotherUserOpensReadOnlyAndNeverAsks) {
   Tabulka(::Tabulka());
   host.currentID = Variant(7);
@@ -353,6 +417,62 @@ TEST_F(Editace, AcceleratorsAndColonsOnBoundLabels) {
   a->ActionEdit();
   EXPECT_EQ(popisky, (std::vector<std::string>{"&Název:", "&Kód:", "Čí&slo:", "&Bez"}));
   EXPECT_EQ(zalozka, "1 - ");
+}
+
+} // namespace
+
+#include "forms/plgEdit_Kelbar.h"
+#include "forms/plgForm_Kelbar.h"
+
+namespace {
+
+TEST_F(Editace, TabFromTheLastFieldLandsOnOkAndShiftTabFromOkOnTheLastField) {
+  Tabulka(::Tabulka());
+  host.currentID = Variant(7);
+  Zaznam(Variant::Null());
+  std::vector<std::string> fokus;
+  Editor::uzivatel = [&fokus](Editor& e) {
+    fokus.push_back(e.ActiveControl()->Name());
+    e.SelectNext(true);
+    fokus.push_back(e.ActiveControl()->Name());
+    e.SelectNext(false);
+    fokus.push_back(e.ActiveControl()->Name());
+    e.ButtonStorno.Click();
+  };
+  NovaAkce()->ActionEdit();
+  EXPECT_EQ(fokus, (std::vector<std::string>{"EditNazev", "ButtonOK", "EditNazev"}));
+}
+
+TEST_F(Editace, CustomerDesignsPlaceTheirControls) {
+  TfrmPlgPredek_Kelbar dialog;
+  EXPECT_EQ(dialog.Caption(), "frmPlgPredek_Kelbar");
+  EXPECT_EQ(dialog.SpeedButtonAkce.Anchors(), unsigned(ui::akLeft | ui::akBottom));
+  EXPECT_EQ(dialog.SpeedButtonAkce.Bounds().width, 23);
+
+  struct Zakaznicky : TfrmPlgEditor_Kelbar {
+    explicit Zakaznicky(TplgAkcePrehledu& a) : TfrmPlgEditor_Kelbar(a) {}
+  };
+  static const TplgTridaEditoru trida{"Zakaznicky", [](TplgAkcePrehledu& a) -> TfrmPlgEditor* {
+                                        return TfrmPlgEditor::CreateEditor<Zakaznicky>(a);
+                                      }};
+  Tabulka(::Tabulka());
+  host.currentID = Variant(7);
+  Zaznam(Variant::Null());
+  ui::Rect ok, storno;
+  int sirkaTlacitek = 0;
+  tk.user = [&](ui::Form& f) {
+    auto& e = static_cast<TfrmPlgEditor&>(f);
+    ok = e.ButtonOK.Bounds();
+    storno = e.ButtonStorno.Bounds();
+    sirkaTlacitek = e.ToolBarEdit.buttonWidth;
+    e.ButtonStorno.Click();
+  };
+  auto a = std::make_unique<Akce>(Zalmor(&host));
+  a->Create(bZadny, &trida);
+  a->ActionEdit();
+  EXPECT_EQ(ok.left, 235);
+  EXPECT_EQ(storno.left, 316);
+  EXPECT_EQ(sirkaTlacitek, 49);
 }
 
 } // namespace

@@ -1,0 +1,15 @@
+#include "forms/plgForm_Kelbar.h"
+
+#include "data/plgDmGlob.h"
+
+namespace plg {
+
+TfrmPlgPredek_Kelbar::TfrmPlgPredek_Kelbar() : TfrmPlgPredek("frmPlgPredek_Kelbar") {
+  SetCaption("frmPlgPredek_Kelbar");
+  SpeedButtonAkce.SetBounds({0, Bounds().height - 22, 23, 22});
+  SpeedButtonAkce.SetAnchors(ui::akLeft | ui::akBottom);
+  SpeedButtonAkceGlyph = plgDataModulGlob().Index("akce");
+  SpeedButtonAkce.OnClick = [this] { SpeedButtonAkceClick(); };
+}
+
+} // namespace plg
