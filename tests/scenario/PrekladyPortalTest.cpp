@@ -1,7 +1,7 @@
 // The translations window against a small portal of ours: SOAP 1.2 over HTTPS on 127.0.0.1
 // with a certificate made for the test (fixtures/fakeportal.py, openssl). The client keeps
 // verifying the certificate; the test only names it as the one to trust.
-#include "i18n/plgPreklady.h"
+#include "dialogs/plgPreklady.h"
 #include "i18n/wsTranslationPortal.h"
 #include "platform/exceptions.h"
 #include "platform/http.h"

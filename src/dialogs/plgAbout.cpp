@@ -1,4 +1,4 @@
-#include "forms/plgAbout.h"
+#include "dialogs/plgAbout.h"
 
 #include "data/PomFunk.h"
 #include "data/plgFormat.h"

@@ -1,4 +1,4 @@
-#include "i18n/plgPreklady.h"
+#include "dialogs/plgPreklady.h"
 #include "ui/uiHeadless.h"
 
 #include "support/RecordingZalmor.h"

@@ -1,4 +1,4 @@
-#include "forms/plgAbout.h"
+#include "dialogs/plgAbout.h"
 #include "platform/exceptions.h"
 #include "platform/library.h"
 #include "ui/uiHeadless.h"
