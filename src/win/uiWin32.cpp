@@ -381,6 +381,8 @@ public:
   void Vytvor();
   void Znic();
   void Rozvrhni();
+  void ZarovnejDeti(const Control& rodic, int pw, int ph,
+                    std::map<const Control*, Rect>& zarovnane);
   void PrevezmiRozmery();
   void SynchronizujSloupce(ListView& lv);
   void NastavSloupce(ListView& lv);
@@ -679,6 +681,7 @@ void OknoFormu::Znic() {
 // the models' bounds up to date.
 void OknoFormu::Rozvrhni() {
   synchronizuji = true;
+  std::map<const Control*, Rect> zarovnane;
   // Parents come before their controls: each control is placed in its parent's new size.
   for (Control* c : form_.AllControls()) {
     const auto it = okna.find(c);
@@ -695,21 +698,16 @@ void OknoFormu::Rozvrhni() {
     const Align zarovnani = c->GetKind() == Control::Kind::TabSheet ? Align::Client : c->GetAlign();
     switch (zarovnani) {
     case Align::Top:
-      r = {0, r.top, pw, r.height};
-      break;
     case Align::Bottom:
-      if (c->GetKind() == Control::Kind::StatusBar) {
-        SendMessageW(h, WM_SIZE, 0, 0);
-        RECT sr;
-        GetWindowRect(h, &sr);
-        r.height = sr.bottom - sr.top;
-      }
-      r = {0, ph - r.height, pw, r.height};
-      break;
     case Align::Client:
-      r = c->GetKind() == Control::Kind::TabSheet
-              ? PlochaStranek(*static_cast<const PageControl*>(c->Parent()))
-              : Rect{0, 0, pw, ph};
+      if (c->GetKind() == Control::Kind::TabSheet) {
+        r = PlochaStranek(*static_cast<const PageControl*>(c->Parent()));
+      } else {
+        if (zarovnane.find(c) == zarovnane.end()) {
+          ZarovnejDeti(*c->Parent(), pw, ph, zarovnane);
+        }
+        r = zarovnane[c];
+      }
       break;
     default: {
       const unsigned a = c->Anchors();
@@ -730,6 +728,40 @@ void OknoFormu::Rozvrhni() {
     c->SetBounds(r);
   }
   synchronizuji = false;
+}
+
+// The places of a parent's aligned controls: those at the top and the bottom stack from its
+// edges in their order, the client-aligned ones take what remains. Hidden ones take no room.
+void OknoFormu::ZarovnejDeti(const Control& rodic, int pw, int ph,
+                             std::map<const Control*, Rect>& zarovnane) {
+  int nahore = 0;
+  int dole = ph;
+  for (Control* d : rodic.Children()) {
+    const auto it = okna.find(d);
+    if (it == okna.end()) {
+      continue;
+    }
+    int vyska = navrh[d].height;
+    const int misto = d->Visible() ? 1 : 0;
+    if (d->GetAlign() == Align::Top) {
+      zarovnane[d] = {0, nahore, pw, vyska};
+      nahore += misto * vyska;
+    } else if (d->GetAlign() == Align::Bottom) {
+      if (d->GetKind() == Control::Kind::StatusBar) {
+        SendMessageW(it->second, WM_SIZE, 0, 0);
+        RECT sr;
+        GetWindowRect(it->second, &sr);
+        vyska = static_cast<int>(sr.bottom - sr.top);
+      }
+      zarovnane[d] = {0, dole - vyska, pw, vyska};
+      dole -= misto * vyska;
+    }
+  }
+  for (Control* d : rodic.Children()) {
+    if (d->GetAlign() == Align::Client) {
+      zarovnane[d] = {0, nahore, pw, std::max(0, dole - nahore)};
+    }
+  }
 }
 
 // The window's position, size and state into the form model.
@@ -1058,6 +1090,10 @@ void OknoFormu::ControlChanged(Control& control, const char* property) {
   }
   if (p == "Visible") {
     ShowWindow(h, control.Visible() ? SW_SHOWNA : SW_HIDE);
+    // The others of its parent take or give up its room.
+    if (control.GetAlign() != Align::None) {
+      Rozvrhni();
+    }
   } else if (p == "Enabled") {
     EnableWindow(h, control.Enabled());
   } else if (p == "Caption") {
