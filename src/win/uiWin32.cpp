@@ -1363,6 +1363,20 @@ void OknoFormu::NastavObrazek(Image& im) {
       ReleaseDC(nullptr, dc);
     }
   }
+  if (novy == nullptr && !im.pictureName.empty()) {
+    // No data: the named picture of the renderer's own set, in the control's size.
+    const int s = std::max(1, std::min(im.Bounds().width, im.Bounds().height));
+    HDC dc = GetDC(nullptr);
+    HDC pamet = CreateCompatibleDC(dc);
+    novy = CreateCompatibleBitmap(dc, s, s);
+    HGDIOBJ puvodni = SelectObject(pamet, novy);
+    RECT plocha{0, 0, s, s};
+    FillRect(pamet, &plocha, GetSysColorBrush(COLOR_BTNFACE));
+    KresliObrazek(pamet, im.pictureName, s);
+    SelectObject(pamet, puvodni);
+    DeleteDC(pamet);
+    ReleaseDC(nullptr, dc);
+  }
   SendMessageW(h, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(novy));
   if (auto it = bitmapy.find(&im); it != bitmapy.end()) {
     DeleteObject(it->second);
