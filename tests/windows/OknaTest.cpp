@@ -422,8 +422,8 @@ TEST_F(OknaTest, AlterationPopupMenuUnticksEveryStatement) {
 
 } // namespace
 
-// Typing into an edit, ticking a check box and choosing a tab reach the models through window
-// messages; the models' changes reach the windows. A page without a tab has none.
+// Typing into an edit, ticking a check box, choosing a radio item and a tab reach the models
+// through window messages; the models' changes reach the windows. A page without a tab has none.
 TEST_F(OknaTest, EditsCheckBoxesAndPagesSyncBothWays) {
   plg::ui::Form form("TfrmVstupy");
   form.SetCaption("Zkouška vstupů");
@@ -450,6 +450,11 @@ TEST_F(OknaTest, EditsCheckBoxesAndPagesSyncBothWays) {
   plg::ui::CheckBox aktivni(&druha, "Aktivni");
   aktivni.SetCaption("Aktivní");
   aktivni.SetBounds({10, 10, 150, 17});
+  plg::ui::RadioGroup volba(&druha, "Volba");
+  volba.SetCaption("Volba");
+  volba.SetBounds({10, 40, 150, 70});
+  volba.items = {"Ano", "Ne"};
+  volba.SetItemIndex(0);
   int zmenyStranky = 0;
   stranky.OnChange = [&] { ++zmenyStranky; };
 
@@ -457,7 +462,7 @@ TEST_F(OknaTest, EditsCheckBoxesAndPagesSyncBothWays) {
   HWND h = nullptr, zalozky = nullptr, edit = nullptr, zaskrtavatko = nullptr;
   std::string textOkna, napsano, hesloText;
   int pocetZalozek = 0;
-  LRESULT hesloZnak = 0, stavPoZmene = -1, vybranaPoZmene = -1;
+  LRESULT hesloZnak = 0, stavPoZmene = -1, vybranaPoZmene = -1, anoPoZmene = -1, nePoZmene = -1;
   Hrac uzivatel([&] {
     switch (krok) {
     case 0: {
@@ -508,12 +513,16 @@ TEST_F(OknaTest, EditsCheckBoxesAndPagesSyncBothWays) {
         return true;
       }
       Stiskni(zaskrtavatko);
+      Stiskni(Tlacitko(h, "Ne"));
       krok = 2;
       return true;
     case 2:
-      if (!aktivni.Checked()) {
+      if (!aktivni.Checked() || volba.ItemIndex() != 1) {
         return true;
       }
+      volba.SetItemIndex(0);
+      anoPoZmene = SendMessageW(Tlacitko(h, "Ano"), BM_GETCHECK, 0, 0);
+      nePoZmene = SendMessageW(Tlacitko(h, "Ne"), BM_GETCHECK, 0, 0);
       // The program's changes.
       aktivni.SetChecked(false);
       jmeno.SetText("Nové");
@@ -535,6 +544,8 @@ TEST_F(OknaTest, EditsCheckBoxesAndPagesSyncBothWays) {
   EXPECT_EQ(zmenyStranky, 1);
   EXPECT_EQ(stavPoZmene, BST_UNCHECKED);
   EXPECT_EQ(vybranaPoZmene, 0);
+  EXPECT_EQ(anoPoZmene, BST_CHECKED);
+  EXPECT_EQ(nePoZmene, BST_UNCHECKED);
   EXPECT_EQ(textOkna, "Nové");
   EXPECT_EQ(napsano, "Žal");
   EXPECT_EQ(hesloText, "tajne");
