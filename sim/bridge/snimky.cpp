@@ -1,13 +1,18 @@
 // zalmor-screenshots: PNG pictures of every window of the plugin, taken from the real Win32
 // windows: the result list while its action runs, when it has ended (and its save menu), with
-// listing switched off, and the message dialogs of every kind. The windows are the plugin's own,
+// listing switched off, the installation, alteration, about, translations and automatic import
+// windows, and the message dialogs of every kind. The windows are the plugin's own,
 // driven the way its actions drive them, with the host font of the simulated host.
 //
 //   zalmor-screenshots.exe OUTDIR
+#include "../../tests/support/RecordingZalmor.h"
 #include "actions/frAkceList.h"
+#include "forms/plgAbout.h"
 #include "host/plgMain.h"
 #include "i18n/plgHlasky.h"
+#include "i18n/plgPreklady.h"
 #include "install/plgAlter.h"
+#include "install/plgAutoImp.h"
 #include "install/plgInstalace.h"
 #include "ui/plgUI.h"
 #include "uiAutomat.h"
@@ -81,6 +86,59 @@ void Instalace() {
   okno.ProcPruh.SetPosition(5);
   okno.LabelCoTestuji.SetCaption("Kontroluji atributy tabulek...");
   Snimek(plg::ui::OknoFormulare(okno), "installation-running");
+  toolkit.HideForm(okno);
+}
+
+// The about dialog on each of its pages (its list is filled only for a real host).
+void OProgramu() {
+  plg::ui::Toolkit& toolkit = plg::ui::AktualniToolkit();
+  plg::TfrmAbout okno;
+  toolkit.ShowForm(okno);
+  HWND h = plg::ui::OknoFormulare(okno);
+  const std::pair<plg::ui::TabSheet*, const char*> stranky[] = {
+      {&okno.tsInfo, "about"},
+      {&okno.tsLogo, "about-logo"},
+      {&okno.tsTechPopis, "about-description"},
+      {&okno.tsHistorieVerzi, "about-history"}};
+  for (const auto& [stranka, jmeno] : stranky) {
+    okno.PageControlMain.SetActivePage(stranka);
+    Snimek(h, jmeno);
+  }
+  toolkit.HideForm(okno);
+}
+
+// The translations window for a download (with its folder), as it opens and with the password
+// typed and shown.
+void Preklady() {
+  plgtest::RecordingZalmor host;
+  plg::TfrmPreklady okno;
+  int krok = 0;
+  automat::Hrac hrac([&] {
+    HWND h = plg::ui::OknoFormulare(okno);
+    if (h == nullptr || !IsWindowVisible(h)) {
+      return true;
+    }
+    if (krok++ == 0) {
+      Snimek(h, "translations");
+      okno.EditHeslo.SetText("heslo123");
+      return true;
+    }
+    Snimek(h, "translations-password");
+    okno.chbZobrazitHeslo.Click();
+    Snimek(h, "translations-password-shown");
+    okno.SetModalResult(plg::ui::mrCancel);
+    return false;
+  });
+  okno.ShowModalEx(plg::Zalmor(&host), plg::sphDoDLL);
+}
+
+// The automatic import's question.
+void AutomatickyImport() {
+  plgtest::RecordingZalmor host;
+  plg::ui::Toolkit& toolkit = plg::ui::AktualniToolkit();
+  plg::TfrmPlgAutoImport okno(plg::Zalmor(&host), 1);
+  toolkit.ShowForm(okno);
+  Snimek(plg::ui::OknoFormulare(okno), "automatic-import");
   toolkit.HideForm(okno);
 }
 
@@ -201,6 +259,9 @@ int wmain(int argc, wchar_t** argv) {
   }
   Instalace();
   Alterace();
+  OProgramu();
+  Preklady();
+  AutomatickyImport();
   Dialog("dialog-confirmation", "Přerušit akci ?", plg::kdPotvrzeni,
          plg::tdAno | plg::tdNe | plg::tdStorno);
   Dialog("dialog-error",

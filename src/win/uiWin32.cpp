@@ -23,6 +23,7 @@ namespace {
 const wchar_t* const kTridaFormulare = L"PlgForm";
 const wchar_t* const kTridaDialogu = L"PlgDialog";
 const wchar_t* const kTridaPanelu = L"PlgPanel";
+const wchar_t* const kTridaStranky = L"PlgTabSheet";
 // Posted to the form: the tree's check boxes after a user's click or key, into the model.
 constexpr UINT kWmZaskrtnuti = WM_APP + 1;
 constexpr int kPrvniId = 100;
@@ -320,6 +321,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK SeznamProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data);
 LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK StrankaProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 std::string SRadky(const std::string& text);
 
 void RegistrujTridy() {
@@ -328,7 +330,8 @@ void RegistrujTridy() {
     return;
   }
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS |
-                                           ICC_STANDARD_CLASSES | ICC_TREEVIEW_CLASSES};
+                                           ICC_STANDARD_CLASSES | ICC_TREEVIEW_CLASSES |
+                                           ICC_TAB_CLASSES};
   InitCommonControlsEx(&icc);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
@@ -343,6 +346,9 @@ void RegistrujTridy() {
   RegisterClassExW(&wc);
   wc.lpszClassName = kTridaPanelu;
   wc.lpfnWndProc = PanelProc;
+  RegisterClassExW(&wc);
+  wc.lpszClassName = kTridaStranky;
+  wc.lpfnWndProc = StrankaProc;
   RegisterClassExW(&wc);
   hotovo = true;
 }
@@ -375,6 +381,8 @@ public:
   void Vytvor();
   void Znic();
   void Rozvrhni();
+  void ZarovnejDeti(const Control& rodic, int pw, int ph,
+                    std::map<const Control*, Rect>& zarovnane);
   void PrevezmiRozmery();
   void SynchronizujSloupce(ListView& lv);
   void NastavSloupce(ListView& lv);
@@ -400,6 +408,20 @@ public:
   // The owner's look of list rows (bold, text colour) and the double click on a row.
   LRESULT NotifikaceVzhleduSeznamu(ListView& lv, NMHDR& nm);
   HFONT tucne = nullptr; // the bold variant of `pismo`, made when a row asks for it
+  // Edits, check boxes, radio groups and pages (the controls of the record editors).
+  HWND VytvorVstupniPrvek(Control& c, HWND rodic, HMENU menu, DWORD potomek, Rect r);
+  bool ZmenaVstupnihoPrvku(Control& c, HWND h, const std::string& vlastnost);
+  void PrikazVstupnihoPrvku(Control& c, HWND h, WORD kod);
+  void NastavStranky(PageControl& pc);
+  void NastavVolby(RadioGroup& rg);
+  void PridejNapovedu(HWND h, const std::string& text);
+  Rect PlochaStranek(const PageControl& pc);
+  LRESULT NotifikaceStranek(PageControl& pc, NMHDR& nm);
+  HWND tipy = nullptr; // the hints of edits and check boxes
+  // The pages that have a tab, in the order of the tabs.
+  std::map<const PageControl*, std::vector<TabSheet*>> zalozky;
+  // The buttons of each radio group's items.
+  std::map<const RadioGroup*, std::vector<HWND>> volby;
   Control* PodleOkna(HWND h) const {
     for (const auto& [c, o] : okna) {
       if (o == h) {
@@ -576,6 +598,13 @@ void OknoFormu::Vytvor() {
     case Control::Kind::TreeView:
       h = VytvorKontejnerovyPrvek(*c, rodic, menu, potomek, r);
       break;
+    case Control::Kind::Edit:
+    case Control::Kind::CheckBox:
+    case Control::Kind::RadioGroup:
+    case Control::Kind::PageControl:
+    case Control::Kind::TabSheet:
+      h = VytvorVstupniPrvek(*c, rodic, menu, potomek, r);
+      break;
     default:
       continue; // image lists and menus have no window
     }
@@ -600,6 +629,11 @@ void OknoFormu::Vytvor() {
     }
     if (!c->Enabled()) {
       EnableWindow(h, FALSE);
+    }
+  }
+  for (Control* c : form_.AllControls()) {
+    if (c->GetKind() == Control::Kind::PageControl) {
+      NastavStranky(*static_cast<PageControl*>(c));
     }
   }
   form_.SetObserver(this);
@@ -630,6 +664,9 @@ void OknoFormu::Znic() {
   }
   bitmapy.clear();
   uzly.clear();
+  zalozky.clear();
+  volby.clear();
+  tipy = nullptr; // went with the form's window, its owner
   if (pismo != nullptr) {
     DeleteObject(pismo);
     pismo = nullptr;
@@ -644,6 +681,7 @@ void OknoFormu::Znic() {
 // the models' bounds up to date.
 void OknoFormu::Rozvrhni() {
   synchronizuji = true;
+  std::map<const Control*, Rect> zarovnane;
   // Parents come before their controls: each control is placed in its parent's new size.
   for (Control* c : form_.AllControls()) {
     const auto it = okna.find(c);
@@ -656,21 +694,20 @@ void OknoFormu::Rozvrhni() {
     const int dx = pw - pnw;
     const int dy = ph - pnh;
     Rect r = navrh[c];
-    switch (c->GetAlign()) {
+    // A page fills the page control's area below its tabs.
+    const Align zarovnani = c->GetKind() == Control::Kind::TabSheet ? Align::Client : c->GetAlign();
+    switch (zarovnani) {
     case Align::Top:
-      r = {0, r.top, pw, r.height};
-      break;
     case Align::Bottom:
-      if (c->GetKind() == Control::Kind::StatusBar) {
-        SendMessageW(h, WM_SIZE, 0, 0);
-        RECT sr;
-        GetWindowRect(h, &sr);
-        r.height = sr.bottom - sr.top;
-      }
-      r = {0, ph - r.height, pw, r.height};
-      break;
     case Align::Client:
-      r = {0, 0, pw, ph};
+      if (c->GetKind() == Control::Kind::TabSheet) {
+        r = PlochaStranek(*static_cast<const PageControl*>(c->Parent()));
+      } else {
+        if (zarovnane.find(c) == zarovnane.end()) {
+          ZarovnejDeti(*c->Parent(), pw, ph, zarovnane);
+        }
+        r = zarovnane[c];
+      }
       break;
     default: {
       const unsigned a = c->Anchors();
@@ -691,6 +728,40 @@ void OknoFormu::Rozvrhni() {
     c->SetBounds(r);
   }
   synchronizuji = false;
+}
+
+// The places of a parent's aligned controls: those at the top and the bottom stack from its
+// edges in their order, the client-aligned ones take what remains. Hidden ones take no room.
+void OknoFormu::ZarovnejDeti(const Control& rodic, int pw, int ph,
+                             std::map<const Control*, Rect>& zarovnane) {
+  int nahore = 0;
+  int dole = ph;
+  for (Control* d : rodic.Children()) {
+    const auto it = okna.find(d);
+    if (it == okna.end()) {
+      continue;
+    }
+    int vyska = navrh[d].height;
+    const int misto = d->Visible() ? 1 : 0;
+    if (d->GetAlign() == Align::Top) {
+      zarovnane[d] = {0, nahore, pw, vyska};
+      nahore += misto * vyska;
+    } else if (d->GetAlign() == Align::Bottom) {
+      if (d->GetKind() == Control::Kind::StatusBar) {
+        SendMessageW(it->second, WM_SIZE, 0, 0);
+        RECT sr;
+        GetWindowRect(it->second, &sr);
+        vyska = static_cast<int>(sr.bottom - sr.top);
+      }
+      zarovnane[d] = {0, dole - vyska, pw, vyska};
+      dole -= misto * vyska;
+    }
+  }
+  for (Control* d : rodic.Children()) {
+    if (d->GetAlign() == Align::Client) {
+      zarovnane[d] = {0, nahore, pw, std::max(0, dole - nahore)};
+    }
+  }
 }
 
 // The window's position, size and state into the form model.
@@ -915,6 +986,9 @@ LRESULT OknoFormu::Notifikace(NMHDR& nm) {
   if (c->GetKind() == Control::Kind::TreeView) {
     return NotifikaceStromu(*static_cast<TreeView*>(c), nm);
   }
+  if (c->GetKind() == Control::Kind::PageControl) {
+    return NotifikaceStranek(*static_cast<PageControl*>(c), nm);
+  }
   if (c->GetKind() == Control::Kind::ToolBar && nm.code == TBN_DROPDOWN) {
     const auto& tb = reinterpret_cast<NMTOOLBARW&>(nm);
     if (auto it = podleId.find(tb.iItem); it != podleId.end()) {
@@ -1011,8 +1085,15 @@ void OknoFormu::ControlChanged(Control& control, const char* property) {
     return;
   }
   HWND h = it->second;
+  if (ZmenaVstupnihoPrvku(control, h, p)) {
+    return;
+  }
   if (p == "Visible") {
     ShowWindow(h, control.Visible() ? SW_SHOWNA : SW_HIDE);
+    // The others of its parent take or give up its room.
+    if (control.GetAlign() != Align::None) {
+      Rozvrhni();
+    }
   } else if (p == "Enabled") {
     EnableWindow(h, control.Enabled());
   } else if (p == "Caption") {
@@ -1282,6 +1363,20 @@ void OknoFormu::NastavObrazek(Image& im) {
       ReleaseDC(nullptr, dc);
     }
   }
+  if (novy == nullptr && !im.pictureName.empty()) {
+    // No data: the named picture of the renderer's own set, in the control's size.
+    const int s = std::max(1, std::min(im.Bounds().width, im.Bounds().height));
+    HDC dc = GetDC(nullptr);
+    HDC pamet = CreateCompatibleDC(dc);
+    novy = CreateCompatibleBitmap(dc, s, s);
+    HGDIOBJ puvodni = SelectObject(pamet, novy);
+    RECT plocha{0, 0, s, s};
+    FillRect(pamet, &plocha, GetSysColorBrush(COLOR_BTNFACE));
+    KresliObrazek(pamet, im.pictureName, s);
+    SelectObject(pamet, puvodni);
+    DeleteDC(pamet);
+    ReleaseDC(nullptr, dc);
+  }
   SendMessageW(h, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(novy));
   if (auto it = bitmapy.find(&im); it != bitmapy.end()) {
     DeleteObject(it->second);
@@ -1474,6 +1569,345 @@ OknoFormu* FormuOkna(HWND hwnd) {
   return reinterpret_cast<OknoFormu*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
+// ---- Edits, check boxes, radio groups and pages ----
+
+constexpr UINT_PTR kPodtridaVstupu = 2;
+constexpr int kIdTlacitkaEditu = 1; // the ellipsis button inside a combo edit
+
+// The ellipsis button of a combo edit, or a radio group's item buttons, placed in the
+// control's current client area.
+void UmistiVnitrni(HWND h, Control& c) {
+  RECT k;
+  GetClientRect(h, &k);
+  if (c.GetKind() == Control::Kind::Edit) {
+    if (HWND tlacitko = GetDlgItem(h, kIdTlacitkaEditu); tlacitko != nullptr) {
+      const int s = k.bottom;
+      MoveWindow(tlacitko, k.right - s, 0, s, s, TRUE);
+      SendMessageW(h, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, s + 2));
+    }
+    return;
+  }
+  const auto& rg = static_cast<const RadioGroup&>(c);
+  const int n = static_cast<int>(rg.items.size());
+  if (n == 0) {
+    return;
+  }
+  // Below the group's caption, the items share the height evenly.
+  const int nahore = 16;
+  const int radek = std::max(1, static_cast<int>(k.bottom - nahore - 4) / n);
+  const int vyska = std::min(radek, 20);
+  for (int i = 0; i < n; ++i) {
+    if (HWND volba = GetDlgItem(h, i + 1); volba != nullptr) {
+      MoveWindow(volba, 8, nahore + i * radek + (radek - vyska) / 2,
+                 std::max(0, static_cast<int>(k.right) - 16), vyska, TRUE);
+    }
+  }
+}
+
+// A combo edit's or a radio group's own window: the clicks of its inner buttons into the model.
+LRESULT CALLBACK VstupProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+  auto* c = reinterpret_cast<Control*>(data);
+  try {
+    switch (msg) {
+    case WM_SIZE:
+      UmistiVnitrni(hwnd, *c);
+      break;
+    case WM_COMMAND:
+      if (HIWORD(wp) != BN_CLICKED || FormuOkna(GetAncestor(hwnd, GA_ROOT)) == nullptr) {
+        break;
+      }
+      if (c->GetKind() == Control::Kind::Edit) {
+        static_cast<ComboEdit*>(c)->ButtonClick();
+      } else {
+        static_cast<RadioGroup*>(c)->SetItemIndex(LOWORD(wp) - 1);
+      }
+      return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      return SendMessageW(GetParent(hwnd), msg, wp, lp);
+    default:
+      break;
+    }
+  } catch (...) {
+    ObsluzVyjimku();
+    return 0;
+  }
+  return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK StrankaProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+  case WM_COMMAND:
+  case WM_NOTIFY:
+  case WM_DRAWITEM:
+  case WM_MEASUREITEM:
+    // What the controls on the page tell their parent, the form handles.
+    return SendMessageW(GetAncestor(hwnd, GA_ROOT), msg, wp, lp);
+  default:
+    break;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+HWND OknoFormu::VytvorVstupniPrvek(Control& c, HWND rodic, HMENU menu, DWORD potomek, Rect r) {
+  HWND h = nullptr;
+  switch (c.GetKind()) {
+  case Control::Kind::Edit: {
+    auto& e = static_cast<Edit&>(c);
+    auto* combo = dynamic_cast<ComboEdit*>(&e);
+    const bool tlacitko = combo != nullptr && combo->buttonVisible;
+    h = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", W(e.Text()).c_str(),
+                        potomek | WS_TABSTOP | ES_AUTOHSCROLL | (tlacitko ? WS_CLIPCHILDREN : 0) |
+                            (e.PasswordChar().empty() ? 0 : ES_PASSWORD) |
+                            (e.readOnly ? ES_READONLY : 0),
+                        r.left, r.top, r.width, r.height, rodic, menu, Modul(), nullptr);
+    if (h == nullptr) {
+      break;
+    }
+    if (!e.PasswordChar().empty()) {
+      SendMessageW(h, EM_SETPASSWORDCHAR, W(e.PasswordChar()).front(), 0);
+    }
+    if (tlacitko) {
+      HWND b = CreateWindowExW(0, L"BUTTON", L"...", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, h,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIdTlacitkaEditu)),
+                               Modul(), nullptr);
+      SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(pismo), FALSE);
+      SetWindowSubclass(h, VstupProc, kPodtridaVstupu, reinterpret_cast<DWORD_PTR>(&c));
+      UmistiVnitrni(h, c);
+    }
+    PridejNapovedu(h, e.hint);
+    break;
+  }
+  case Control::Kind::CheckBox: {
+    auto& cb = static_cast<CheckBox&>(c);
+    h = CreateWindowExW(0, L"BUTTON", W(c.Caption()).c_str(), potomek | WS_TABSTOP | BS_CHECKBOX,
+                        r.left, r.top, r.width, r.height, rodic, menu, Modul(), nullptr);
+    if (h != nullptr) {
+      SendMessageW(h, BM_SETCHECK, cb.Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+      PridejNapovedu(h, cb.hint);
+    }
+    break;
+  }
+  case Control::Kind::RadioGroup: {
+    auto& rg = static_cast<RadioGroup&>(c);
+    h = CreateWindowExW(WS_EX_CONTROLPARENT, L"BUTTON", W(c.Caption()).c_str(),
+                        potomek | BS_GROUPBOX | WS_CLIPCHILDREN, r.left, r.top, r.width, r.height,
+                        rodic, menu, Modul(), nullptr);
+    if (h == nullptr) {
+      break;
+    }
+    auto& tlacitka = volby[&rg];
+    for (std::size_t i = 0; i < rg.items.size(); ++i) {
+      HWND v = CreateWindowExW(
+          0, L"BUTTON", W(rg.items[i]).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_RADIOBUTTON,
+          0, 0, 0, 0, h, reinterpret_cast<HMENU>(static_cast<INT_PTR>(i + 1)), Modul(), nullptr);
+      SendMessageW(v, WM_SETFONT, reinterpret_cast<WPARAM>(PismoPrvku(c)), FALSE);
+      tlacitka.push_back(v);
+    }
+    SetWindowSubclass(h, VstupProc, kPodtridaVstupu, reinterpret_cast<DWORD_PTR>(&c));
+    UmistiVnitrni(h, c);
+    okna[&c] = h;
+    NastavVolby(rg);
+    break;
+  }
+  case Control::Kind::PageControl:
+    h = CreateWindowExW(WS_EX_CONTROLPARENT, WC_TABCONTROLW, L"",
+                        potomek | WS_TABSTOP | WS_CLIPCHILDREN, r.left, r.top, r.width, r.height,
+                        rodic, menu, Modul(), nullptr);
+    break;
+  case Control::Kind::TabSheet: {
+    // Shown when it is the active page (NastavStranky); designed in the area below the tabs.
+    const auto& pc = static_cast<const PageControl&>(*c.Parent());
+    SendMessageW(rodic, WM_SETFONT, reinterpret_cast<WPARAM>(PismoPrvku(pc)), FALSE);
+    TCITEMW zkouska{};
+    zkouska.mask = TCIF_TEXT;
+    std::wstring popis = W(c.Caption());
+    zkouska.pszText = popis.data();
+    if (SendMessageW(rodic, TCM_GETITEMCOUNT, 0, 0) == 0) {
+      SendMessageW(rodic, TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&zkouska));
+    }
+    const Rect plocha = PlochaStranek(pc);
+    h = CreateWindowExW(WS_EX_CONTROLPARENT, kTridaStranky, L"",
+                        WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, plocha.left, plocha.top,
+                        plocha.width, plocha.height, rodic, menu, Modul(), nullptr);
+    if (h != nullptr) {
+      // Its controls lie in the page's design size.
+      okna[&c] = h;
+      navrh[&c] =
+          r.width > 0 && r.height > 0 ? Rect{plocha.left, plocha.top, r.width, r.height} : plocha;
+    }
+    break;
+  }
+  default:
+    break;
+  }
+  return h;
+}
+
+// The area below the tabs in the page control's client coordinates.
+Rect OknoFormu::PlochaStranek(const PageControl& pc) {
+  const auto it = okna.find(&pc);
+  if (it == okna.end()) {
+    return {};
+  }
+  RECT k;
+  GetClientRect(it->second, &k);
+  SendMessageW(it->second, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&k));
+  return {static_cast<int>(k.left), static_cast<int>(k.top),
+          std::max(0, static_cast<int>(k.right - k.left)),
+          std::max(0, static_cast<int>(k.bottom - k.top))};
+}
+
+void OknoFormu::PridejNapovedu(HWND h, const std::string& text) {
+  if (text.empty()) {
+    return;
+  }
+  if (tipy == nullptr) {
+    tipy = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd,
+                           nullptr, Modul(), nullptr);
+  }
+  std::wstring t = W(text);
+  TTTOOLINFOW ti{};
+  ti.cbSize = sizeof ti;
+  ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  ti.hwnd = hwnd;
+  ti.uId = reinterpret_cast<UINT_PTR>(h);
+  ti.lpszText = t.data();
+  SendMessageW(tipy, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+// The tabs of the pages that show one, the active page's tab selected and only that page shown.
+void OknoFormu::NastavStranky(PageControl& pc) {
+  const auto it = okna.find(&pc);
+  if (it == okna.end()) {
+    return;
+  }
+  HWND h = it->second;
+  auto& stranky = zalozky[&pc];
+  stranky.clear();
+  SendMessageW(h, TCM_DELETEALLITEMS, 0, 0);
+  int vybrana = -1;
+  for (TabSheet* page : pc.Pages()) {
+    if (!page->tabVisible || !page->Visible()) {
+      continue;
+    }
+    std::wstring popis = W(page->Caption());
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = popis.data();
+    const auto i = static_cast<int>(stranky.size());
+    SendMessageW(h, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
+    if (page == pc.ActivePage()) {
+      vybrana = i;
+    }
+    stranky.push_back(page);
+  }
+  SendMessageW(h, TCM_SETCURSEL, vybrana, 0);
+  for (TabSheet* page : pc.Pages()) {
+    if (const auto o = okna.find(page); o != okna.end()) {
+      ShowWindow(o->second, page == pc.ActivePage() && page->Visible() ? SW_SHOWNA : SW_HIDE);
+    }
+  }
+}
+
+void OknoFormu::NastavVolby(RadioGroup& rg) {
+  const auto& tlacitka = volby[&rg];
+  for (std::size_t i = 0; i < tlacitka.size(); ++i) {
+    SendMessageW(tlacitka[i], BM_SETCHECK,
+                 static_cast<int>(i) == rg.ItemIndex() ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+}
+
+// The user's choice of a tab: that page becomes the active one.
+LRESULT OknoFormu::NotifikaceStranek(PageControl& pc, NMHDR& nm) {
+  if (nm.code != TCN_SELCHANGE) {
+    return 0;
+  }
+  const auto i = static_cast<std::size_t>(SendMessageW(nm.hwndFrom, TCM_GETCURSEL, 0, 0));
+  const auto& stranky = zalozky[&pc];
+  if (i < stranky.size() && stranky[i] != pc.ActivePage()) {
+    pc.SetActivePage(stranky[i]);
+    if (pc.OnChange) {
+      pc.OnChange();
+    }
+  }
+  return 0;
+}
+
+// The user's typing and clicks into the model.
+void OknoFormu::PrikazVstupnihoPrvku(Control& c, HWND h, WORD kod) {
+  if (c.GetKind() == Control::Kind::Edit && kod == EN_CHANGE && !synchronizuji) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
+    GetWindowTextW(h, text.data(), static_cast<int>(text.size()));
+    static_cast<Edit&>(c).SetText(U(text.c_str()));
+  } else if (c.GetKind() == Control::Kind::CheckBox && kod == BN_CLICKED) {
+    static_cast<CheckBox&>(c).Click();
+  }
+}
+
+// The model's changes of these controls into their windows; false leaves the change to the
+// common handling.
+bool OknoFormu::ZmenaVstupnihoPrvku(Control& c, HWND h, const std::string& vlastnost) {
+  switch (c.GetKind()) {
+  case Control::Kind::Edit: {
+    const auto& e = static_cast<const Edit&>(c);
+    if (vlastnost == "Text") {
+      std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
+      GetWindowTextW(h, text.data(), static_cast<int>(text.size()));
+      // The user's own typing is there already; setting it again would move the caret.
+      if (U(text.c_str()) != e.Text()) {
+        synchronizuji = true;
+        SetWindowTextW(h, W(e.Text()).c_str());
+        synchronizuji = false;
+      }
+      return true;
+    }
+    if (vlastnost == "PasswordChar") {
+      SendMessageW(h, EM_SETPASSWORDCHAR,
+                   e.PasswordChar().empty() ? 0 : W(e.PasswordChar()).front(), 0);
+      InvalidateRect(h, nullptr, TRUE);
+      return true;
+    }
+    return false;
+  }
+  case Control::Kind::CheckBox:
+    if (vlastnost == "Checked") {
+      SendMessageW(h, BM_SETCHECK,
+                   static_cast<const CheckBox&>(c).Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+      return true;
+    }
+    return false;
+  case Control::Kind::RadioGroup:
+    if (vlastnost == "ItemIndex") {
+      NastavVolby(static_cast<RadioGroup&>(c));
+      return true;
+    }
+    if (vlastnost == "Enabled") {
+      EnableWindow(h, c.Enabled());
+      for (HWND v : volby[static_cast<const RadioGroup*>(&c)]) {
+        EnableWindow(v, c.Enabled());
+      }
+      return true;
+    }
+    return false;
+  case Control::Kind::PageControl:
+    if (vlastnost == "ActivePage") {
+      NastavStranky(static_cast<PageControl&>(c));
+      return true;
+    }
+    return false;
+  case Control::Kind::TabSheet:
+    if (vlastnost == "Visible" || vlastnost == "Caption") {
+      NastavStranky(static_cast<TabSheet&>(c).Pages());
+      return true;
+    }
+    return false;
+  default:
+    return false;
+  }
+}
+
 LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   OknoFormu* okno = FormuOkna(hwnd);
   if (okno == nullptr) {
@@ -1514,6 +1948,8 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         static_cast<Button*>(c)->Click();
       } else if (c->GetKind() == Control::Kind::ToolButton) {
         static_cast<ToolButton*>(c)->Click();
+      } else {
+        okno->PrikazVstupnihoPrvku(*c, reinterpret_cast<HWND>(lp), HIWORD(wp));
       }
       return 0;
     }
