@@ -7,10 +7,10 @@
 //   zalmor-screenshots.exe OUTDIR
 #include "../../tests/support/RecordingZalmor.h"
 #include "actions/frAkceList.h"
-#include "forms/plgAbout.h"
+#include "dialogs/plgAbout.h"
+#include "dialogs/plgPreklady.h"
 #include "host/plgMain.h"
 #include "i18n/plgHlasky.h"
-#include "i18n/plgPreklady.h"
 #include "install/plgAlter.h"
 #include "install/plgAutoImp.h"
 #include "install/plgInstalace.h"
