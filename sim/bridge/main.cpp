@@ -390,6 +390,11 @@ public:
         Dialog(h);
       } else if (trida == "PlgForm" && automat::Potomek(h, "SysTreeView32") != nullptr) {
         Alterace(h);
+      } else if (trida == "PlgForm" && automat::Potomek(h, "SysTabControl32") != nullptr &&
+                 automat::Potomek(h, "SysListView32") != nullptr) {
+        OAplikaci(h);
+      } else if (trida == "PlgForm" && HeslovePole(h)) {
+        Preklady(h);
       } else if (trida == "PlgForm" && automat::Potomek(h, "SysListView32") == nullptr) {
         Instalace(h);
       } else if (trida == "PlgForm") {
@@ -470,6 +475,49 @@ private:
     }
     Snimek(h, "result-list");
     automat::Stiskni(ok);
+  }
+
+  // The about dialog: its caption and the rows of its information list (name and value),
+  // read once the list is filled, then OK.
+  void OAplikaci(HWND h) {
+    HWND seznam = automat::Potomek(h, "SysListView32");
+    HWND ok = automat::Tlacitko(h, "OK");
+    if (ok == nullptr || automat::PocetRadku(seznam) == 0) {
+      return;
+    }
+    hotova_.insert(h);
+    Tisk("[About " + automat::Text(h) + "]");
+    for (const std::string& r : automat::Radky(seznam)) {
+      Tisk("  " + r);
+    }
+    Tisk("  <" + automat::Text(ok) + ">");
+    automat::Stiskni(ok);
+  }
+
+  // A window with a password field: the translations window, read and closed with Storno
+  // (or, without that button, with the close box).
+  static bool HeslovePole(HWND h) {
+    for (HWND e : automat::Potomci(h, "Edit")) {
+      if ((GetWindowLongPtrW(e, GWL_STYLE) & ES_PASSWORD) != 0) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void Preklady(HWND h) {
+    hotova_.insert(h);
+    Tisk("[Translations " + automat::Text(h) + "]");
+    for (const std::string& t : automat::Popisky(h)) {
+      Tisk("  " + t);
+    }
+    if (HWND storno = automat::Tlacitko(h, "Storno")) {
+      Tisk("  <" + automat::Text(storno) + ">");
+      automat::Stiskni(storno);
+    } else {
+      Tisk("  <close>");
+      PostMessageW(h, WM_CLOSE, 0, 0);
+    }
   }
 
   // The two right-most buttons of the window's button row: start (or run) and Storno.
