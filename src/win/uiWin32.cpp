@@ -2031,7 +2031,7 @@ LRESULT CALLBACK SeznamProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
 // ---- Message dialog ----
 
 struct Dialog {
-  const DialogSpec* spec = nullptr;
+  const DialogSpec* dialog = nullptr;
   int vysledek = mrNone;
   bool hotovo = false;
   HFONT pismo = nullptr;
@@ -2046,16 +2046,16 @@ LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
   case WM_COMMAND: {
     const int i = LOWORD(wp) - kPrvniId;
-    if (HIWORD(wp) == BN_CLICKED && i >= 0 && i < static_cast<int>(d->spec->buttons.size())) {
-      d->vysledek = d->spec->buttons[static_cast<std::size_t>(i)].modalResult;
+    if (HIWORD(wp) == BN_CLICKED && i >= 0 && i < static_cast<int>(d->dialog->buttons.size())) {
+      d->vysledek = d->dialog->buttons[static_cast<std::size_t>(i)].modalResult;
       d->hotovo = true;
     }
     return 0;
   }
   case WM_CLOSE: {
     // The close box answers as Cancel, or as the only button.
-    for (const DialogButton& b : d->spec->buttons) {
-      if (b.modalResult == mrCancel || d->spec->buttons.size() == 1) {
+    for (const DialogButton& b : d->dialog->buttons) {
+      if (b.modalResult == mrCancel || d->dialog->buttons.size() == 1) {
         d->vysledek = b.modalResult;
         d->hotovo = true;
       }
@@ -2315,17 +2315,17 @@ void Win32ToolkitImpl::EnableWindows(WindowSet set) {
   zakazane_.erase(it);
 }
 
-int Win32ToolkitImpl::MessageDialog(const DialogSpec& spec) {
+int Win32ToolkitImpl::MessageDialog(const DialogSpec& dialog) {
   RegistrujTridy();
   Dialog d;
-  d.spec = &spec;
+  d.dialog = &dialog;
   d.pismo = VytvorPismo();
   static const LPCWSTR kIkony[] = {MAKEINTRESOURCEW(32515), MAKEINTRESOURCEW(32513),
                                    MAKEINTRESOURCEW(32516), MAKEINTRESOURCEW(32514)};
-  HICON ikona = LoadIconW(nullptr, kIkony[static_cast<int>(spec.kind) & 3]);
+  HICON ikona = LoadIconW(nullptr, kIkony[static_cast<int>(dialog.kind) & 3]);
 
   // Size: the text beside the icon, the buttons in a row below, centred.
-  const std::wstring text = W(SRadky(spec.text));
+  const std::wstring text = W(SRadky(dialog.text));
   HDC dc = GetDC(nullptr);
   HGDIOBJ stare = SelectObject(dc, d.pismo);
   RECT tr{0, 0, 420, 0};
@@ -2335,7 +2335,7 @@ int Win32ToolkitImpl::MessageDialog(const DialogSpec& spec) {
   GetTextMetricsW(dc, &tm);
   int sirkaTlacitek = 0;
   std::vector<int> sirky;
-  for (const DialogButton& b : spec.buttons) {
+  for (const DialogButton& b : dialog.buttons) {
     const std::wstring popis = W(b.caption);
     RECT br{0, 0, 0, 0};
     DrawTextW(dc, popis.c_str(), static_cast<int>(popis.size()), &br, DT_CALCRECT | DT_SINGLELINE);
@@ -2364,8 +2364,8 @@ int Win32ToolkitImpl::MessageDialog(const DialogSpec& spec) {
   const int x = oblast.left + (oblast.right - oblast.left - w) / 2;
   const int y = oblast.top + (oblast.bottom - oblast.top - h) / 2;
   HWND hwnd = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kTridaDialogu,
-                              W(spec.caption).c_str(), styl, x, y, w, h, vlastnik, nullptr, Modul(),
-                              nullptr);
+                              W(dialog.caption).c_str(), styl, x, y, w, h, vlastnik, nullptr,
+                              Modul(), nullptr);
   if (hwnd == nullptr) {
     DeleteObject(d.pismo);
     throw Exception("Dialog nelze vytvořit.");
@@ -2381,9 +2381,9 @@ int Win32ToolkitImpl::MessageDialog(const DialogSpec& spec) {
   SendMessageW(popis, WM_SETFONT, reinterpret_cast<WPARAM>(d.pismo), FALSE);
   int bx = (klientW - sirkaTlacitek + 8) / 2;
   const int by = klientH - 12 - vyskaTlacitka;
-  for (std::size_t i = 0; i < spec.buttons.size(); ++i) {
+  for (std::size_t i = 0; i < dialog.buttons.size(); ++i) {
     HWND b = CreateWindowExW(
-        0, L"BUTTON", W(spec.buttons[i].caption).c_str(),
+        0, L"BUTTON", W(dialog.buttons[i].caption).c_str(),
         WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), bx, by,
         sirky[i], vyskaTlacitka, hwnd,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPrvniId + static_cast<int>(i))), Modul(),
@@ -2414,8 +2414,8 @@ int Win32ToolkitImpl::MessageDialog(const DialogSpec& spec) {
         HWND fokus = GetFocus();
         const auto it = std::find(d.tlacitka.begin(), d.tlacitka.end(), fokus);
         const int i = it == d.tlacitka.end() ? 0 : static_cast<int>(it - d.tlacitka.begin());
-        if (!spec.buttons.empty()) {
-          d.vysledek = spec.buttons[static_cast<std::size_t>(i)].modalResult;
+        if (!dialog.buttons.empty()) {
+          d.vysledek = dialog.buttons[static_cast<std::size_t>(i)].modalResult;
           d.hotovo = true;
         }
         continue;
@@ -2431,7 +2431,7 @@ int Win32ToolkitImpl::MessageDialog(const DialogSpec& spec) {
   DestroyWindow(hwnd);
   DeleteObject(d.pismo);
   if (!d.hotovo) {
-    return spec.buttons.empty() ? mrOk : mrCancel;
+    return dialog.buttons.empty() ? mrOk : mrCancel;
   }
   return d.vysledek;
 }
