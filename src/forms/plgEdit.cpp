@@ -73,7 +73,15 @@ TfrmPlgEditor::TfrmPlgEditor(TplgAkcePrehledu& akce, std::string name)
   PageControlEdit.SetAnchors(ui::akLeft | ui::akTop | ui::akRight | ui::akBottom);
   PanelEdit.SetAlign(ui::Align::Bottom);
   PanelEdit.SetBounds({0, 311, 398, 35});
+  // OK and Storno at the panel's right end, the zero-width edit just before OK.
   EditProFocusPredButtonOK.SetBounds({230, 8, 0, 21});
+  ButtonOK.SetBounds({235, 5, 75, 25});
+  ButtonStorno.SetBounds({316, 5, 75, 25});
+  for (ui::Control* c :
+       {static_cast<ui::Control*>(&EditProFocusPredButtonOK), static_cast<ui::Control*>(&ButtonOK),
+        static_cast<ui::Control*>(&ButtonStorno)}) {
+    c->SetAnchors(ui::akRight | ui::akTop);
+  }
   ButtonOK.SetDefault(true);
   ButtonOK.SetModalResult(ui::mrOk);
   ButtonStorno.SetCancel(true);
@@ -99,7 +107,7 @@ TfrmPlgEditor::TfrmPlgEditor(TplgAkcePrehledu& akce, std::string name)
   AL_Nav.Add(A_Next);
   TBPrior.action = &A_Prior;
   TBNext.action = &A_Next;
-  tbAkce.OnClick = [this] {};
+  tbAkce.OnClick = [this] { tbAkceClick(); };
   Pole.fill(false);
 }
 
@@ -433,6 +441,10 @@ void TfrmPlgEditor::UlozVelikostOkna() {
   }
 }
 
+void TfrmPlgEditor::tbAkceClick() {
+  ui::AktualniToolkit().PopupMenuAtCursor(PopupMenuEdit);
+}
+
 void TfrmPlgEditor::miOriginalniVelikostClick() {
   SetWindowState(FOriginalMaximized ? WindowState::Maximized : WindowState::Normal);
   SetBounds({FOriginalLeft, FOriginalTop, FOriginalWidth, FOriginalHeight});
@@ -613,8 +625,10 @@ bool TfrmPlgEditor::BylaZmena() const {
 }
 
 bool TfrmPlgEditor::TestovatOnExit() const {
-  return !FTestujiDataSetState && GetModalResult() == ui::mrNone && ActiveControl() != &ButtonOK &&
-         ActiveControl() != &ButtonStorno && FTestovatOnChange;
+  // Inside a control's OnExit the active control is already the one the focus goes to.
+  const ui::Control* aktivni = FocusingTo() != nullptr ? FocusingTo() : ActiveControl();
+  return !FTestujiDataSetState && GetModalResult() == ui::mrNone && aktivni != &ButtonOK &&
+         aktivni != &ButtonStorno && FTestovatOnChange;
 }
 
 void TfrmPlgEditor::VynutZmenuFocusu() {

@@ -78,6 +78,8 @@ public:
   // The close protocol; returns the modal result it ends with (0 = the editor stays open).
   int UkonciEditaci(int pozadovanyVysledek);
   void miOriginalniVelikostClick();
+  // The editor's popup menu at the mouse position.
+  void tbAkceClick();
   // A_Prior and A_Next: the close protocol, then the previous or next browse row loaded.
   void ProvedPosun(ui::Action& Sender);
   // The destroy protocol (FormDestroy of the descendant, the chain check, the bounds stored);

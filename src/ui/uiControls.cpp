@@ -694,6 +694,11 @@ bool Form::SetFocusTo(Control* control) {
   if (control == nullptr || !control->CanFocus()) {
     return false;
   }
+  if (focusingTo_ != nullptr) {
+    // Asked from the OnExit of the control the focus leaves: the move goes there instead.
+    focusingTo_ = control;
+    return true;
+  }
   if (control == active_) {
     return true;
   }
@@ -701,7 +706,14 @@ bool Form::SetFocusTo(Control* control) {
   if (previous != nullptr && previous->OnExit) {
     focusingTo_ = control;
     previous->OnExit();
+    control = focusingTo_;
     focusingTo_ = nullptr;
+    if (control == previous || !control->CanFocus()) {
+      // The exit kept the focus (a field that is wrong takes it back): the renderer's native
+      // focus, which may have moved already, returns to it.
+      Changed("ActiveControl");
+      return false;
+    }
   }
   active_ = control;
   Changed("ActiveControl");

@@ -709,7 +709,8 @@ public:
   // While the focused control's OnExit runs: where the focus goes.
   Control* FocusingTo() const { return focusingTo_; }
   // Moves the focus: OnExit of the control that has it, then OnEnter of the new one. False
-  // when the control cannot take the focus.
+  // when the control cannot take the focus. A focus set from inside that OnExit (the field
+  // takes the focus back) replaces the move.
   bool SetFocusTo(Control* control);
   // Tab (forward) or Shift+Tab: the next control that can take the focus in tab order (depth
   // first, in creation order), around the end. From `from`, or from the active control.

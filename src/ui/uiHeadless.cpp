@@ -50,6 +50,22 @@ std::optional<std::string> HeadlessToolkit::SelectFolder(const std::string& titl
   return answer;
 }
 
+void HeadlessToolkit::PopupMenuAtCursor(PopupMenu& menu) {
+  popupMenus.push_back(menu.Name());
+  if (popupAnswers.empty()) {
+    return;
+  }
+  const std::string volba = std::move(popupAnswers.front());
+  popupAnswers.pop_front();
+  for (MenuItem* item : menu.Items()) {
+    // Only what the menu shows can be chosen.
+    if (item->Name() == volba && item->Visible()) {
+      item->Click();
+      return;
+    }
+  }
+}
+
 void HeadlessToolkit::ProcessMessages() {
   ++processMessagesCount;
   if (onProcessMessages) {

@@ -48,6 +48,10 @@ public:
   std::deque<std::optional<std::string>> folderAnswers;
   // Folder pickers shown: title and start folder.
   std::vector<std::pair<std::string, std::string>> folderDialogs;
+  // Popup menus shown at the mouse, by name, and the items the user chooses in them in order
+  // (by name; an empty name or none left closes the menu without a choice).
+  std::vector<std::string> popupMenus;
+  std::deque<std::string> popupAnswers;
   // Fonts the machine has.
   std::vector<std::string> fonts{"Tahoma"};
   // Sets currently disabled (DisableOtherWindows without EnableWindows yet).
@@ -76,6 +80,7 @@ public:
   void ShellOpen(const std::string& path) override { shellOpened.push_back(path); }
   std::optional<std::string> SelectFolder(const std::string& title,
                                           const std::string& start) override;
+  void PopupMenuAtCursor(PopupMenu& menu) override;
 
 private:
   std::vector<Form*> open_;

@@ -77,6 +77,9 @@ public:
   // folder, or nothing when the user cancelled.
   virtual std::optional<std::string> SelectFolder(const std::string& title,
                                                   const std::string& start) = 0;
+  // Shows the popup menu at the mouse position and waits for the user's choice; the chosen
+  // item's click runs before it returns.
+  virtual void PopupMenuAtCursor(PopupMenu& menu) = 0;
   // Whether a font of that name is installed.
   virtual bool FontInstalled(const std::string& name) const { return name == "Tahoma"; }
 };

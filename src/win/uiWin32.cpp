@@ -322,6 +322,7 @@ LRESULT CALLBACK SeznamProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
 LRESULT CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK StrankaProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK FokusProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data);
 std::string SRadky(const std::string& text);
 
 void RegistrujTridy() {
@@ -418,6 +419,12 @@ public:
   Rect PlochaStranek(const PageControl& pc);
   LRESULT NotifikaceStranek(PageControl& pc, NMHDR& nm);
   HWND tipy = nullptr; // the hints of edits and check boxes
+  // The keyboard focus: the native window that holds the model's active control gets it
+  // (while the form is the active window); a control the user focuses becomes the model's.
+  bool predavamFokus = false;
+  HWND OknoFokusu(const Control& c);
+  void NativniFokus();
+  void SledujFokus(HWND h, Control& c);
   // The pages that have a tab, in the order of the tabs.
   std::map<const PageControl*, std::vector<TabSheet*>> zalozky;
   // The buttons of each radio group's items.
@@ -616,6 +623,9 @@ void OknoFormu::Vytvor() {
     SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     okna[c] = h;
     navrh[c] = r;
+    if (c->GetKind() != Control::Kind::RadioGroup) {
+      SledujFokus(h, *c);
+    }
     if (c->GetKind() == Control::Kind::ListView) {
       auto* lv = static_cast<ListView*>(c);
       NastavSloupce(*lv);
@@ -1053,6 +1063,8 @@ void OknoFormu::ControlChanged(Control& control, const char* property) {
     } else if (p == "Bounds") {
       const Rect b = form_.Bounds();
       SetWindowPos(hwnd, nullptr, b.left, b.top, b.width, b.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (p == "ActiveControl") {
+      NativniFokus();
     } else if (p == "WindowState" && IsWindowVisible(hwnd)) {
       ShowWindow(hwnd, form_.GetWindowState() == Form::WindowState::Maximized   ? SW_MAXIMIZE
                        : form_.GetWindowState() == Form::WindowState::Minimized ? SW_MINIMIZE
@@ -1569,6 +1581,81 @@ OknoFormu* FormuOkna(HWND hwnd) {
   return reinterpret_cast<OknoFormu*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
+// ---- Keyboard focus ----
+
+constexpr UINT_PTR kPodtridaFokusu = 3;
+
+// A control's window took the focus (a click, a label's accelerator, the system): the
+// model's focus follows, with the exits and enters of its controls.
+LRESULT CALLBACK FokusProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+  if (msg != WM_SETFOCUS) {
+    return DefSubclassProc(hwnd, msg, wp, lp);
+  }
+  const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+  OknoFormu* okno = FormuOkna(GetAncestor(hwnd, GA_ROOT));
+  if (okno != nullptr && !okno->predavamFokus) {
+    try {
+      okno->form_.SetFocusTo(reinterpret_cast<Control*>(data));
+    } catch (...) {
+      ObsluzVyjimku();
+    }
+  }
+  return r;
+}
+
+void OknoFormu::SledujFokus(HWND h, Control& c) {
+  switch (c.GetKind()) {
+  case Control::Kind::Edit:
+  case Control::Kind::Memo:
+  case Control::Kind::Button:
+  case Control::Kind::CheckBox:
+  case Control::Kind::RadioGroup:
+  case Control::Kind::ListView:
+  case Control::Kind::TreeView:
+    SetWindowSubclass(h, FokusProc, kPodtridaFokusu, reinterpret_cast<DWORD_PTR>(&c));
+    break;
+  default:
+    break;
+  }
+}
+
+// The window that takes the control's focus: a radio group's chosen item (the first when
+// none is chosen), otherwise the control's own window.
+HWND OknoFormu::OknoFokusu(const Control& c) {
+  if (c.GetKind() == Control::Kind::RadioGroup) {
+    const auto& rg = static_cast<const RadioGroup&>(c);
+    const auto& tlacitka = volby[&rg];
+    if (tlacitka.empty()) {
+      return nullptr;
+    }
+    const auto i = static_cast<std::size_t>(rg.ItemIndex());
+    return i < tlacitka.size() ? tlacitka[i] : tlacitka.front();
+  }
+  const auto it = okna.find(&c);
+  return it == okna.end() ? nullptr : it->second;
+}
+
+void OknoFormu::NativniFokus() {
+  const Control* aktivni = form_.ActiveControl();
+  // A window that is not the active one gets its focus when it becomes active (WM_ACTIVATE).
+  if (aktivni == nullptr || hwnd == nullptr || GetActiveWindow() != hwnd) {
+    return;
+  }
+  HWND h = OknoFokusu(*aktivni);
+  HWND ted = GetFocus();
+  if (h == nullptr || ted == h || !IsWindowVisible(h)) {
+    return;
+  }
+  // A radio group that has the focus in another of its items keeps it there.
+  if (aktivni->GetKind() == Control::Kind::RadioGroup && ted != nullptr &&
+      GetParent(ted) == okna[aktivni]) {
+    return;
+  }
+  predavamFokus = true;
+  SetFocus(h);
+  predavamFokus = false;
+}
+
 // ---- Edits, check boxes, radio groups and pages ----
 
 constexpr UINT_PTR kPodtridaVstupu = 2;
@@ -1702,6 +1789,7 @@ HWND OknoFormu::VytvorVstupniPrvek(Control& c, HWND rodic, HMENU menu, DWORD pot
           0, L"BUTTON", W(rg.items[i]).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_RADIOBUTTON,
           0, 0, 0, 0, h, reinterpret_cast<HMENU>(static_cast<INT_PTR>(i + 1)), Modul(), nullptr);
       SendMessageW(v, WM_SETFONT, reinterpret_cast<WPARAM>(PismoPrvku(c)), FALSE);
+      SledujFokus(v, c);
       tlacitka.push_back(v);
     }
     SetWindowSubclass(h, VstupProc, kPodtridaVstupu, reinterpret_cast<DWORD_PTR>(&c));
@@ -1982,6 +2070,12 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ACTIVATE:
       if (LOWORD(wp) != WA_INACTIVE) {
         okno->form_.Activate();
+        // The default handling focuses the window itself; the model's control takes it over.
+        const LRESULT r = DefWindowProcW(hwnd, msg, wp, lp);
+        if (HIWORD(wp) == 0) {
+          okno->NativniFokus();
+        }
+        return r;
       }
       break;
     default:
@@ -2116,6 +2210,14 @@ public:
                                           const std::string& start) override {
     return Win32VyberSlozku(title, start);
   }
+  void PopupMenuAtCursor(PopupMenu& menu) override {
+    Form* form = menu.OwnerForm();
+    if (OknoFormu* okno = form != nullptr ? Okno(*form) : nullptr) {
+      POINT kde{};
+      GetCursorPos(&kde);
+      okno->UkazNabidku(menu, kde);
+    }
+  }
 
   OknoFormu* Okno(const Form& form) const {
     auto it = okna_.find(&form);
@@ -2178,6 +2280,16 @@ bool Win32ToolkitImpl::Klavesa(const MSG& msg) {
         return true;
       }
     }
+  }
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0) {
+    // Tab and Shift+Tab move through the form's tab order (its focus trap included).
+    HWND koren = GetAncestor(msg.hwnd, GA_ROOT);
+    for (auto& [form, okno] : okna_) {
+      if (okno->hwnd == koren) {
+        return const_cast<Form&>(*form).SelectNext(GetKeyState(VK_SHIFT) >= 0);
+      }
+    }
+    return false;
   }
   if (msg.message != WM_KEYDOWN || (msg.wParam != VK_ESCAPE && msg.wParam != VK_RETURN)) {
     return false;

@@ -443,6 +443,44 @@ TEST_F(Editace, TabFromTheLastFieldLandsOnOkAndShiftTabFromOkOnTheLastField) {
   EXPECT_EQ(fokus, (std::vector<std::string>{"EditNazev", "ButtonOK", "EditNazev"}));
 }
 
+TEST_F(Editace, LeavingAFieldForOkOrStornoDoesNotTestIt) {
+  Tabulka(::Tabulka());
+  host.currentID = Variant(7);
+  Zaznam(Variant::Null());
+  std::vector<bool> testy;
+  Editor::uzivatel = [&testy](Editor& e) {
+    e.EditNazev.OnExit = [&testy, &e] { testy.push_back(e.TestovatOnExit()); };
+    e.SetFocusTo(&e.ButtonStorno);
+    e.SetFocusTo(&e.EditNazev);
+    e.SetFocusTo(&e.ButtonOK);
+    e.SetFocusTo(&e.EditNazev);
+    e.SelectNext(true); // Tab: to the trap before OK
+    e.EditNazev.OnExit = nullptr;
+    e.ButtonStorno.Click();
+  };
+  NovaAkce()->ActionEdit();
+  EXPECT_EQ(testy, (std::vector<bool>{false, false, true}));
+}
+
+TEST_F(Editace, ActionsButtonPopsTheEditorsMenuWhoseItemRestoresTheInitialBounds) {
+  Tabulka(::Tabulka());
+  host.currentID = Variant(7);
+  Zaznam(Variant::Null());
+  tk.popupAnswers = {"miOriginalniVelikost"};
+  bool puvodni = false;
+  Editor::uzivatel = [&puvodni](Editor& e) {
+    const ui::Rect r = e.OriginalniRozmery();
+    e.SetBounds({r.left + 30, r.top + 20, r.width + 50, r.height});
+    e.tbAkce.Click();
+    const ui::Rect po = e.Bounds();
+    puvodni = po.left == r.left && po.top == r.top && po.width == r.width && po.height == r.height;
+    e.ButtonStorno.Click();
+  };
+  NovaAkce()->ActionEdit();
+  EXPECT_EQ(tk.popupMenus, (std::vector<std::string>{"PopupMenuEdit"}));
+  EXPECT_TRUE(puvodni);
+}
+
 TEST_F(Editace, CustomerDesignsPlaceTheirControls) {
   TfrmPlgPredek_Kelbar dialog;
   EXPECT_EQ(dialog.Caption(), "frmPlgPredek_Kelbar");

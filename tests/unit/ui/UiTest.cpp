@@ -247,3 +247,50 @@ TEST(UiActions, ShortcutsRunEnabledActionsThenMenuItemsAndButtonsShareTheAction)
 }
 
 } // namespace
+
+namespace {
+
+// A field whose exit finds it wrong takes the focus back: the move does not happen and the
+// other field is not entered; an exit that lets it go moves the focus on.
+TEST(UiFocus, ExitThatTakesTheFocusBackKeepsIt) {
+  ui::Form form("F");
+  ui::Edit a(&form, "A");
+  ui::Edit b(&form, "B");
+  bool spatne = true;
+  std::vector<std::string> deje;
+  a.OnExit = [&] {
+    deje.push_back(std::string("exit A to ") + form.FocusingTo()->Name());
+    if (spatne) {
+      form.SetFocusTo(&a);
+    }
+  };
+  b.OnEnter = [&] { deje.push_back("enter B"); };
+  ASSERT_TRUE(form.SetFocusTo(&a));
+  EXPECT_FALSE(form.SetFocusTo(&b));
+  EXPECT_EQ(form.ActiveControl(), &a);
+  spatne = false;
+  EXPECT_TRUE(form.SelectNext(true));
+  EXPECT_EQ(form.ActiveControl(), &b);
+  EXPECT_EQ(deje, (std::vector<std::string>{"exit A to B", "exit A to B", "enter B"}));
+}
+
+// The popup menu at the mouse: the scripted user picks a shown item by name; a hidden one
+// cannot be picked.
+TEST_F(Ui, PopupMenuAtTheMouseClicksTheChosenShownItem) {
+  ui::Form form("F");
+  ui::PopupMenu menu(&form, "PopupMenuEdit");
+  ui::MenuItem shown(menu, "miShown");
+  ui::MenuItem hidden(menu, "miHidden");
+  hidden.SetVisible(false);
+  int kliky = 0;
+  shown.OnClick = [&] { ++kliky; };
+  hidden.OnClick = [&] { kliky += 10; };
+  tk.popupAnswers = {"miHidden", "miShown"};
+  tk.PopupMenuAtCursor(menu);
+  tk.PopupMenuAtCursor(menu);
+  tk.PopupMenuAtCursor(menu);
+  EXPECT_EQ(kliky, 1);
+  EXPECT_EQ(tk.popupMenus, (std::vector<std::string>(3, "PopupMenuEdit")));
+}
+
+} // namespace
