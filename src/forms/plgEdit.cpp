@@ -5,6 +5,7 @@
 #include "data/plgDmGlob.h"
 #include "data/plgFormat.h"
 #include "data/plgQuery.h"
+#include "forms/plgRTTI.h"
 #include "i18n/plgHlasky.h"
 #include "platform/exceptions.h"
 #include "ui/plgUI.h"
@@ -62,9 +63,13 @@ char32_t ZnakNa(const std::string& s, std::size_t i, std::size_t& delka) {
 TfrmPlgEditor::TfrmPlgEditor(TplgAkcePrehledu& akce, std::string name)
     : ui::Form(std::move(name)), FAkcePrehledu(akce), FZalmor(akce.GetZalmor()) {
   SetBounds({0, 0, 398 + 16, 346 + 38});
+  scaled = false;
+  parentFont = true;
+  autoScroll = false;
   maxWidth = 1280;
   maxHeight = 768;
   ToolBarEdit.SetAlign(ui::Align::Top);
+  ToolBarEdit.autoSize = true;
   ToolBarEdit.buttonWidth = 45;
   ToolBarEdit.buttonHeight = 19;
   ToolBarEdit.showCaptions = true;
@@ -111,7 +116,10 @@ TfrmPlgEditor::TfrmPlgEditor(TplgAkcePrehledu& akce, std::string name)
   Pole.fill(false);
 }
 
-TfrmPlgEditor::~TfrmPlgEditor() = default;
+TfrmPlgEditor::~TfrmPlgEditor() {
+  // The renderer lets go of the window while the controls still exist.
+  ui::AktualniToolkit().FormDestroyed(*this);
+}
 
 TplgQuery& TfrmPlgEditor::DataSet() const {
   TplgQuery* ds = FAkcePrehledu.MemDataSet();
@@ -341,6 +349,11 @@ void TfrmPlgEditor::PridejAkcelerator(ui::Control& c, bool sDvojteckou) {
 
 void TfrmPlgEditor::UpravPopisky() {
   for (ui::Control* c : AllControls()) {
+    // Every control but labels and panels sizes itself where it can (a frame is no panel).
+    if (c->GetKind() != ui::Control::Kind::Label &&
+        (c->GetKind() != ui::Control::Kind::Panel || dynamic_cast<TFramePLG*>(c) != nullptr)) {
+      plgSetPropertiesOfObjectRTTI(*c, {"AutoSize"}, {Variant(true)});
+    }
     switch (c->GetKind()) {
     case ui::Control::Kind::PageControl: {
       auto* pc = static_cast<ui::PageControl*>(c);

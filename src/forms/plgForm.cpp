@@ -6,6 +6,7 @@ namespace plg {
 
 TfrmPlgPredek::TfrmPlgPredek(std::string name) : ui::Form(std::move(name)) {
   SetBounds({0, 0, 312, 213});
+  scaled = false;
   OdstranVychoziMaxima();
 }
 

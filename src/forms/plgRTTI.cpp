@@ -2,6 +2,7 @@
 
 #include "data/PomFunk.h"
 #include "data/plgFormat.h"
+#include "forms/plgFrame.h"
 #include "platform/exceptions.h"
 
 #include <functional>
@@ -127,6 +128,26 @@ std::optional<Vlastnost> NajdiVlastnost(Control& ovladac, const std::string& jme
   }
   if (SameText(jmeno, "OnClick")) {
     return Vlastnost{tkMethod, {}, nullptr};
+  }
+  if (SameText(jmeno, "AutoSize")) {
+    // Edits, tool bars, pictures and frames size themselves; other controls have no such
+    // property.
+    bool* autoSize = nullptr;
+    if (ovladac.GetKind() == K::Edit) {
+      autoSize = &static_cast<ui::Edit&>(ovladac).autoSize;
+    } else if (ovladac.GetKind() == K::ToolBar) {
+      autoSize = &static_cast<ui::ToolBar&>(ovladac).autoSize;
+    } else if (ovladac.GetKind() == K::Image) {
+      autoSize = &static_cast<ui::Image&>(ovladac).autoSize;
+    } else if (auto* frame = dynamic_cast<TFramePLG*>(&ovladac)) {
+      autoSize = &frame->autoSize;
+    }
+    if (autoSize == nullptr) {
+      return std::nullopt;
+    }
+    return Vlastnost{tkEnumeration, {}, [autoSize](Control&, const TplgHodnotaVlastnosti& v) {
+                       *autoSize = Logicka(v);
+                     }};
   }
   switch (ovladac.GetKind()) {
   case K::Edit: {

@@ -183,6 +183,8 @@ class Edit : public Control {
 public:
   Edit(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Edit) {}
   bool readOnly = false;
+  // The height follows the font (the renderer measures it).
+  bool autoSize = true;
   std::string dataField;
   std::string hint;
   // Shown for every character instead of the text ("*"); empty shows the text.
@@ -464,6 +466,8 @@ public:
   bool showCaptions = false;
   bool captionsBeside = false; // captions to the right of the images
   ImageList* images = nullptr;
+  // The height follows the buttons (the renderer measures them).
+  bool autoSize = false;
 };
 
 struct ListColumn {
@@ -684,6 +688,12 @@ public:
   // the window's client area has another size. 0: the bounds less a standard frame.
   int clientWidth = 0, clientHeight = 0;
   bool centerOnScreen = false;
+  // Sizes of the design scaled by the screen's pixels per inch against the design's 96.
+  bool scaled = false;
+  // The application's (the host's) font; otherwise the form's own `font` where it sets one.
+  bool parentFont = true;
+  // Scroll bars when controls lie outside the client area (the renderer never scrolls).
+  bool autoScroll = false;
   unsigned borderIcons = biSystemMenu | biMinimize | biMaximize;
   int GetModalResult() const { return modalResult_; }
   void SetModalResult(int r) { modalResult_ = r; }

@@ -102,6 +102,22 @@ HFONT VytvorPismo() {
   return CreateFontIndirectW(&lf);
 }
 
+// The height of a one-line edit that fits its font: the text, a quarter of the smaller of it
+// and the system font's, and the sunken border.
+int VyskaEditu(HFONT pismo) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ stare = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  TEXTMETRICW systemove{};
+  GetTextMetricsW(dc, &systemove);
+  SelectObject(dc, pismo);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, stare);
+  ReleaseDC(nullptr, dc);
+  return tm.tmHeight + std::min(systemove.tmHeight, tm.tmHeight) / 4 +
+         GetSystemMetrics(SM_CYBORDER) * 4;
+}
+
 // ---- Pictures of the image lists, drawn by name ----
 
 // The pictures of the alteration window's tree (what a node stands for); false for a name
@@ -465,6 +481,26 @@ int IdOf(const OknoFormu& okno, const Control* c) {
 void OknoFormu::Vytvor() {
   RegistrujTridy();
   pismo = VytvorPismo();
+  if (!form_.parentFont) {
+    // The form's own font, made from the application's.
+    HFONT vlastni = PismoPrvku(form_);
+    pisma.erase(&form_);
+    if (vlastni != pismo) {
+      DeleteObject(pismo);
+      pismo = vlastni;
+    }
+  }
+  // A scaled design grows with the screen's pixels per inch.
+  int dpi = 96;
+  if (form_.scaled) {
+    HDC dc = GetDC(nullptr);
+    dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+  }
+  const auto merit = [dpi](Rect r) {
+    return Rect{MulDiv(r.left, dpi, 96), MulDiv(r.top, dpi, 96), MulDiv(r.width, dpi, 96),
+                MulDiv(r.height, dpi, 96)};
+  };
   DWORD styl = WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN;
   if (form_.borderIcons & Form::biSystemMenu) {
     styl |= WS_SYSMENU;
@@ -475,7 +511,7 @@ void OknoFormu::Vytvor() {
   if (form_.borderIcons & Form::biMaximize) {
     styl |= WS_MAXIMIZEBOX;
   }
-  Rect b = form_.Bounds();
+  Rect b = merit(form_.Bounds());
   if (form_.centerOnScreen) {
     HWND vlastnik = OknoAplikace();
     const HMONITOR monitor = vlastnik != nullptr
@@ -499,14 +535,17 @@ void OknoFormu::Vytvor() {
     SendMessageW(hwnd, WM_SETICON, ICON_BIG, h);
     SendMessageW(hwnd, WM_SETICON, ICON_SMALL, h);
   }
-  navrhW = form_.clientWidth > 0 ? form_.clientWidth : b.width - 10;
-  navrhH = form_.clientHeight > 0 ? form_.clientHeight : b.height - 36;
+  navrhW = form_.clientWidth > 0 ? MulDiv(form_.clientWidth, dpi, 96) : b.width - 10;
+  navrhH = form_.clientHeight > 0 ? MulDiv(form_.clientHeight, dpi, 96) : b.height - 36;
 
   int id = kPrvniId;
   for (Control* c : form_.AllControls()) {
     const int mojeId = id++;
     podleId[mojeId] = c;
-    const Rect r = c->Bounds();
+    Rect r = merit(c->Bounds());
+    if (c->GetKind() == Control::Kind::Edit && static_cast<Edit*>(c)->autoSize) {
+      r.height = VyskaEditu(PismoPrvku(*c));
+    }
     HWND h = nullptr;
     DWORD viditelne = c->Visible() ? WS_VISIBLE : 0;
     const DWORD potomek = WS_CHILD | WS_CLIPSIBLINGS | viditelne;
@@ -644,6 +683,11 @@ void OknoFormu::Vytvor() {
   for (Control* c : form_.AllControls()) {
     if (c->GetKind() == Control::Kind::PageControl) {
       NastavStranky(*static_cast<PageControl*>(c));
+    } else if (c->GetKind() == Control::Kind::ToolBar && static_cast<ToolBar*>(c)->autoSize &&
+               okna.count(c) != 0) {
+      // As high as its buttons.
+      const auto velikost = static_cast<DWORD>(SendMessageW(okna[c], TB_GETBUTTONSIZE, 0, 0));
+      navrh[c].height = HIWORD(velikost) + 4;
     }
   }
   form_.SetObserver(this);

@@ -593,7 +593,7 @@ public:
   explicit EditorFokusu(plg::TplgAkcePrehledu& a) : TfrmPlgEditor(a, "TfrmFokus") {
     SetCaption("Zkouška fokusu");
     LabelNazev.SetBounds({10, 12, 60, 13});
-    EditNazev.SetBounds({80, 10, 150, 21});
+    EditNazev.SetBounds({80, 10, 150, 40});
     LabelKod.SetBounds({10, 12, 60, 13});
     EditKod.SetBounds({80, 10, 150, 21});
     EditNazev.OnExit = [this] { testy.push_back(TestovatOnExit()); };
@@ -743,6 +743,34 @@ TEST_F(EditorOknaTest, FocusPassesBothWaysBetweenTheWindowsAndTheModel) {
   EXPECT_EQ(poChybe, kod_);
   ASSERT_FALSE(host_.errors.empty());
   EXPECT_THAT(host_.errors.back(), HasSubstr("\x01Kod\x01"));
+}
+
+// Edits take the height of their font whatever their design says, the tool bar that of its
+// buttons; the models learn the heights.
+TEST_F(EditorOknaTest, AutoSizedEditsAndToolBarTakeTheHeightOfFontAndButtons) {
+  int vyskaEditu = 0, vyskaModelu = 0, vyskaListy = 0, vyskaTlacitek = 0;
+  Hrac uzivatel([&] {
+    if (!Najdi() || g_editor == nullptr) {
+      return true;
+    }
+    RECT r{};
+    GetWindowRect(nazev_, &r);
+    vyskaEditu = r.bottom - r.top;
+    vyskaModelu = g_editor->EditNazev.Bounds().height;
+    HWND lista = Potomek(okno_, "ToolbarWindow32");
+    GetWindowRect(lista, &r);
+    vyskaListy = r.bottom - r.top;
+    vyskaTlacitek = HIWORD(SendMessageW(lista, TB_GETBUTTONSIZE, 0, 0));
+    Stiskni(storno_);
+    return false;
+  });
+  Edituj();
+  ASSERT_FALSE(uzivatel.Vyprselo());
+  EXPECT_GT(vyskaEditu, 12);
+  EXPECT_LT(vyskaEditu, 30); // designed 40 high
+  EXPECT_EQ(vyskaModelu, vyskaEditu);
+  EXPECT_GE(vyskaTlacitek, 19);
+  EXPECT_EQ(vyskaListy, vyskaTlacitek + 4);
 }
 
 // The actions button pops the editor's menu up where the mouse is; its shown item puts the

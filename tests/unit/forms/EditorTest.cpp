@@ -443,6 +443,36 @@ TEST_F(Editace, TabFromTheLastFieldLandsOnOkAndShiftTabFromOkOnTheLastField) {
   EXPECT_EQ(fokus, (std::vector<std::string>{"EditNazev", "ButtonOK", "EditNazev"}));
 }
 
+// The editor is not scaled, takes the host's font and never scrolls; every control but labels
+// and panels sizes itself where it can, frames included.
+TEST_F(Editace, ControlsOtherThanLabelsAndPanelsAreAutoSized) {
+  Tabulka(::Tabulka());
+  host.currentID = Variant(7);
+  Zaznam(Variant::Null());
+  struct SRamcem : Editor {
+    explicit SRamcem(TplgAkcePrehledu& a) : Editor(a) {
+      EditNazev.autoSize = false;
+      ToolBarEdit.autoSize = false;
+      ramec.autoSize = false;
+    }
+    TFramePLG ramec{&TabSheetEdit1, "Ramec"};
+  };
+  static const TplgTridaEditoru trida{"SRamcem", [](TplgAkcePrehledu& a) -> TfrmPlgEditor* {
+                                        return TfrmPlgEditor::CreateEditor<SRamcem>(a);
+                                      }};
+  std::vector<bool> stav;
+  Editor::uzivatel = [&stav](Editor& e) {
+    auto& r = static_cast<SRamcem&>(e);
+    stav = {r.EditNazev.autoSize, r.ToolBarEdit.autoSize, r.ramec.autoSize, r.scaled, r.parentFont,
+            r.autoScroll};
+    e.ButtonStorno.Click();
+  };
+  auto a = std::make_unique<Akce>(Zalmor(&host));
+  a->Create(bZadny, &trida);
+  a->ActionEdit();
+  EXPECT_EQ(stav, (std::vector<bool>{true, true, true, false, true, false}));
+}
+
 TEST_F(Editace, LeavingAFieldForOkOrStornoDoesNotTestIt) {
   Tabulka(::Tabulka());
   host.currentID = Variant(7);
