@@ -7,6 +7,7 @@
 #include "definition/plgKontrola.h"
 #include "i18n/plgHlasky.h"
 #include "install/plgAutoImp.h"
+#include "install/plgInstalaceLogo.h"
 #include "install/plgTabulky.h"
 #include "platform/exceptions.h"
 #include "platform/scopeguard.h"
@@ -24,6 +25,12 @@ namespace {
 constexpr int kWmSpust = 0x0400 + 100;
 
 constexpr int kMaxKroku = 12;
+
+// The window's frame and title bar, from its outer size to its client area.
+constexpr int kRamSirka = 10;
+constexpr int kRamVyska = 36;
+// Space between the title and the logo, and between the logo and the step label.
+constexpr int kOkrajLoga = 12;
 
 constexpr std::string_view kDotazVerzeVDB =
     "IF EXISTS(SELECT*FROM TabPluginInfo WHERE NazevSys=%s)\r"
@@ -193,6 +200,7 @@ TfrmInstalace::TfrmInstalace(bool ticha) : ui::Form("frmInstalace"), FTicha(tich
   bOK.SetBounds({98, 140, 75, 25});
   bStorno.SetBounds({186, 140, 75, 25});
   ImageLogo.SetBounds({16, 36, 0, 0});
+  ImageLogo.SetData(plgLogoInstalace());
 
   // FormCreate.
   ui::Toolkit& toolkit = ui::AktualniToolkit();
@@ -259,16 +267,24 @@ void TfrmInstalace::RozvrhniOkno() {
   storno.left = ok.left + ok.width + mezera;
   bOK.SetBounds(ok);
   bStorno.SetBounds(storno);
+  // The logo, centred, sits under the title with the same margin above and below it; the step
+  // label, the gauge and the buttons move down to make room and the window grows with them.
   ui::Rect logo = ImageLogo.Bounds();
-  logo.left = (okno.width - logo.width) / 2;
+  logo.left = panel.left + (panel.width - logo.width) / 2;
+  logo.top = LabelPrihlaseni.Bounds().top + LabelPrihlaseni.Bounds().height + kOkrajLoga;
   ImageLogo.SetBounds(logo);
-  const int pod = LabelPrihlaseni.Bounds().top + LabelPrihlaseni.Bounds().height;
-  const int okraj = std::max(0, (panel.top - pod - logo.height) / 2);
-  logo.top = pod + okraj;
-  ImageLogo.SetBounds(logo);
+  const int posun = std::max(0, logo.top + logo.height + kOkrajLoga - LabelCoTestuji.Bounds().top);
+  for (ui::Control* c :
+       std::initializer_list<ui::Control*>{&LabelCoTestuji, &PanelProcPruh, &bOK, &bStorno}) {
+    ui::Rect r = c->Bounds();
+    r.top += posun;
+    c->SetBounds(r);
+  }
+  okno.height += posun;
+  PanelPodklad.SetBounds({0, 0, okno.width - kRamSirka, okno.height - kRamVyska});
   SetBounds(okno);
-  minWidth = okno.width;
-  minHeight = okno.height;
+  minWidth = maxWidth = okno.width;
+  minHeight = maxHeight = okno.height;
 }
 
 void TfrmInstalace::PridejKrok(TplgTxt nazev, TplgJednaKontrola akce) {

@@ -274,6 +274,7 @@ public:
 };
 
 // A picture: encoded image data (empty = nothing shown).
+// A picture. With autoSize, the data of a Windows bitmap file gives the control its size.
 class Image : public Control {
 public:
   Image(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Image) {}
