@@ -16,6 +16,9 @@ struct Barva {
 };
 
 constexpr Barva kBila{255, 255, 255};
+// The background, just off white: a window that shows the picture transparent (by the colour
+// of its bottom-left pixel) keeps the white of the sheet.
+constexpr Barva kPozadi{255, 255, 254};
 constexpr Barva kTyrkys{0x10, 0x91, 0x94}; // the colour of the installation's gauge
 constexpr Barva kKarton{205, 160, 100};
 constexpr Barva kKartonOkraj{140, 95, 45};
@@ -25,7 +28,7 @@ constexpr Barva kTmava{50, 65, 85};
 
 class Platno {
 public:
-  Platno() : body_(static_cast<std::size_t>(kSirka * kVyska), kBila) {}
+  Platno() : body_(static_cast<std::size_t>(kSirka * kVyska), kPozadi) {}
 
   void Bod(int x, int y, Barva c) {
     if (x >= 0 && x < kSirka && y >= 0 && y < kVyska) {
@@ -116,7 +119,7 @@ std::string NakresliLogo() {
   p.Obdelnik(118, 4, 158, 57, kTyrkys);
   p.Obdelnik(120, 6, 156, 55, kBila);
   for (int i = 0; i < 10; ++i) {
-    p.Obdelnik(149 + i, 4 + i, 158, 4 + i, kBila); // the corner cut off
+    p.Obdelnik(149 + i, 4 + i, 158, 4 + i, kPozadi); // the corner cut off
     p.Bod(148 + i, 4 + i, kTyrkys);
     p.Bod(148 + i, 13, kTyrkys);
   }

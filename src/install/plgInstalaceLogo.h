@@ -6,7 +6,8 @@
 
 namespace plg {
 
-// The picture as the bytes of a 24-bit Windows bitmap file ("BM") on white.
+// The picture as the bytes of a 24-bit Windows bitmap file ("BM"), its background the colour of
+// its bottom-left pixel.
 const std::string& plgLogoInstalace();
 
 } // namespace plg

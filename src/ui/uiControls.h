@@ -273,14 +273,17 @@ public:
   std::uint32_t color = 0xFFFFFF; // 0xRRGGBB
 };
 
-// A picture: encoded image data (empty = nothing shown).
-// A picture. With autoSize, the data of a Windows bitmap file gives the control its size.
+// A picture: encoded image data (empty = nothing shown). With autoSize, the data of a Windows
+// bitmap file gives the control its size.
 class Image : public Control {
 public:
   Image(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Image) {}
   bool autoSize = true;
   bool transparent = true;
-  // A picture of the renderer's own set ("info", "plugin") shown when there is no data.
+  // The picture of an image list shown when there is no data (drawn in the list's size).
+  const ImageList* images = nullptr;
+  int imageIndex = -1;
+  // A picture of the renderer's own set ("info", "plugin") shown when there is neither.
   std::string pictureName;
   const std::string& Data() const { return data_; }
   void SetData(std::string data);

@@ -10,9 +10,11 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -171,9 +173,14 @@ bool KresliObrazekStromu(HDC dc, const std::string& name, int s) {
     Ellipse(dc, 1, 1, s - 1, s - 2);
     SelectObject(dc, ob);
     DeleteObject(b);
-    const COLORREF c = name == "info" ? RGB(255, 255, 255) : RGB(80, 80, 80);
-    cara(s / 2, 6, s / 2, 11, c);
-    cara(s / 2, 4, s / 2, 5, c);
+    // The letter i, its strokes as thick as the picture is large.
+    const int m = std::max(1, s / 16);
+    HBRUSH c = CreateSolidBrush(name == "info" ? RGB(255, 255, 255) : RGB(80, 80, 80));
+    const RECT tecka{s / 2 - m, 3 * m, s / 2 + m, 5 * m};
+    const RECT dricek{s / 2 - m, 6 * m, s / 2 + m, 12 * m};
+    FillRect(dc, &tecka, c);
+    FillRect(dc, &dricek, c);
+    DeleteObject(c);
   } else if (name == "akce") {
     HBRUSH b = CreateSolidBrush(RGB(230, 120, 30));
     HGDIOBJ ob = SelectObject(dc, b);
@@ -1346,6 +1353,36 @@ HWND OknoFormu::VytvorKontejnerovyPrvek(Control& c, HWND rodic, HMENU menu, DWOR
   return h;
 }
 
+// A transparent picture: where it has the colour of its bottom-left pixel, the background
+// shows instead.
+void Pruhledne(HBITMAP bmp, COLORREF pozadi) {
+  BITMAP b{};
+  if (GetObjectW(bmp, sizeof b, &b) == 0 || b.bmWidth <= 0 || b.bmHeight <= 0) {
+    return;
+  }
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = b.bmWidth;
+  bi.bmiHeader.biHeight = -b.bmHeight; // rows from the top
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  std::vector<std::uint32_t> body(static_cast<std::size_t>(b.bmWidth) * b.bmHeight);
+  HDC dc = GetDC(nullptr);
+  if (GetDIBits(dc, bmp, 0, b.bmHeight, body.data(), &bi, DIB_RGB_COLORS) == b.bmHeight) {
+    const std::uint32_t klic = body[body.size() - b.bmWidth] & 0xFFFFFF;
+    const std::uint32_t nahrada =
+        (GetRValue(pozadi) << 16) | (GetGValue(pozadi) << 8) | GetBValue(pozadi);
+    for (std::uint32_t& bod : body) {
+      if ((bod & 0xFFFFFF) == klic) {
+        bod = nahrada;
+      }
+    }
+    SetDIBits(dc, bmp, 0, b.bmHeight, body.data(), &bi, DIB_RGB_COLORS);
+  }
+  ReleaseDC(nullptr, dc);
+}
+
 // The picture from its data: a Windows bitmap file ("BM"); other data shows nothing.
 void OknoFormu::NastavObrazek(Image& im) {
   HWND h = okna[&im];
@@ -1361,7 +1398,24 @@ void OknoFormu::NastavObrazek(Image& im) {
       novy = CreateDIBitmap(dc, &info->bmiHeader, CBM_INIT, data.data() + soubor.bfOffBits, info,
                             DIB_RGB_COLORS);
       ReleaseDC(nullptr, dc);
+      if (novy != nullptr && im.transparent) {
+        Pruhledne(novy, BarvaPanelu(im.Parent()));
+      }
     }
+  }
+  if (novy == nullptr && im.images != nullptr && im.imageIndex >= 0) {
+    // No data: the picture of its image list, in the list's size.
+    const int s = im.images->Size();
+    HDC dc = GetDC(nullptr);
+    HDC pamet = CreateCompatibleDC(dc);
+    novy = CreateCompatibleBitmap(dc, s, s);
+    HGDIOBJ puvodni = SelectObject(pamet, novy);
+    RECT plocha{0, 0, s, s};
+    FillRect(pamet, &plocha, GetSysColorBrush(COLOR_BTNFACE));
+    ImageList_Draw(Obrazky(&im, im.images), im.imageIndex, pamet, 0, 0, ILD_TRANSPARENT);
+    SelectObject(pamet, puvodni);
+    DeleteDC(pamet);
+    ReleaseDC(nullptr, dc);
   }
   if (novy == nullptr && !im.pictureName.empty()) {
     // No data: the named picture of the renderer's own set, in the control's size.
@@ -2109,6 +2163,7 @@ public:
   void RepaintAll() override;
   Rect WorkArea(const Form& form) const override;
   void TerminateApplication() override;
+  void BringToFront(Form& form) override;
   bool FontInstalled(const std::string& name) const override { return PismoNainstalovano(name); }
   void SetClipboardText(const std::string& text) override { Win32NastavSchranku(text); }
   void ShellOpen(const std::string& path) override { Win32OtevriVShellu(path); }
@@ -2143,6 +2198,8 @@ private:
   WindowSet ZakazOkna(HWND krome);
 
   std::map<const Form*, std::unique_ptr<OknoFormu>> okna_;
+  // Forms to bring to the foreground once they are shown.
+  std::set<const Form*> doPopredi_;
   std::map<WindowSet, std::vector<HWND>> zakazane_;
   WindowSet dalsiSada_ = 1;
 };
@@ -2476,6 +2533,19 @@ void Win32ToolkitImpl::ShowForm(Form& form) {
              form.GetWindowState() == Form::WindowState::Maximized ? SW_SHOWMAXIMIZED : SW_SHOW);
   UpdateWindow(okno.hwnd);
   form.SetShowing(true);
+  if (doPopredi_.erase(&form) != 0) {
+    BringToFront(form);
+  }
+}
+
+void Win32ToolkitImpl::BringToFront(Form& form) {
+  const OknoFormu* okno = Okno(form);
+  if (okno == nullptr || !IsWindowVisible(okno->hwnd)) {
+    doPopredi_.insert(&form);
+    return;
+  }
+  SetForegroundWindow(okno->hwnd);
+  BringWindowToTop(okno->hwnd);
 }
 
 void Win32ToolkitImpl::HideForm(Form& form) {
@@ -2486,6 +2556,7 @@ void Win32ToolkitImpl::HideForm(Form& form) {
 }
 
 void Win32ToolkitImpl::FormDestroyed(Form& form) {
+  doPopredi_.erase(&form);
   auto it = okna_.find(&form);
   if (it != okna_.end()) {
     form.SetObserver(nullptr);
