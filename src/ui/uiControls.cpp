@@ -549,6 +549,14 @@ void ComboEdit::ButtonClick() {
   }
 }
 
+bool ComboEdit::KeyDown(int key, unsigned shift) {
+  if (key != VK_RETURN_KEY || shift != ssCtrl || !Enabled() || !buttonVisible) {
+    return false;
+  }
+  ButtonClick();
+  return true;
+}
+
 // ---- Edit controls and pages ----
 
 void Edit::SetText(std::string text) {

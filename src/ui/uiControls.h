@@ -47,6 +47,7 @@ enum ModalResult : int {
 };
 
 // Key codes used by handlers.
+inline constexpr int VK_RETURN_KEY = 13;
 inline constexpr int VK_ESCAPE_KEY = 27;
 inline constexpr int VK_ADD_KEY = 107; // numeric-keypad plus
 
@@ -206,6 +207,8 @@ public:
   bool buttonVisible = true;
   // The user's click on the button.
   void ButtonClick();
+  // A key pressed in the edit: Ctrl+Enter presses the button. True when it did.
+  bool KeyDown(int key, unsigned shift);
   std::function<void()> OnButtonClick;
 };
 

@@ -2249,10 +2249,15 @@ bool Win32ToolkitImpl::Klavesa(const MSG& msg) {
       f.KeyEscape();
       return true;
     }
-    // Enter: the focused button, else the enabled default button.
-    if (Control* c = okno->PodleOkna(msg.hwnd);
-        c != nullptr && c->GetKind() == Control::Kind::Button) {
+    // Enter: the focused button, else the enabled default button; Ctrl+Enter in a combo
+    // edit presses its button.
+    Control* c = okno->PodleOkna(msg.hwnd);
+    if (c != nullptr && c->GetKind() == Control::Kind::Button) {
       static_cast<Button*>(c)->Click();
+      return true;
+    }
+    if (auto* combo = dynamic_cast<ComboEdit*>(c);
+        combo != nullptr && GetKeyState(VK_CONTROL) < 0 && combo->KeyDown(VK_RETURN_KEY, ssCtrl)) {
       return true;
     }
     for (Control* c : f.AllControls()) {
