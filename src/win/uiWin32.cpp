@@ -542,6 +542,9 @@ void OknoFormu::Vytvor() {
       if (lv->doubleBuffered) {
         ex |= LVS_EX_DOUBLEBUFFER;
       }
+      if (lv->gridLines) {
+        ex |= LVS_EX_GRIDLINES;
+      }
       SendMessageW(h, LVM_SETEXTENDEDLISTVIEWSTYLE, ex, ex);
       if (lv->smallImages != nullptr) {
         SendMessageW(h, LVM_SETIMAGELIST, LVSIL_SMALL,
