@@ -26,9 +26,6 @@ constexpr int kWmSpust = 0x0400 + 100;
 
 constexpr int kMaxKroku = 12;
 
-// The window's frame and title bar, from its outer size to its client area.
-constexpr int kRamSirka = 10;
-constexpr int kRamVyska = 36;
 // Space between the title and the logo, and between the logo and the step label.
 constexpr int kOkrajLoga = 12;
 
@@ -177,10 +174,11 @@ std::string plgSkriptTriggeryPo() {
 // ---- The window ----
 
 TfrmInstalace::TfrmInstalace(bool ticha) : ui::Form("frmInstalace"), FTicha(ticha) {
+  // No caption bar and no frame: the window is the white panel; the buttons need 165 pixels of
+  // its height and a margin below them.
+  borderStyle = BorderStyle::None;
   borderIcons = biSystemMenu;
-  // The frame and the title bar take about 36 pixels of the height; the buttons need 165 and
-  // a margin below them.
-  SetBounds({0, 0, 360, 216});
+  SetBounds({0, 0, 350, 180});
   centerOnScreen = true;
   PanelPodklad.SetAlign(ui::Align::Client);
   PanelPodklad.SetBounds({0, 0, 350, 180});
@@ -193,10 +191,10 @@ TfrmInstalace::TfrmInstalace(bool ticha) : ui::Form("frmInstalace"), FTicha(tich
   bOK.font = {"MS Sans Serif", 13, false};
   bStorno.font = {"MS Sans Serif", 13, false};
   PanelProcPruh.lowered = true;
-  PanelProcPruh.SetBounds({16, 100, 328, 22});
-  ProcPruh.SetBounds({2, 2, 324, 18});
-  LabelPrihlaseni.SetBounds({16, 16, 328, 16});
-  LabelCoTestuji.SetBounds({16, 76, 328, 16});
+  PanelProcPruh.SetBounds({16, 100, 318, 22});
+  ProcPruh.SetBounds({2, 2, 314, 18});
+  LabelPrihlaseni.SetBounds({16, 16, 318, 16});
+  LabelCoTestuji.SetBounds({16, 76, 318, 16});
   bOK.SetBounds({98, 140, 75, 25});
   bStorno.SetBounds({186, 140, 75, 25});
   ImageLogo.SetBounds({16, 36, 0, 0});
@@ -259,11 +257,11 @@ void TfrmInstalace::RozvrhniOkno() {
       {panel.left, LabelPrihlaseni.Bounds().top, panel.width, LabelPrihlaseni.Bounds().height});
   LabelCoTestuji.SetBounds(
       {panel.left, LabelCoTestuji.Bounds().top, panel.width, LabelCoTestuji.Bounds().height});
-  // The buttons stay in the middle of the widened window (the frame takes about 10 pixels).
+  // The buttons stay in the middle of the widened window.
   ui::Rect ok = bOK.Bounds();
   ui::Rect storno = bStorno.Bounds();
   const int mezera = storno.left - ok.left - ok.width;
-  ok.left = (okno.width - 10 - ok.width - mezera - storno.width) / 2;
+  ok.left = (okno.width - ok.width - mezera - storno.width) / 2;
   storno.left = ok.left + ok.width + mezera;
   bOK.SetBounds(ok);
   bStorno.SetBounds(storno);
@@ -281,7 +279,7 @@ void TfrmInstalace::RozvrhniOkno() {
     c->SetBounds(r);
   }
   okno.height += posun;
-  PanelPodklad.SetBounds({0, 0, okno.width - kRamSirka, okno.height - kRamVyska});
+  PanelPodklad.SetBounds({0, 0, okno.width, okno.height});
   SetBounds(okno);
   minWidth = maxWidth = okno.width;
   minHeight = maxHeight = okno.height;

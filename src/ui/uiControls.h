@@ -692,6 +692,11 @@ public:
   int clientWidth = 0, clientHeight = 0;
   bool centerOnScreen = false;
   unsigned borderIcons = biSystemMenu | biMinimize | biMaximize;
+  // Sizeable: a caption bar and a frame around the client area; None: the window is its
+  // client area, without caption bar or frame (the border icons then only give the system
+  // menu of the keyboard).
+  enum class BorderStyle { Sizeable, None };
+  BorderStyle borderStyle = BorderStyle::Sizeable;
   int GetModalResult() const { return modalResult_; }
   void SetModalResult(int r) { modalResult_ = r; }
 

@@ -465,14 +465,15 @@ int IdOf(const OknoFormu& okno, const Control* c) {
 void OknoFormu::Vytvor() {
   RegistrujTridy();
   pismo = VytvorPismo();
-  DWORD styl = WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN;
+  const bool bezRamu = form_.borderStyle == Form::BorderStyle::None;
+  DWORD styl = bezRamu ? WS_POPUP | WS_CLIPCHILDREN : WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN;
   if (form_.borderIcons & Form::biSystemMenu) {
     styl |= WS_SYSMENU;
   }
-  if (form_.borderIcons & Form::biMinimize) {
+  if ((form_.borderIcons & Form::biMinimize) && !bezRamu) {
     styl |= WS_MINIMIZEBOX;
   }
-  if (form_.borderIcons & Form::biMaximize) {
+  if ((form_.borderIcons & Form::biMaximize) && !bezRamu) {
     styl |= WS_MAXIMIZEBOX;
   }
   Rect b = form_.Bounds();
@@ -499,8 +500,8 @@ void OknoFormu::Vytvor() {
     SendMessageW(hwnd, WM_SETICON, ICON_BIG, h);
     SendMessageW(hwnd, WM_SETICON, ICON_SMALL, h);
   }
-  navrhW = form_.clientWidth > 0 ? form_.clientWidth : b.width - 10;
-  navrhH = form_.clientHeight > 0 ? form_.clientHeight : b.height - 36;
+  navrhW = form_.clientWidth > 0 ? form_.clientWidth : b.width - (bezRamu ? 0 : 10);
+  navrhH = form_.clientHeight > 0 ? form_.clientHeight : b.height - (bezRamu ? 0 : 36);
 
   int id = kPrvniId;
   for (Control* c : form_.AllControls()) {

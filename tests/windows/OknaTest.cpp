@@ -585,7 +585,15 @@ TEST_F(OknaTest, LogoAndIconArePicturesOfTheirSize) {
   plg::ui::Toolkit& toolkit = plg::ui::AktualniToolkit();
   plg::TfrmInstalace instalace(false);
   toolkit.ShowForm(instalace);
-  const auto obrazky = Potomci(plg::ui::OknoFormulare(instalace), "Static");
+  // The installation window has neither caption bar nor frame: its client area is the window.
+  HWND okno = plg::ui::OknoFormulare(instalace);
+  EXPECT_EQ(GetWindowLongPtrW(okno, GWL_STYLE) & WS_CAPTION, 0);
+  RECT vnejsi{}, klient{};
+  GetWindowRect(okno, &vnejsi);
+  GetClientRect(okno, &klient);
+  EXPECT_EQ(vnejsi.right - vnejsi.left, klient.right);
+  EXPECT_EQ(vnejsi.bottom - vnejsi.top, klient.bottom);
+  const auto obrazky = Potomci(okno, "Static");
   HWND logo = nullptr;
   for (HWND h : obrazky) {
     if (VelikostObrazku(h).cx == instalace.ImageLogo.Bounds().width) {

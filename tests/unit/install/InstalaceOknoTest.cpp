@@ -63,6 +63,15 @@ TEST(InstalaceLogo, UnderTheTitleCentredWithEqualMarginsAndTheWindowFixedAroundI
   EXPECT_EQ(okno.maxWidth, r.width);
   EXPECT_EQ(okno.minHeight, r.height);
   EXPECT_EQ(okno.maxHeight, r.height);
+  // No caption bar and no frame: the white panel is the whole window, the gauge and the two
+  // buttons stand in its middle.
+  EXPECT_EQ(okno.borderStyle, ui::Form::BorderStyle::None);
+  EXPECT_EQ(okno.PanelPodklad.Bounds().width, r.width);
+  EXPECT_EQ(okno.PanelPodklad.Bounds().height, r.height);
+  EXPECT_EQ(pruh.left, r.width - pruh.left - pruh.width);
+  EXPECT_LE(std::abs(okno.bOK.Bounds().left -
+                     (r.width - okno.bStorno.Bounds().left - okno.bStorno.Bounds().width)),
+            1);
 }
 
 } // namespace
