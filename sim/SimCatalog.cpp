@@ -737,6 +737,25 @@ void addTableConstraint(SimConnection& db, const std::string& table, const std::
 
 // ---- tables ----------------------------------------------------------------------------------
 
+// The server numbers an identity column itself: a row inserted without its value gets the
+// next number (here the row's own number, which grows the same way), and rows already there
+// get theirs when the column is added. Only the tables this catalogue made carry that number.
+void numberIdentity(SimConnection& db, const std::string& table, const std::string& column,
+                    bool rows) {
+  const std::string t = physical(db, table);
+  const std::string nazev = t.substr(1, t.size() - 2);
+  if (db.Query("SELECT 1 FROM pragma_table_info(?1) WHERE name='sim_rid'", {text(nazev)})
+          .rows.empty()) {
+    return;
+  }
+  db.Exec("CREATE TRIGGER [sim_identity$" + nazev + "$" + column + "] AFTER INSERT ON " + t +
+          " WHEN NEW.[" + column + "] IS NULL BEGIN UPDATE " + t + " SET [" + column +
+          "]=NEW.sim_rid WHERE sim_rid=NEW.sim_rid; END");
+  if (rows) {
+    db.Exec("UPDATE " + t + " SET [" + column + "]=sim_rid");
+  }
+}
+
 void addColumn(SimConnection& db, const std::string& table, const std::string& def, bool onAlter) {
   static const std::regex nameRe(R"(^(\[[^\]]+\]|[A-Za-z_@#][A-Za-z0-9_@#$]*)\s+([\s\S]*)$)");
   std::smatch m;
@@ -775,6 +794,9 @@ void addColumn(SimConnection& db, const std::string& table, const std::string& d
   }
   insertColumn(db, table, c);
   db.Exec("ALTER TABLE " + physical(db, table) + " ADD COLUMN [" + c.name + "] " + sqliteType(c));
+  if (c.identity) {
+    numberIdentity(db, table, c.name, rows);
+  }
   if (!c.defaultExpr.empty()) {
     const std::string name =
         c.defaultName.empty() ? "DF__" + table + "__" + c.name + "__sim" : c.defaultName;

@@ -49,6 +49,15 @@ TEST(SimCatalog, ColumnsOfATableComeWithTheirDefaultsAndUnknownDdlFails) {
   }
   EXPECT_THAT(radky, ElementsAre("ID|int|1|0|10|0|NULL", "Kod|nvarchar|0|1|10|0|NULL",
                                  "Pocet|numeric|0|0|19|6|((0))"));
+  // The identity column numbers the rows inserted without it, as the record editor inserts.
+  for (const char* kod : {"a", "b"}) {
+    const zsim::SimResult id = host.Run(std::string("INSERT Tabx_K(Kod,Pocet)VALUES(N'") + kod +
+                                        "',1)\rSELECT SCOPE_IDENTITY()");
+    ASSERT_EQ(id.rows.size(), 1u);
+    EXPECT_EQ(
+        host.Run("SELECT Kod FROM Tabx_K WHERE ID=" + id.rows[0][0].ToStr()).rows[0][0].ToStr(),
+        kod);
+  }
   // The server's refusals and an unknown statement carry their texts.
   const std::pair<const char*, const char*> chyby[] = {
       {"CREATE TABLE dbo.Tabx_K(ID INT NOT NULL)", "There is already an object named 'Tabx_K'"},

@@ -52,7 +52,11 @@ TplgTabulkaDef Zaznamy() {
 // The frame on the second page: the price.
 class TFrameCena : public TFramePLG {
 public:
-  explicit TFrameCena(ui::Control* parent) : TFramePLG(parent, "FrameCena") {}
+  explicit TFrameCena(ui::Control* parent) : TFramePLG(parent, "FrameCena") {
+    SetBounds({0, 0, 380, 45});
+    LabelCena.SetBounds({8, 15, 85, 13});
+    EditCena.SetBounds({100, 12, 120, 21});
+  }
   ui::Label LabelCena{this, "LabelCena"};
   ui::Edit EditCena{this, "EditCena"};
   void OnCreateEditForm() override { EditForm->SetLabelAndDBEdit(LabelCena, EditCena, "Cena"); }
@@ -64,6 +68,17 @@ public:
   explicit TfrmTPZaznam(TplgAkcePrehledu& akce) : TfrmPlgEditor(akce, "TfrmTPZaznam") {
     SetCaption("Záznam");
     TabSheetEdit1.SetCaption("Základní");
+    // One field a row: the label on the left, its edit beside it.
+    const std::pair<ui::Label*, ui::Edit*> radky[] = {
+        {&LabelNazev, &EditNazev}, {&LabelKod, &EditKod}, {&LabelStav, &EditStav}};
+    int top = 12;
+    for (const auto& [popisek, edit] : radky) {
+      popisek->SetBounds({8, top + 3, 85, 13});
+      edit->SetBounds({100, top, 260, 21});
+      top += 27;
+    }
+    EditKod.SetBounds({100, 39, 100, 21});
+    EditStav.SetBounds({100, 66, 140, 21});
   }
   ui::Label LabelNazev{&TabSheetEdit1, "LabelNazev"};
   ui::Edit EditNazev{&TabSheetEdit1, "EditNazev"};
@@ -92,6 +107,8 @@ class TfrmTPKmen : public TfrmPlgEditor {
 public:
   explicit TfrmTPKmen(TplgAkcePrehledu& akce) : TfrmPlgEditor(akce, "TfrmTPKmen") {
     SetCaption("Kmenová karta");
+    LabelNazev.SetBounds({8, 15, 85, 13});
+    EditNazev.SetBounds({100, 12, 260, 21});
   }
   ui::Label LabelNazev{&TabSheetEdit1, "LabelNazev"};
   ui::Edit EditNazev{&TabSheetEdit1, "EditNazev1"};
