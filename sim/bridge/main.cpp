@@ -4,8 +4,9 @@
 // simulated host's server (`zalmor-sim serve DB`, JSON lines on this program's standard
 // input and output), sends one request by browse and command number, and plays the user:
 // it reads the plugin's windows of its thread with window messages (captions, list-view
-// rows, status-bar panels, progress), prints what it saw on standard error and presses their
-// buttons. With --screenshots DIR it also writes a PNG of every window it saw.
+// rows, status-bar panels, progress, a record editor's fields), prints what it saw on standard
+// error, types into fields, clicks check boxes and tabs and presses buttons. With
+// --screenshots DIR it also writes a PNG of every window it saw.
 #include "VariantJson.h"
 #include "hostapi/ddPlugin_TLB.h"
 #include "platform/comobject.h"
@@ -55,12 +56,14 @@ and its first button; a window that stopped at a failure is closed with its last
 Windows that run by themselves (a silent installation) are only read.
 
 A record editor is read (caption, tabs, every label with the text of its field, check boxes,
-the buttons offered) and photographed; then --set, --check and --tab act in the order given:
-the field after the label LABEL gets TEXT as if typed over its text, the check box CAPTION
-is clicked, the tab CAPTION is clicked. With --signal the file FILE is created after that;
-with --hold-until the editor stays open until FILE exists. Last the button CAPTION (default
-OK) is pressed; an editor still open 5 s later ends the request. --yes-no-cancel answers the
-host's yes/no/cancel questions ("Uložit změny ?") in order: y yes, n no, c cancel.
+the buttons offered) and photographed (editor.png); then --set, --check and --tab act in the
+order given: the field beside the label LABEL gets TEXT as if typed over its text, the check
+box CAPTION is clicked, the tab CAPTION (with or without its page number) is clicked. After
+the steps the editor is photographed again (editor-filled.png); with --signal the file FILE
+is created; with --hold-until the editor stays open until FILE exists. Last the button
+CAPTION (default OK) is pressed; an editor still open 5 s later ends the request.
+--yes-no-cancel answers the host's yes/no/cancel questions ("Uložit změny ?") in order:
+y yes, n no, c cancel.
 )";
 
 void Tisk(const std::string& text) {
@@ -845,6 +848,10 @@ private:
       }
       if (!IsWindowEnabled(h)) {
         return;
+      }
+      if (!krokyEditoru_.empty()) {
+        Snimek(h,
+               editoru_ == 1 ? "editor-filled" : "editor-" + std::to_string(editoru_) + "-filled");
       }
       HWND tlacitko = automat::Tlacitko(h, stisknout_);
       if (tlacitko == nullptr || !IsWindowVisible(tlacitko)) {
