@@ -1,15 +1,16 @@
 #!/bin/bash
 # The test plugin's record editor through its own library (PlugTestovaci.dll) and
-# zalmor-bridge.exe under Wine, with two users on one host database: each user a bridge
-# with its own `zalmor-sim serve` (user 1 zalmor, user 2 svoboda). The test plugin is
-# installed silently through its library (browse 871, command -3); then, on its browse of
-# records, the player fills a new record (both pages, a check box) and saves it with OK, edits it and answers
-# "Uložit změny ?" after Storno, and deletes it after the question. User 2 holds the editor of
-# another record open (the lock is his) while user 1 opens it read-only and fails to delete
-# it with message 121; after user 2's OK the lock is gone. The database is checked with
-# sqlite3 after every step. With SCREENSHOTS=DIR the new record's editor and the read-only
-# one are photographed into DIR. Skipped (77) without the native build (the simulated host)
-# or the test plugin's library.
+# zalmor-bridge.exe under Wine, with two users on one host database: each user a bridge with
+# its own `zalmor-sim serve` (user 1 zalmor, user 2 svoboda). The test plugin is installed
+# silently through its library (browse 871, command -3); then, on its browse of records, the
+# player fills a new record (both pages, a check box) and saves it with OK, edits it and
+# answers "Uložit změny ?" after Storno, and deletes it after the question; a new record
+# without its name is refused and the editor stays open. User 2 holds the editor of another
+# record open (the lock is his) while user 1 opens it read-only and fails to delete it with
+# message 121; after user 2's OK the lock is gone. The database is checked with sqlite3 after
+# every step. With SCREENSHOTS=DIR the new record's editor (filled) and the read-only one are
+# photographed into DIR. Skipped (77) without the native build (the simulated host) or the
+# test plugin's library.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 SIM=build/native/sim/zalmor-sim
@@ -82,6 +83,13 @@ seen '  Název: Stůl O'"'"'Neil'
 seen '  Kód: K-1'
 seen '[Question] Uložit změny ? -> 6'
 [ "$(record "$id1")" = "Stůl O'Neil|K-2|12.5|1|zalmor|free" ] || fail "edited record is $(record "$id1")"
+
+# ---- User 1: a new record without its name: OK refused, the editor stays open ----
+# (the player then ends the request; the record inserted under the lock goes again)
+run "${on_browse[@]}" --command "$new" --set "Kód=Q"
+seen $'[Error] Prázdná nebo chybně zadaná položka \x01Název\x01 !'
+seen '[Editor stayed open: Záznam]'
+[ "$(sql "SELECT count(*) FROM Tabx_TPZaznamy")" = 1 ] || fail "the refused record was left behind"
 
 # ---- User 2: another record, created by him ----
 user2=(SERVE_ARGS="--user 2 --login svoboda")
