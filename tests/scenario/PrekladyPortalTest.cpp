@@ -79,8 +79,10 @@ protected:
   void Spust(const char* mode) {
     const fs::path portFile = dir_ / "port";
     fs::remove(portFile);
+    // From the source tree's absolute path (a compiler cache may make __FILE__ relative).
     const std::string script =
-        (fs::path(__FILE__).parent_path() / "fixtures" / "fakeportal.py").string();
+        (fs::path(PLG_FIXTURES_DIR).parent_path() / "scenario" / "fixtures" / "fakeportal.py")
+            .string();
     const std::string cert = (dir_ / "cert.pem").string();
     const std::string key = (dir_ / "key.pem").string();
     const std::string port = portFile.string();
