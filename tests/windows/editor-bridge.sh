@@ -7,7 +7,8 @@
 # answers "Uložit změny ?" after Storno, and deletes it after the question; a new record
 # without its name is refused and the editor stays open. User 2 holds the editor of another
 # record open (the lock is his) while user 1 opens it read-only and fails to delete it with
-# message 121; after user 2's OK the lock is gone. The database is checked with sqlite3 after
+# message 121; after user 2's OK the lock is gone. A stock card of the host's browse 11 is
+# edited through the table's catalogue definition. The database is checked with sqlite3 after
 # every step. With SCREENSHOTS=DIR the new record's editor (filled) and the read-only one are
 # photographed into DIR. Skipped (77) without the native build (the simulated host) or the
 # test plugin's library.
@@ -104,6 +105,8 @@ env "${user2[@]}" scripts/bridge-run "$db" --progid PlugTestovaci.TP "${on_brows
   --command "$edit" --current "$id2" --set "Kód=S-2" --signal "$(winpath "$dir/open")" \
   --hold-until "$(winpath "$dir/release")" >"$dir/user2.log" 2>&1 &
 holder=$!
+# However the test ends, user 2's editor is let go.
+trap 'touch "$dir/release"; wait $holder 2>/dev/null' EXIT
 await "$dir/open"
 [ "$(sql "SELECT BlokovaniEditoru FROM Tabx_TPZaznamy WHERE ID=$id2")" = 2 ] ||
   fail "user 2's open editor holds no lock"
@@ -136,6 +139,16 @@ run "${on_browse[@]}" --command "$delete" --current "$id1" --answers y
 seen '[Question] Opravdu si přejete smazat aktuální záznam ? -> yes'
 [ -z "$(record "$id1")" ] || fail "the deleted record is still there"
 [ -n "$(record "$id2")" ] || fail "the other record went too"
+
+# ---- User 1: a stock card of the host's browse 11, edited through its catalogue definition ----
+card=$(sql "SELECT min(ID) FROM TabKmenZbozi")
+group=$(sql "SELECT SkupZbo FROM TabKmenZbozi WHERE ID=$card")
+card_edit=$(sql "SELECT ID FROM TabExtKom WHERE IdBrowse=11 AND hex(GUID)='7C0B1E5A2E1D304F8A410B1C2D3E4F54'")
+run --browse 11 --table TabKmenZbozi --command "$card_edit" --current "$card" --set "Nazev1=Šroub M6"
+[ "$status" -eq 0 ] || fail "the stock card's edit ended with $status"
+seen '[Editor Kmenová karta]'
+[ "$(sql "SELECT Nazev1 || '|' || SkupZbo FROM TabKmenZbozi WHERE ID=$card")" = "Šroub M6|$group" ] ||
+  fail "the stock card was not saved as edited"
 
 if [ -n "${SCREENSHOTS:-}" ]; then
   mkdir -p "$SCREENSHOTS"
