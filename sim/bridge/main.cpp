@@ -57,13 +57,13 @@ Windows that run by themselves (a silent installation) are only read.
 
 A record editor is read (caption, tabs, every label with the text of its field, check boxes,
 the buttons offered) and photographed (editor.png); then --set, --check and --tab act in the
-order given: the field beside the label LABEL gets TEXT as if typed over its text, the check
-box CAPTION is clicked, the tab CAPTION (with or without its page number) is clicked. After
-the steps the editor is photographed again (editor-filled.png); with --signal the file FILE
-is created; with --hold-until the editor stays open until FILE exists. Last the button
-CAPTION (default OK) is pressed; an editor still open 5 s later ends the request.
---yes-no-cancel answers the host's yes/no/cancel questions ("Uložit změny ?") in order:
-y yes, n no, c cancel.
+order given: the field beside the label LABEL gets TEXT as if typed over its text (not when
+it is read-only), the check box CAPTION is clicked, the tab CAPTION (with or without its page
+number) is clicked. After the steps the editor is photographed again (editor-filled.png);
+with --signal the file FILE is created; with --hold-until the editor stays open until FILE
+exists. Last the button CAPTION (default OK) is pressed; an editor still open 5 s later ends
+the request. --yes-no-cancel answers the host's yes/no/cancel questions ("Uložit změny ?")
+in order: y yes, n no, c cancel.
 )";
 
 void Tisk(const std::string& text) {
@@ -767,6 +767,10 @@ private:
       const std::string text = rovnitko == std::string::npos ? "" : hodnota.substr(rovnitko + 1);
       for (const auto& [p, pole] : PoleEditoru(h)) {
         if (p == popisek) {
+          if ((GetWindowLongPtrW(pole, GWL_STYLE) & ES_READONLY) != 0) {
+            Tisk("  " + popisek + " is read-only: nothing typed");
+            return false;
+          }
           // Typed over the whole text, as a user selecting it first.
           SendMessageW(pole, EM_SETSEL, 0, -1);
           const std::wstring w = W(text);

@@ -477,7 +477,7 @@ void TfrmPlgEditor::NactiOvladace() {
       auto* e = static_cast<ui::Edit*>(c);
       if (TplgField* f = e->dataField.empty() ? nullptr : ds.FindField(e->dataField)) {
         e->SetText(f->Text());
-        e->readOnly = !ds.CanModify();
+        e->SetReadOnly(!ds.CanModify());
       }
     } else if (c->GetKind() == ui::Control::Kind::CheckBox) {
       auto* b = static_cast<ui::CheckBox*>(c);

@@ -111,14 +111,15 @@ await "$dir/open"
 [ "$(sql "SELECT BlokovaniEditoru FROM Tabx_TPZaznamy WHERE ID=$id2")" = 2 ] ||
   fail "user 2's open editor holds no lock"
 
-# User 1 opens it: read-only, only Zavřít offered; what he types there is not saved.
+# User 1 opens it: read-only fields, only Zavřít offered; he cannot type into them.
 ro_shots=()
 [ -n "${SCREENSHOTS:-}" ] && ro_shots=(--screenshots "$(winpath "$dir/shots-ro")") && mkdir -p "$dir/shots-ro"
 run "${on_browse[@]}" --command "$edit" --current "$id2" --set "Kód=X" --press Zavřít \
   "${ro_shots[@]}"
 [ "$status" -eq 0 ] || fail "the read-only editor's request ended with $status"
 seen '[Editor Záznam (pouze ke čtení)]'
-seen '  Název: Židle'
+seen '  Název: Židle (read-only)'
+seen '  Kód is read-only: nothing typed'
 seen '  buttons: <Zavřít>'
 # User 1 deletes it: the database refuses with message 121.
 run "${on_browse[@]}" --command "$delete" --current "$id2" --answers y
