@@ -61,7 +61,7 @@ order given: the field beside the label LABEL gets TEXT as if typed over its tex
 it is read-only), the check box CAPTION is clicked, the tab CAPTION (with or without its page
 number) is clicked. After the steps the editor is photographed again (editor-filled.png);
 with --signal the file FILE is created; with --hold-until the editor stays open until FILE
-exists. Last the button CAPTION (default OK) is pressed; an editor still open 5 s later ends
+exists. Last the button CAPTION (default OK) is pressed; an editor still open 8 s later ends
 the request. --yes-no-cancel answers the host's yes/no/cancel questions ("Uložit změny ?")
 in order: y yes, n no, c cancel.
 )";
@@ -870,7 +870,7 @@ private:
       return;
     }
     // Pressed: an editor that stays open (a failed save) ends the request.
-    if (GetTickCount64() - stisknuto_[h] > 5000 && IsWindowEnabled(h)) {
+    if (GetTickCount64() - stisknuto_[h] > 8000 && IsWindowEnabled(h)) {
       Tisk("[Editor stayed open: " + automat::Text(h) + "]");
       hotova_.insert(h);
       PostQuitMessage(4);
