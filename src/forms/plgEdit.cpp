@@ -74,6 +74,11 @@ TfrmPlgEditor::TfrmPlgEditor(TplgAkcePrehledu& akce, std::string name)
   PanelEdit.SetAlign(ui::Align::Bottom);
   PanelEdit.SetBounds({0, 311, 398, 35});
   EditProFocusPredButtonOK.SetBounds({230, 8, 0, 21});
+  // OK and Storno at the panel's right edge.
+  ButtonOK.SetBounds({236, 5, 75, 25});
+  ButtonStorno.SetBounds({317, 5, 75, 25});
+  ButtonOK.SetAnchors(ui::akRight | ui::akTop);
+  ButtonStorno.SetAnchors(ui::akRight | ui::akTop);
   ButtonOK.SetDefault(true);
   ButtonOK.SetModalResult(ui::mrOk);
   ButtonStorno.SetCancel(true);
@@ -472,7 +477,7 @@ void TfrmPlgEditor::NactiOvladace() {
       auto* e = static_cast<ui::Edit*>(c);
       if (TplgField* f = e->dataField.empty() ? nullptr : ds.FindField(e->dataField)) {
         e->SetText(f->Text());
-        e->readOnly = !ds.CanModify();
+        e->SetReadOnly(!ds.CanModify());
       }
     } else if (c->GetKind() == ui::Control::Kind::CheckBox) {
       auto* b = static_cast<ui::CheckBox*>(c);

@@ -570,6 +570,13 @@ void Edit::SetText(std::string text) {
   }
 }
 
+void Edit::SetReadOnly(bool value) {
+  if (readOnly != value) {
+    readOnly = value;
+    Changed("ReadOnly");
+  }
+}
+
 void Edit::SetPasswordChar(std::string c) {
   if (passwordChar_ != c) {
     passwordChar_ = std::move(c);

@@ -184,6 +184,8 @@ class Edit : public Control {
 public:
   Edit(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Edit) {}
   bool readOnly = false;
+  // Read-only from now on (or no longer): the user's window follows.
+  void SetReadOnly(bool value);
   std::string dataField;
   std::string hint;
   // Shown for every character instead of the text ("*"); empty shows the text.

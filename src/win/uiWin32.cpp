@@ -1921,6 +1921,10 @@ bool OknoFormu::ZmenaVstupnihoPrvku(Control& c, HWND h, const std::string& vlast
       }
       return true;
     }
+    if (vlastnost == "ReadOnly") {
+      SendMessageW(h, EM_SETREADONLY, e.readOnly ? TRUE : FALSE, 0);
+      return true;
+    }
     if (vlastnost == "PasswordChar") {
       SendMessageW(h, EM_SETPASSWORDCHAR,
                    e.PasswordChar().empty() ? 0 : W(e.PasswordChar()).front(), 0);
