@@ -67,8 +67,9 @@ demo-windows: native windows
 	@find out/demo-windows -type f | sort
 
 # PNG pictures of every plugin window, taken from the real windows under a virtual X server:
-# the windows driven as the actions drive them, and the result list of the demo export
-# through the plugin library.
+# the windows driven as the actions drive them, the result list of the demo export through
+# the plugin library, and the test plugin's record editor (new, and read-only for a record
+# another user holds) through its library.
 screenshots: native windows
 	@rm -rf out/screenshots
 	@mkdir -p out/screenshots
@@ -76,6 +77,7 @@ screenshots: native windows
 	  "Z:$$(realpath out/screenshots | tr / '\\')" 2> >(grep -v '^X connection to' >&2)
 	@OUT_ROOT=build/windows/screenshots-demo SCREENSHOTS=out/screenshots/demo \
 	  scripts/demo-windows >/dev/null 2>&1
+	@SCREENSHOTS=out/screenshots/editor tests/windows/editor-bridge.sh >/dev/null 2>&1
 	@echo "Screenshots written under out/screenshots:"
 	@find out/screenshots -name '*.png' | sort
 

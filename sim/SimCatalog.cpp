@@ -597,6 +597,46 @@ std::vector<std::string> bracketedNames(const std::string& stored) {
 
 // ---- constraints -----------------------------------------------------------------------------
 
+// The name of the SQLite trigger that gives a column of a table its default.
+std::string defaultTrigger(const std::string& physicalTable, const std::string& column) {
+  return "[sim_default$" + physicalTable.substr(1, physicalTable.size() - 2) + "$" + column + "]";
+}
+
+// The server writes a column's default into a new row that leaves the column out. Rows the
+// plugin inserts leave out the columns it has no value for, so here a NOT NULL column (where
+// a NULL could not come in any other way) of a table this catalogue made gets its default
+// after an insert that left it empty. Constant, GETDATE() and SUSER_SNAME() defaults.
+void fillDefault(SimConnection& db, const std::string& table, const std::string& column,
+                 const std::string& stored) {
+  const std::optional<Column> c = findColumn(db, table, column);
+  const std::string t = physical(db, table);
+  if (!c || c->nullable ||
+      db.Query("SELECT 1 FROM pragma_table_info(?1) WHERE name='sim_rid'",
+               {text(t.substr(1, t.size() - 2))})
+          .rows.empty()) {
+    return;
+  }
+  std::string e = stored;
+  while (e.size() >= 2 && e.front() == '(' && e.back() == ')') {
+    e = e.substr(1, e.size() - 2);
+  }
+  static const std::regex number(R"(^-?[0-9]+(\.[0-9]+)?$)");
+  static const std::regex quoted(R"(^N?'((?:[^']|'')*)'$)");
+  std::string value;
+  if (e == "getdate()") {
+    value = "sim_getdate()";
+  } else if (e == "suser_sname()") {
+    value = "sim_login()";
+  } else if (std::regex_match(e, number) || std::regex_match(e, quoted)) {
+    value = e.front() == 'N' ? e.substr(1) : e;
+  } else {
+    return;
+  }
+  db.Exec("CREATE TRIGGER " + defaultTrigger(t, column) + " AFTER INSERT ON " + t + " WHEN NEW.[" +
+          column + "] IS NULL BEGIN UPDATE " + t + " SET [" + column + "]=" + value +
+          " WHERE sim_rid=NEW.sim_rid; END");
+}
+
 void addDefault(SimConnection& db, const std::string& table, const std::string& name,
                 const std::string& expr, const std::string& column) {
   if (!findColumn(db, table, column)) {
@@ -606,6 +646,7 @@ void addDefault(SimConnection& db, const std::string& table, const std::string& 
     throw SimError("Column already has a DEFAULT bound to it.", 1781);
   }
   addObject(db, {0, name, "D", table, ServerExpression(expr), column, "", "", 0});
+  fillDefault(db, table, column, ServerExpression(expr));
 }
 
 void checkRows(SimConnection& db, const Object& o, bool onAlter) {
@@ -737,6 +778,25 @@ void addTableConstraint(SimConnection& db, const std::string& table, const std::
 
 // ---- tables ----------------------------------------------------------------------------------
 
+// The server numbers an identity column itself: a row inserted without its value gets the
+// next number (here the row's own number, which grows the same way), and rows already there
+// get theirs when the column is added. Only the tables this catalogue made carry that number.
+void numberIdentity(SimConnection& db, const std::string& table, const std::string& column,
+                    bool rows) {
+  const std::string t = physical(db, table);
+  const std::string nazev = t.substr(1, t.size() - 2);
+  if (db.Query("SELECT 1 FROM pragma_table_info(?1) WHERE name='sim_rid'", {text(nazev)})
+          .rows.empty()) {
+    return;
+  }
+  db.Exec("CREATE TRIGGER [sim_identity$" + nazev + "$" + column + "] AFTER INSERT ON " + t +
+          " WHEN NEW.[" + column + "] IS NULL BEGIN UPDATE " + t + " SET [" + column +
+          "]=NEW.sim_rid WHERE sim_rid=NEW.sim_rid; END");
+  if (rows) {
+    db.Exec("UPDATE " + t + " SET [" + column + "]=sim_rid");
+  }
+}
+
 void addColumn(SimConnection& db, const std::string& table, const std::string& def, bool onAlter) {
   static const std::regex nameRe(R"(^(\[[^\]]+\]|[A-Za-z_@#][A-Za-z0-9_@#$]*)\s+([\s\S]*)$)");
   std::smatch m;
@@ -775,6 +835,9 @@ void addColumn(SimConnection& db, const std::string& table, const std::string& d
   }
   insertColumn(db, table, c);
   db.Exec("ALTER TABLE " + physical(db, table) + " ADD COLUMN [" + c.name + "] " + sqliteType(c));
+  if (c.identity) {
+    numberIdentity(db, table, c.name, rows);
+  }
   if (!c.defaultExpr.empty()) {
     const std::string name =
         c.defaultName.empty() ? "DF__" + table + "__" + c.name + "__sim" : c.defaultName;
@@ -818,6 +881,9 @@ void dropConstraint(SimConnection& db, const std::string& table, const std::stri
     throw SimError("'" + name + "' is not a constraint.", 3728);
   }
   db.Query("DELETE FROM sim_kat_objekty WHERE id=?1", {Variant(o.front().id)});
+  if (o.front().type == "D") {
+    db.Exec("DROP TRIGGER IF EXISTS " + defaultTrigger(physical(db, table), o.front().columns));
+  }
 }
 
 void dropColumn(SimConnection& db, const std::string& table, const std::string& column) {

@@ -199,7 +199,7 @@ bool runInsert(SimConnection& db, const std::string& normalized, SimResult& resu
 bool runDelete(SimConnection& db, const std::string& normalized, SimResult& result) {
   static const std::regex batch(
       "^DECLARE @ID INT SET @ID = (-?[0-9]+) (?:IF EXISTS\\(SELECT\\*FROM (" + kIdent +
-      ") WHERE ID=@ID AND BlokovaniEditoru IS NOT NULL\\) BEGIN RAISERROR\\((N'(?:[^']|'')*'), "
+      ") WHERE ID=@ID AND BlokovaniEditoru IS NOT NULL\\) BEGIN RAISERROR\\(N'((?:[^']|'')*)', "
       "16, 1\\) RETURN END )?DELETE (" +
       kIdent + ") WHERE ID=@ID$");
   std::smatch m;

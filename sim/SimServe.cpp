@@ -108,6 +108,11 @@ json SimServer::Answer(const json& call) {
     for (char c : call.value("answers", std::string())) {
       host_.yesNoAnswers.push_back(c == 'y');
     }
+    // Answers of the yes/no/cancel questions: y yes, n no, c cancel.
+    host_.yesNoCancelAnswers.clear();
+    for (char c : call.value("yesNoCancel", std::string())) {
+      host_.yesNoCancelAnswers.push_back(c == 'y' ? 6 : c == 'n' ? 7 : 2);
+    }
     return json{{"hr", 0}};
   }
   if (name == "Release") {

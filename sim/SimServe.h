@@ -10,7 +10,8 @@
 //   <- {"hr": -2147467259, "error": "Invalid object name 'Nic'."}
 //
 // "Request" sets what the host answers for the request to come (browse, command, current and
-// marked records, answers to questions); "Release" lets a query go; "Quit" ends the server.
+// marked records, answers to yes/no and to yes/no/cancel questions); "Release" lets a query go;
+// "Quit" ends the server.
 #pragma once
 
 #include "sim/SimHost.h"

@@ -54,10 +54,12 @@ Usage:
       Run "Export EDI" on browse 18 for the comma-separated document IDS and print the rows
       of the result list. --fail-at N makes the N-th statement of the request fail with a
       host error.
-  zalmor-sim serve DB [--import-fails]
+  zalmor-sim serve DB [--import-fails] [--user N] [--login NAME]
       Serve the host interface over DB to a host process of another platform (the bridge
       that loads the plugin library under Wine): one JSON call per line on standard input,
-      one JSON answer per line on standard output.
+      one JSON answer per line on standard output. --user and --login make it the host of
+      another user (default user number 1, login zalmor): two servers on one DB are two
+      users working at the same time.
   zalmor-sim sql DB STATEMENT
       Run one statement through the host's statement router and print its rows.
   zalmor-sim schema DB
@@ -338,6 +340,18 @@ int cmdServe(const Options& o) {
   }
   zsim::SimHost host(openDb(o));
   host.importResult = o.importFails ? 0 : 1;
+  if (auto it = o.values.find("user"); it != o.values.end()) {
+    host.userNumber = toInt(it->second, "--user");
+    if (host.userNumber < 1) {
+      throw UsageError("--user takes a user number from 1");
+    }
+  }
+  if (auto it = o.values.find("login"); it != o.values.end()) {
+    if (it->second.empty()) {
+      throw UsageError("--login takes a login name");
+    }
+    host.Db().Session().login = it->second;
+  }
   zsim::SimServer server(host);
   return server.Serve(std::cin, std::cout);
 }

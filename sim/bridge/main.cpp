@@ -4,8 +4,9 @@
 // simulated host's server (`zalmor-sim serve DB`, JSON lines on this program's standard
 // input and output), sends one request by browse and command number, and plays the user:
 // it reads the plugin's windows of its thread with window messages (captions, list-view
-// rows, status-bar panels, progress), prints what it saw on standard error and presses their
-// buttons. With --screenshots DIR it also writes a PNG of every window it saw.
+// rows, status-bar panels, progress, a record editor's fields), prints what it saw on standard
+// error, types into fields, clicks check boxes and tabs and presses buttons. With
+// --screenshots DIR it also writes a PNG of every window it saw.
 #include "VariantJson.h"
 #include "hostapi/ddPlugin_TLB.h"
 #include "platform/comobject.h"
@@ -13,6 +14,8 @@
 #include "uiAutomat.h"
 
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -24,6 +27,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -38,7 +42,9 @@ const char* const kHelp =
 Usage (standard input and output connected to zalmor-sim serve DB):
   zalmor-bridge.exe --dll PATH --browse N --command N [--current ID] [--marked IDS]
                     [--table NAME] [--answers yn...] [--default-no] [--screenshots DIR]
-                    [--progid NAME] [--uncheck TEXT]
+                    [--progid NAME] [--uncheck TEXT] [--yes-no-cancel ync...]
+                    [--set LABEL=TEXT]... [--check CAPTION]... [--tab CAPTION]...
+                    [--press CAPTION] [--signal FILE] [--hold-until FILE]
 
 The library is registered with regsvr32 and its object created by the ProgID (default
 PlugKelbar25DESADV.KO). What the host shows and the plugin's windows are printed on standard
@@ -48,6 +54,16 @@ its first button when it waits for the user; an alteration window that waits for
 Alt+C (its check boxes), a click on the check box of the node TEXT when --uncheck names one,
 and its first button; a window that stopped at a failure is closed with its last button.
 Windows that run by themselves (a silent installation) are only read.
+
+A record editor is read (caption, tabs, every label with the text of its field, check boxes,
+the buttons offered) and photographed (editor.png); then --set, --check and --tab act in the
+order given: the field beside the label LABEL gets TEXT as if typed over its text (not when
+it is read-only), the check box CAPTION is clicked, the tab CAPTION (with or without its page
+number) is clicked. After the steps the editor is photographed again (editor-filled.png);
+with --signal the file FILE is created; with --hold-until the editor stays open until FILE
+exists. Last the button CAPTION (default OK) is pressed; an editor still open 8 s later ends
+the request. --yes-no-cancel answers the host's yes/no/cancel questions ("Uložit změny ?")
+in order: y yes, n no, c cancel.
 )";
 
 void Tisk(const std::string& text) {
@@ -395,6 +411,9 @@ public:
         OAplikaci(h);
       } else if (trida == "PlgForm" && HeslovePole(h)) {
         Preklady(h);
+      } else if (trida == "PlgForm" && automat::Potomek(h, "SysTabControl32") != nullptr &&
+                 automat::Potomek(h, "SysListView32") == nullptr) {
+        Editor(h);
       } else if (trida == "PlgForm" && automat::Potomek(h, "SysListView32") == nullptr) {
         Instalace(h);
       } else if (trida == "PlgForm") {
@@ -624,11 +643,251 @@ private:
     }
   }
 
+  // ---- The record editor ----
+
+  // A label's text as the user reads it: without the accelerator mark and the colon.
+  static std::string Popisek(const std::string& text) {
+    std::string t;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '&' && i + 1 < text.size()) {
+        ++i;
+      }
+      t += text[i];
+    }
+    while (!t.empty() && (t.back() == ':' || t.back() == ' ')) {
+      t.pop_back();
+    }
+    return t;
+  }
+
+  static bool JeZaskrtavatko(HWND b) {
+    const auto styl = GetWindowLongPtrW(b, GWL_STYLE) & BS_TYPEMASK;
+    return styl == BS_CHECKBOX || styl == BS_AUTOCHECKBOX || styl == BS_3STATE ||
+           styl == BS_AUTO3STATE;
+  }
+
+  // The labels of the editor with the field each names, as the user sees it: the nearest
+  // edit of the label's page on its row to the right of it.
+  static std::vector<std::pair<std::string, HWND>> PoleEditoru(HWND h) {
+    std::vector<std::pair<std::string, HWND>> pole;
+    const std::vector<HWND> edity = automat::Potomci(h, "Edit");
+    for (HWND l : automat::Potomci(h, "Static")) {
+      const std::string text = automat::Text(l);
+      if (text.empty()) {
+        continue;
+      }
+      RECT rl;
+      GetWindowRect(l, &rl);
+      const LONG stred = (rl.top + rl.bottom) / 2;
+      HWND nejblizsi = nullptr;
+      LONG vzdalenost = 0;
+      for (HWND e : edity) {
+        RECT re;
+        GetWindowRect(e, &re);
+        if (GetParent(e) != GetParent(l) || re.left < rl.right - 1 || stred < re.top ||
+            stred > re.bottom || re.right == re.left) {
+          continue;
+        }
+        if (nejblizsi == nullptr || re.left - rl.right < vzdalenost) {
+          nejblizsi = e;
+          vzdalenost = re.left - rl.right;
+        }
+      }
+      if (nejblizsi != nullptr) {
+        pole.emplace_back(Popisek(text), nejblizsi);
+      }
+    }
+    // In reading order: page by page (as the windows were made), row by row.
+    std::reverse(pole.begin(), pole.end());
+    std::vector<HWND> stranky;
+    for (const auto& p : pole) {
+      if (std::find(stranky.begin(), stranky.end(), GetParent(p.second)) == stranky.end()) {
+        stranky.push_back(GetParent(p.second));
+      }
+    }
+    auto klic = [&](const std::pair<std::string, HWND>& p) {
+      RECT r;
+      GetWindowRect(p.second, &r);
+      const auto s = std::find(stranky.begin(), stranky.end(), GetParent(p.second));
+      return std::make_tuple(s - stranky.begin(), r.top, r.left);
+    };
+    std::stable_sort(pole.begin(), pole.end(),
+                     [&](const auto& a, const auto& b) { return klic(a) < klic(b); });
+    return pole;
+  }
+
+  static std::vector<std::string> Zalozky(HWND zalozky) {
+    std::vector<std::string> out;
+    const auto pocet = SendMessageW(zalozky, TCM_GETITEMCOUNT, 0, 0);
+    for (int i = 0; i < pocet; ++i) {
+      wchar_t buf[256] = {};
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = buf;
+      item.cchTextMax = 256;
+      SendMessageW(zalozky, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+      out.push_back(Popisek(U(buf)));
+    }
+    return out;
+  }
+
+  void CtiEditor(HWND h) {
+    Tisk("[Editor " + automat::Text(h) + "]");
+    if (HWND zalozky = automat::Potomek(h, "SysTabControl32")) {
+      const auto vybrana = SendMessageW(zalozky, TCM_GETCURSEL, 0, 0);
+      std::string radek;
+      const std::vector<std::string> z = Zalozky(zalozky);
+      for (std::size_t i = 0; i < z.size(); ++i) {
+        radek += static_cast<LRESULT>(i) == vybrana ? " [" + z[i] + "]" : " " + z[i];
+      }
+      Tisk("  tabs:" + radek);
+    }
+    for (const auto& [popisek, pole] : PoleEditoru(h)) {
+      const bool jenCteni = (GetWindowLongPtrW(pole, GWL_STYLE) & ES_READONLY) != 0;
+      Tisk("  " + popisek + ": " + automat::Text(pole) + (jenCteni ? " (read-only)" : ""));
+    }
+    std::string tlacitka;
+    for (HWND b : automat::Potomci(h, "Button")) {
+      if (JeZaskrtavatko(b)) {
+        const bool zaskrtnuto = SendMessageW(b, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        Tisk(std::string("  [") + (zaskrtnuto ? "x" : " ") + "] " + Popisek(automat::Text(b)));
+      } else if (IsWindowVisible(b) && !automat::Text(b).empty()) {
+        tlacitka += " <" + automat::Text(b) + ">";
+      }
+    }
+    Tisk("  buttons:" + tlacitka);
+  }
+
+  // One step of the user in the editor; false when it cannot be done.
+  bool KrokEditoru(HWND h, const std::pair<std::string, std::string>& krok) {
+    const auto& [druh, hodnota] = krok;
+    if (druh == "set") {
+      const std::size_t rovnitko = hodnota.find('=');
+      const std::string popisek = hodnota.substr(0, rovnitko);
+      const std::string text = rovnitko == std::string::npos ? "" : hodnota.substr(rovnitko + 1);
+      for (const auto& [p, pole] : PoleEditoru(h)) {
+        if (p == popisek) {
+          if ((GetWindowLongPtrW(pole, GWL_STYLE) & ES_READONLY) != 0) {
+            Tisk("  " + popisek + " is read-only: nothing typed");
+            return false;
+          }
+          // Typed over the whole text, as a user selecting it first.
+          SendMessageW(pole, EM_SETSEL, 0, -1);
+          const std::wstring w = W(text);
+          SendMessageW(pole, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(w.c_str()));
+          Tisk("  set " + popisek + ": " + automat::Text(pole));
+          return true;
+        }
+      }
+    } else if (druh == "check") {
+      for (HWND b : automat::Potomci(h, "Button")) {
+        if (JeZaskrtavatko(b) && Popisek(automat::Text(b)) == hodnota) {
+          automat::Stiskni(b);
+          Tisk("  click " + hodnota);
+          return true;
+        }
+      }
+    } else if (druh == "tab") {
+      HWND zalozky = automat::Potomek(h, "SysTabControl32");
+      const std::vector<std::string> z = Zalozky(zalozky);
+      for (std::size_t i = 0; i < z.size(); ++i) {
+        // A tab is named by its caption, with or without the page number before it.
+        const std::size_t pomlcka = z[i].find(" - ");
+        if (z[i] == hodnota ||
+            (pomlcka != std::string::npos && z[i].substr(pomlcka + 3) == hodnota)) {
+          RECT r{};
+          SendMessageW(zalozky, TCM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+          const LPARAM bod = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+          PostMessageW(zalozky, WM_LBUTTONDOWN, MK_LBUTTON, bod);
+          PostMessageW(zalozky, WM_LBUTTONUP, 0, bod);
+          Tisk("  tab " + z[i]);
+          return true;
+        }
+      }
+    }
+    Tisk("  cannot " + druh + " " + hodnota);
+    return false;
+  }
+
+  static bool Existuje(const std::wstring& soubor) {
+    return GetFileAttributesW(soubor.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  // A record editor: read and photographed once it takes input, then the steps asked for,
+  // one a turn, the optional hold, and the closing button.
+  void Editor(HWND h) {
+    int& faze = faze_[h];
+    if (faze == 0) {
+      if (!IsWindowEnabled(h) || PoleEditoru(h).empty()) {
+        return;
+      }
+      ++editoru_;
+      CtiEditor(h);
+      Snimek(h, editoru_ == 1 ? "editor" : "editor-" + std::to_string(editoru_));
+      faze = 1;
+      return;
+    }
+    const std::size_t krok = static_cast<std::size_t>(faze - 1);
+    if (krok < krokyEditoru_.size()) {
+      if (IsWindowEnabled(h)) {
+        KrokEditoru(h, krokyEditoru_[krok]);
+        ++faze;
+      }
+      return;
+    }
+    if (krok == krokyEditoru_.size()) {
+      if (!signal_.empty()) {
+        HANDLE f = CreateFileW(signal_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (f != INVALID_HANDLE_VALUE) {
+          CloseHandle(f);
+        }
+      }
+      ++faze;
+      return;
+    }
+    if (krok == krokyEditoru_.size() + 1) {
+      if (!drzet_.empty() && !Existuje(drzet_)) {
+        return; // held open for someone else
+      }
+      if (!IsWindowEnabled(h)) {
+        return;
+      }
+      if (!krokyEditoru_.empty()) {
+        Snimek(h,
+               editoru_ == 1 ? "editor-filled" : "editor-" + std::to_string(editoru_) + "-filled");
+      }
+      HWND tlacitko = automat::Tlacitko(h, stisknout_);
+      if (tlacitko == nullptr || !IsWindowVisible(tlacitko)) {
+        Tisk("  <" + stisknout_ + "> is not offered: closed");
+        PostMessageW(h, WM_CLOSE, 0, 0);
+      } else {
+        Tisk("  <" + automat::Text(tlacitko) + ">");
+        automat::Stiskni(tlacitko);
+      }
+      stisknuto_[h] = GetTickCount64();
+      ++faze;
+      return;
+    }
+    // Pressed: an editor that stays open (a failed save) ends the request.
+    if (GetTickCount64() - stisknuto_[h] > 8000 && IsWindowEnabled(h)) {
+      Tisk("[Editor stayed open: " + automat::Text(h) + "]");
+      hotova_.insert(h);
+      PostQuitMessage(4);
+    }
+  }
+
 public:
   std::string odskrtnout_;
+  std::vector<std::pair<std::string, std::string>> krokyEditoru_;
+  std::string stisknout_ = "OK";
+  std::wstring signal_;
+  std::wstring drzet_;
 
 private:
   std::map<HWND, int> faze_;
+  std::map<HWND, ULONGLONG> stisknuto_;
+  int editoru_ = 0;
   int alteraci_ = 0;
   HWND hostitel_;
   std::optional<std::wstring> snimky_;
@@ -641,6 +900,8 @@ private:
 
 struct Volby {
   std::map<std::string, std::string> hodnoty;
+  // The user's steps in a record editor, in the order given: set, check, tab.
+  std::vector<std::pair<std::string, std::string>> kroky;
   bool defaultNo = false;
 };
 
@@ -650,6 +911,8 @@ Volby Rozeber(int argc, wchar_t** argv) {
     const std::string a = U(argv[i]);
     if (a == "--default-no") {
       v.defaultNo = true;
+    } else if ((a == "--set" || a == "--check" || a == "--tab") && i + 1 < argc) {
+      v.kroky.emplace_back(a.substr(2), U(argv[++i]));
     } else if (a.rfind("--", 0) == 0 && i + 1 < argc) {
       v.hodnoty[a.substr(2)] = U(argv[++i]);
     } else {
@@ -732,6 +995,9 @@ int Spust(const Volby& v) {
       request[k] = v.hodnoty.at(k);
     }
   }
+  if (v.hodnoty.count("yes-no-cancel")) {
+    request["yesNoCancel"] = v.hodnoty.at("yes-no-cancel");
+  }
   Sim().Volej(request);
 
   std::optional<std::wstring> snimky;
@@ -741,6 +1007,16 @@ int Spust(const Volby& v) {
   Uzivatel uzivatel(host.okno, snimky);
   if (v.hodnoty.count("uncheck")) {
     uzivatel.odskrtnout_ = v.hodnoty.at("uncheck");
+  }
+  uzivatel.krokyEditoru_ = v.kroky;
+  if (v.hodnoty.count("press")) {
+    uzivatel.stisknout_ = v.hodnoty.at("press");
+  }
+  if (v.hodnoty.count("signal")) {
+    uzivatel.signal_ = W(v.hodnoty.at("signal"));
+  }
+  if (v.hodnoty.count("hold-until")) {
+    uzivatel.drzet_ = W(v.hodnoty.at("hold-until"));
   }
   // The user watches for as long as a request may take.
   automat::Hrac hrac([&] { return uzivatel.Tah(); }, 50, 10 * 60 * 1000);

@@ -14,6 +14,7 @@
 #include "install/plgAlter.h"
 #include "install/plgAutoImp.h"
 #include "install/plgInstalace.h"
+#include "platform/library.h"
 #include "ui/plgUI.h"
 #include "uiAutomat.h"
 #include "win/uiWin32.h"
@@ -89,22 +90,40 @@ void Instalace() {
   toolkit.HideForm(okno);
 }
 
-// The about dialog on each of its pages (its list is filled only for a real host).
+// The about dialog on each of its shown pages, filled for a host of this screenshot program:
+// a recent host on SQL Server 2016 with the plugin installed completely, the library where a
+// customer's host keeps its plugins.
 void OProgramu() {
-  plg::ui::Toolkit& toolkit = plg::ui::AktualniToolkit();
+  plgtest::RecordingZalmor host;
+  host.hostVersion = 0x0000'0300'2025'0410LL;
+  host.sqlServerVersion = 0x0D000000;
+  host.answer = [](const std::string&) {
+    return plgtest::FakeResult{{"Verze", "ZmenyOK"},
+                               {{plg::Variant("020020261102"), plg::Variant(1)}}};
+  };
+  plg::NastavCestuModulu("C:\\Zalmor\\Plugins\\PlugKelbar25DESADV.dll");
   plg::TfrmAbout okno;
-  toolkit.ShowForm(okno);
-  HWND h = plg::ui::OknoFormulare(okno);
-  const std::pair<plg::ui::TabSheet*, const char*> stranky[] = {
-      {&okno.tsInfo, "about"},
-      {&okno.tsLogo, "about-logo"},
-      {&okno.tsTechPopis, "about-description"},
-      {&okno.tsHistorieVerzi, "about-history"}};
-  for (const auto& [stranka, jmeno] : stranky) {
-    okno.PageControlMain.SetActivePage(stranka);
-    Snimek(h, jmeno);
-  }
-  toolkit.HideForm(okno);
+  automat::Hrac hrac([&] {
+    HWND h = plg::ui::OknoFormulare(okno);
+    if (h == nullptr || !IsWindowVisible(h)) {
+      return true;
+    }
+    const std::pair<plg::ui::TabSheet*, const char*> stranky[] = {
+        {&okno.tsInfo, "about"},
+        {&okno.tsLogo, "about-logo"},
+        {&okno.tsTechPopis, "about-description"},
+        {&okno.tsHistorieVerzi, "about-history"}};
+    for (const auto& [stranka, jmeno] : stranky) {
+      if (stranka->tabVisible) {
+        okno.PageControlMain.SetActivePage(stranka);
+        Snimek(h, jmeno);
+      }
+    }
+    okno.SetModalResult(plg::ui::mrOk);
+    return false;
+  });
+  okno.ShowModalEx(plg::Zalmor(&host));
+  plg::NastavCestuModulu({});
 }
 
 // The translations window for a download (with its folder), as it opens and with the password

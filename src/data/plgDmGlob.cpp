@@ -20,8 +20,9 @@ std::vector<std::string> VsechnyIkony() {
 } // namespace
 
 const std::vector<std::string>& plgVlastniIkony() {
-  static const std::vector<std::string> ikony = {
-      "predchozi", "dalsi", "akce", "ok", "storno", "novy", "oprava", "smazat", "tlacitko3tecky"};
+  static const std::vector<std::string> ikony = {"predchozi",      "dalsi",  "akce",   "ok",
+                                                 "storno",         "novy",   "oprava", "smazat",
+                                                 "tlacitko3tecky", "plugin", "info"};
   return ikony;
 }
 

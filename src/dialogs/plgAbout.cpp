@@ -1,6 +1,7 @@
 #include "dialogs/plgAbout.h"
 
 #include "data/PomFunk.h"
+#include "data/plgDmGlob.h"
 #include "data/plgFormat.h"
 #include "definition/plgKonfigBase.h"
 #include "i18n/plgHlasky.h"
@@ -70,7 +71,6 @@ TfrmAbout::TfrmAbout() : TfrmPlgPredek("TfrmAbout") {
     page->SetBounds({4, 24, 700, 442});
   }
   PaintBoxInfo.SetBounds({30, 20, 32, 32});
-  PaintBoxInfo.pictureName = "info";
   LV_Info.SetBounds({95, 20, 593, 405});
   LV_Info.SetAnchors(ui::akLeft | ui::akTop | ui::akRight | ui::akBottom);
   LV_Info.gridLines = true;
@@ -106,6 +106,10 @@ TfrmAbout::TfrmAbout() : TfrmPlgPredek("TfrmAbout") {
 
   // FormCreate.
   LV_Info.font.name = plgNahradPismo(LV_Info.font.name);
+  // PaintBoxInfoPaint: the information icon of the plugin's 32 × 32 list.
+  TDataModuleGlobPLG& ikony = plgDataModulGlob();
+  PaintBoxInfo.images = &ikony.ImageList32_32;
+  PaintBoxInfo.imageIndex = ikony.Index("info");
   bCopy.SetCaption(plgHlaska(50));
   tsInfo.SetCaption("1 - " + plgHlaska(97));
   tsLogo.SetCaption("2 - " + plgHlaska(116));

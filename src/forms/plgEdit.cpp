@@ -80,8 +80,8 @@ TfrmPlgEditor::TfrmPlgEditor(TplgAkcePrehledu& akce, std::string name)
   PanelEdit.SetBounds({0, 311, 398, 35});
   // OK and Storno at the panel's right end, the zero-width edit just before OK.
   EditProFocusPredButtonOK.SetBounds({230, 8, 0, 21});
-  ButtonOK.SetBounds({235, 5, 75, 25});
-  ButtonStorno.SetBounds({316, 5, 75, 25});
+  ButtonOK.SetBounds({236, 5, 75, 25});
+  ButtonStorno.SetBounds({317, 5, 75, 25});
   for (ui::Control* c :
        {static_cast<ui::Control*>(&EditProFocusPredButtonOK), static_cast<ui::Control*>(&ButtonOK),
         static_cast<ui::Control*>(&ButtonStorno)}) {
@@ -497,7 +497,7 @@ void TfrmPlgEditor::NactiOvladace() {
       auto* e = static_cast<ui::Edit*>(c);
       if (TplgField* f = e->dataField.empty() ? nullptr : ds.FindField(e->dataField)) {
         e->SetText(f->Text());
-        e->readOnly = !ds.CanModify();
+        e->SetReadOnly(!ds.CanModify());
       }
     } else if (c->GetKind() == ui::Control::Kind::CheckBox) {
       auto* b = static_cast<ui::CheckBox*>(c);

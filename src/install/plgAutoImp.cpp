@@ -2,6 +2,7 @@
 
 #include "data/PomFunk.h"
 #include "data/PomFunkPlg.h"
+#include "data/plgDmGlob.h"
 #include "data/plgFormat.h"
 #include "definition/plgKonfigBase.h"
 #include "i18n/plgHlasky.h"
@@ -71,7 +72,6 @@ TfrmPlgAutoImport::TfrmPlgAutoImport(const Zalmor& zalmor, int legislativa)
   SetBounds({0, 0, 456, 279});
   borderIcons = biSystemMenu;
   Ikona.SetBounds({16, 8, 32, 32});
-  Ikona.pictureName = "plugin";
   lbInfo.SetBounds({64, 8, 360, 96});
   lbInfo.wordWrap = true;
   Bevel1.SetBounds({8, 112, 424, 2});
@@ -97,6 +97,11 @@ TfrmPlgAutoImport::TfrmPlgAutoImport(const Zalmor& zalmor, int legislativa)
   chbTiskForm.SetCaption(plgHlaska(45));
   chbFiltry.SetCaption(plgHlaska(46));
   chbOpisy.SetCaption(plgHlaska(47));
+  ui::AktualniToolkit().BringToFront(*this);
+  // FormPaint: the plugin's icon at 16, 8.
+  TDataModuleGlobPLG& ikony = plgDataModulGlob();
+  Ikona.images = &ikony.ImageList32_32;
+  Ikona.imageIndex = ikony.Index("plugin");
 }
 
 TfrmPlgAutoImport::~TfrmPlgAutoImport() {

@@ -7,6 +7,7 @@
 #include "definition/plgKontrola.h"
 #include "i18n/plgHlasky.h"
 #include "install/plgAutoImp.h"
+#include "install/plgInstalaceLogo.h"
 #include "install/plgTabulky.h"
 #include "platform/exceptions.h"
 #include "platform/scopeguard.h"
@@ -24,6 +25,9 @@ namespace {
 constexpr int kWmSpust = 0x0400 + 100;
 
 constexpr int kMaxKroku = 12;
+
+// Space between the title and the logo, and between the logo and the step label.
+constexpr int kOkrajLoga = 12;
 
 constexpr std::string_view kDotazVerzeVDB =
     "IF EXISTS(SELECT*FROM TabPluginInfo WHERE NazevSys=%s)\r"
@@ -170,10 +174,11 @@ std::string plgSkriptTriggeryPo() {
 // ---- The window ----
 
 TfrmInstalace::TfrmInstalace(bool ticha) : ui::Form("frmInstalace"), FTicha(ticha) {
+  // No caption bar and no frame: the window is the white panel; the buttons need 165 pixels of
+  // its height and a margin below them.
+  borderStyle = BorderStyle::None;
   borderIcons = biSystemMenu;
-  // The frame and the title bar take about 36 pixels of the height; the buttons need 165 and
-  // a margin below them.
-  SetBounds({0, 0, 360, 216});
+  SetBounds({0, 0, 350, 180});
   centerOnScreen = true;
   PanelPodklad.SetAlign(ui::Align::Client);
   PanelPodklad.SetBounds({0, 0, 350, 180});
@@ -186,13 +191,14 @@ TfrmInstalace::TfrmInstalace(bool ticha) : ui::Form("frmInstalace"), FTicha(tich
   bOK.font = {"MS Sans Serif", 13, false};
   bStorno.font = {"MS Sans Serif", 13, false};
   PanelProcPruh.lowered = true;
-  PanelProcPruh.SetBounds({16, 100, 328, 22});
-  ProcPruh.SetBounds({2, 2, 324, 18});
-  LabelPrihlaseni.SetBounds({16, 16, 328, 16});
-  LabelCoTestuji.SetBounds({16, 76, 328, 16});
+  PanelProcPruh.SetBounds({16, 100, 318, 22});
+  ProcPruh.SetBounds({2, 2, 314, 18});
+  LabelPrihlaseni.SetBounds({16, 16, 318, 16});
+  LabelCoTestuji.SetBounds({16, 76, 318, 16});
   bOK.SetBounds({98, 140, 75, 25});
   bStorno.SetBounds({186, 140, 75, 25});
   ImageLogo.SetBounds({16, 36, 0, 0});
+  ImageLogo.SetData(plgLogoInstalace());
 
   // FormCreate.
   ui::Toolkit& toolkit = ui::AktualniToolkit();
@@ -251,24 +257,32 @@ void TfrmInstalace::RozvrhniOkno() {
       {panel.left, LabelPrihlaseni.Bounds().top, panel.width, LabelPrihlaseni.Bounds().height});
   LabelCoTestuji.SetBounds(
       {panel.left, LabelCoTestuji.Bounds().top, panel.width, LabelCoTestuji.Bounds().height});
-  // The buttons stay in the middle of the widened window (the frame takes about 10 pixels).
+  // The buttons stay in the middle of the widened window.
   ui::Rect ok = bOK.Bounds();
   ui::Rect storno = bStorno.Bounds();
   const int mezera = storno.left - ok.left - ok.width;
-  ok.left = (okno.width - 10 - ok.width - mezera - storno.width) / 2;
+  ok.left = (okno.width - ok.width - mezera - storno.width) / 2;
   storno.left = ok.left + ok.width + mezera;
   bOK.SetBounds(ok);
   bStorno.SetBounds(storno);
+  // The logo, centred, sits under the title with the same margin above and below it; the step
+  // label, the gauge and the buttons move down to make room and the window grows with them.
   ui::Rect logo = ImageLogo.Bounds();
-  logo.left = (okno.width - logo.width) / 2;
+  logo.left = panel.left + (panel.width - logo.width) / 2;
+  logo.top = LabelPrihlaseni.Bounds().top + LabelPrihlaseni.Bounds().height + kOkrajLoga;
   ImageLogo.SetBounds(logo);
-  const int pod = LabelPrihlaseni.Bounds().top + LabelPrihlaseni.Bounds().height;
-  const int okraj = std::max(0, (panel.top - pod - logo.height) / 2);
-  logo.top = pod + okraj;
-  ImageLogo.SetBounds(logo);
+  const int posun = std::max(0, logo.top + logo.height + kOkrajLoga - LabelCoTestuji.Bounds().top);
+  for (ui::Control* c :
+       std::initializer_list<ui::Control*>{&LabelCoTestuji, &PanelProcPruh, &bOK, &bStorno}) {
+    ui::Rect r = c->Bounds();
+    r.top += posun;
+    c->SetBounds(r);
+  }
+  okno.height += posun;
+  PanelPodklad.SetBounds({0, 0, okno.width, okno.height});
   SetBounds(okno);
-  minWidth = okno.width;
-  minHeight = okno.height;
+  minWidth = maxWidth = okno.width;
+  minHeight = maxHeight = okno.height;
 }
 
 void TfrmInstalace::PridejKrok(TplgTxt nazev, TplgJednaKontrola akce) {

@@ -47,6 +47,7 @@ enum ModalResult : int {
 };
 
 // Key codes used by handlers.
+inline constexpr int VK_RETURN_KEY = 13;
 inline constexpr int VK_ESCAPE_KEY = 27;
 inline constexpr int VK_ADD_KEY = 107; // numeric-keypad plus
 
@@ -185,6 +186,8 @@ public:
   bool readOnly = false;
   // The height follows the font (the renderer measures it).
   bool autoSize = true;
+  // Read-only from now on (or no longer): the user's window follows.
+  void SetReadOnly(bool value);
   std::string dataField;
   std::string hint;
   // Shown for every character instead of the text ("*"); empty shows the text.
@@ -208,6 +211,8 @@ public:
   bool buttonVisible = true;
   // The user's click on the button.
   void ButtonClick();
+  // A key pressed in the edit: Ctrl+Enter presses the button. True when it did.
+  bool KeyDown(int key, unsigned shift);
   std::function<void()> OnButtonClick;
 };
 
@@ -275,13 +280,17 @@ public:
   std::uint32_t color = 0xFFFFFF; // 0xRRGGBB
 };
 
-// A picture: encoded image data (empty = nothing shown).
+// A picture: encoded image data (empty = nothing shown). With autoSize, the data of a Windows
+// bitmap file gives the control its size.
 class Image : public Control {
 public:
   Image(Control* parent, std::string name) : Control(parent, std::move(name), Kind::Image) {}
   bool autoSize = true;
   bool transparent = true;
-  // A picture of the renderer's own set ("info", "plugin") shown when there is no data.
+  // The picture of an image list shown when there is no data (drawn in the list's size).
+  const ImageList* images = nullptr;
+  int imageIndex = -1;
+  // A picture of the renderer's own set ("info", "plugin") shown when there is neither.
   std::string pictureName;
   const std::string& Data() const { return data_; }
   void SetData(std::string data);
@@ -695,6 +704,11 @@ public:
   // Scroll bars when controls lie outside the client area (the renderer never scrolls).
   bool autoScroll = false;
   unsigned borderIcons = biSystemMenu | biMinimize | biMaximize;
+  // Sizeable: a caption bar and a frame around the client area; None: the window is its
+  // client area, without caption bar or frame (the border icons then only give the system
+  // menu of the keyboard).
+  enum class BorderStyle { Sizeable, None };
+  BorderStyle borderStyle = BorderStyle::Sizeable;
   int GetModalResult() const { return modalResult_; }
   void SetModalResult(int r) { modalResult_ = r; }
 

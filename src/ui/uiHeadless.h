@@ -42,6 +42,8 @@ public:
   // The clipboard's text and how often it was set.
   std::string clipboard;
   int clipboardSets = 0;
+  // Forms asked to come to the foreground, by name, in order.
+  std::vector<std::string> broughtToFront;
   // Paths opened through the shell.
   std::vector<std::string> shellOpened;
   // Answers to folder pickers in order (nothing = cancel); when none is left, cancel.
@@ -70,6 +72,7 @@ public:
   void FormDestroyed(Form& form) override;
   void RepaintAll() override { ++repaintAllCount; }
   Rect WorkArea(const Form&) const override { return workArea; }
+  void BringToFront(Form& form) override { broughtToFront.push_back(form.Name()); }
   void TerminateApplication() override { terminated = true; }
   void MinimizeApplication() override { ++applicationMinimized; }
   bool FontInstalled(const std::string& name) const override;

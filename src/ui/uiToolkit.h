@@ -64,6 +64,9 @@ public:
   virtual void RepaintAll() = 0;
   // Work area of the form's monitor (of the screen when it has none).
   virtual Rect WorkArea(const Form& form) const = 0;
+  // Brings the form's window to the foreground above the other windows, or, while it is not
+  // shown yet, as soon as it is shown.
+  virtual void BringToFront(Form& form) = 0;
   // Ends the application once the current request has returned (the host process exits).
   virtual void TerminateApplication() {}
   // Enables the application's main window (the host's) and minimizes it: the whole host

@@ -10,9 +10,11 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -187,9 +189,14 @@ bool KresliObrazekStromu(HDC dc, const std::string& name, int s) {
     Ellipse(dc, 1, 1, s - 1, s - 2);
     SelectObject(dc, ob);
     DeleteObject(b);
-    const COLORREF c = name == "info" ? RGB(255, 255, 255) : RGB(80, 80, 80);
-    cara(s / 2, 6, s / 2, 11, c);
-    cara(s / 2, 4, s / 2, 5, c);
+    // The letter i, its strokes as thick as the picture is large.
+    const int m = std::max(1, s / 16);
+    HBRUSH c = CreateSolidBrush(name == "info" ? RGB(255, 255, 255) : RGB(80, 80, 80));
+    const RECT tecka{s / 2 - m, 3 * m, s / 2 + m, 5 * m};
+    const RECT dricek{s / 2 - m, 6 * m, s / 2 + m, 12 * m};
+    FillRect(dc, &tecka, c);
+    FillRect(dc, &dricek, c);
+    DeleteObject(c);
   } else if (name == "akce") {
     HBRUSH b = CreateSolidBrush(RGB(230, 120, 30));
     HGDIOBJ ob = SelectObject(dc, b);
@@ -501,14 +508,15 @@ void OknoFormu::Vytvor() {
     return Rect{MulDiv(r.left, dpi, 96), MulDiv(r.top, dpi, 96), MulDiv(r.width, dpi, 96),
                 MulDiv(r.height, dpi, 96)};
   };
-  DWORD styl = WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN;
+  const bool bezRamu = form_.borderStyle == Form::BorderStyle::None;
+  DWORD styl = bezRamu ? WS_POPUP | WS_CLIPCHILDREN : WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN;
   if (form_.borderIcons & Form::biSystemMenu) {
     styl |= WS_SYSMENU;
   }
-  if (form_.borderIcons & Form::biMinimize) {
+  if ((form_.borderIcons & Form::biMinimize) && !bezRamu) {
     styl |= WS_MINIMIZEBOX;
   }
-  if (form_.borderIcons & Form::biMaximize) {
+  if ((form_.borderIcons & Form::biMaximize) && !bezRamu) {
     styl |= WS_MAXIMIZEBOX;
   }
   Rect b = merit(form_.Bounds());
@@ -535,8 +543,10 @@ void OknoFormu::Vytvor() {
     SendMessageW(hwnd, WM_SETICON, ICON_BIG, h);
     SendMessageW(hwnd, WM_SETICON, ICON_SMALL, h);
   }
-  navrhW = form_.clientWidth > 0 ? MulDiv(form_.clientWidth, dpi, 96) : b.width - 10;
-  navrhH = form_.clientHeight > 0 ? MulDiv(form_.clientHeight, dpi, 96) : b.height - 36;
+  navrhW =
+      form_.clientWidth > 0 ? MulDiv(form_.clientWidth, dpi, 96) : b.width - (bezRamu ? 0 : 10);
+  navrhH =
+      form_.clientHeight > 0 ? MulDiv(form_.clientHeight, dpi, 96) : b.height - (bezRamu ? 0 : 36);
 
   int id = kPrvniId;
   for (Control* c : form_.AllControls()) {
@@ -580,6 +590,9 @@ void OknoFormu::Vytvor() {
       }
       if (lv->doubleBuffered) {
         ex |= LVS_EX_DOUBLEBUFFER;
+      }
+      if (lv->gridLines) {
+        ex |= LVS_EX_GRIDLINES;
       }
       SendMessageW(h, LVM_SETEXTENDEDLISTVIEWSTYLE, ex, ex);
       if (lv->smallImages != nullptr) {
@@ -1402,6 +1415,36 @@ HWND OknoFormu::VytvorKontejnerovyPrvek(Control& c, HWND rodic, HMENU menu, DWOR
   return h;
 }
 
+// A transparent picture: where it has the colour of its bottom-left pixel, the background
+// shows instead.
+void Pruhledne(HBITMAP bmp, COLORREF pozadi) {
+  BITMAP b{};
+  if (GetObjectW(bmp, sizeof b, &b) == 0 || b.bmWidth <= 0 || b.bmHeight <= 0) {
+    return;
+  }
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = b.bmWidth;
+  bi.bmiHeader.biHeight = -b.bmHeight; // rows from the top
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  std::vector<std::uint32_t> body(static_cast<std::size_t>(b.bmWidth) * b.bmHeight);
+  HDC dc = GetDC(nullptr);
+  if (GetDIBits(dc, bmp, 0, b.bmHeight, body.data(), &bi, DIB_RGB_COLORS) == b.bmHeight) {
+    const std::uint32_t klic = body[body.size() - b.bmWidth] & 0xFFFFFF;
+    const std::uint32_t nahrada =
+        (GetRValue(pozadi) << 16) | (GetGValue(pozadi) << 8) | GetBValue(pozadi);
+    for (std::uint32_t& bod : body) {
+      if ((bod & 0xFFFFFF) == klic) {
+        bod = nahrada;
+      }
+    }
+    SetDIBits(dc, bmp, 0, b.bmHeight, body.data(), &bi, DIB_RGB_COLORS);
+  }
+  ReleaseDC(nullptr, dc);
+}
+
 // The picture from its data: a Windows bitmap file ("BM"); other data shows nothing.
 void OknoFormu::NastavObrazek(Image& im) {
   HWND h = okna[&im];
@@ -1417,7 +1460,24 @@ void OknoFormu::NastavObrazek(Image& im) {
       novy = CreateDIBitmap(dc, &info->bmiHeader, CBM_INIT, data.data() + soubor.bfOffBits, info,
                             DIB_RGB_COLORS);
       ReleaseDC(nullptr, dc);
+      if (novy != nullptr && im.transparent) {
+        Pruhledne(novy, BarvaPanelu(im.Parent()));
+      }
     }
+  }
+  if (novy == nullptr && im.images != nullptr && im.imageIndex >= 0) {
+    // No data: the picture of its image list, in the list's size.
+    const int s = im.images->Size();
+    HDC dc = GetDC(nullptr);
+    HDC pamet = CreateCompatibleDC(dc);
+    novy = CreateCompatibleBitmap(dc, s, s);
+    HGDIOBJ puvodni = SelectObject(pamet, novy);
+    RECT plocha{0, 0, s, s};
+    FillRect(pamet, &plocha, GetSysColorBrush(COLOR_BTNFACE));
+    ImageList_Draw(Obrazky(&im, im.images), im.imageIndex, pamet, 0, 0, ILD_TRANSPARENT);
+    SelectObject(pamet, puvodni);
+    DeleteDC(pamet);
+    ReleaseDC(nullptr, dc);
   }
   if (novy == nullptr && !im.pictureName.empty()) {
     // No data: the named picture of the renderer's own set, in the control's size.
@@ -1995,6 +2055,10 @@ bool OknoFormu::ZmenaVstupnihoPrvku(Control& c, HWND h, const std::string& vlast
       }
       return true;
     }
+    if (vlastnost == "ReadOnly") {
+      SendMessageW(h, EM_SETREADONLY, e.readOnly ? TRUE : FALSE, 0);
+      return true;
+    }
     if (vlastnost == "PasswordChar") {
       SendMessageW(h, EM_SETPASSWORDCHAR,
                    e.PasswordChar().empty() ? 0 : W(e.PasswordChar()).front(), 0);
@@ -2247,6 +2311,7 @@ public:
   void RepaintAll() override;
   Rect WorkArea(const Form& form) const override;
   void TerminateApplication() override;
+  void BringToFront(Form& form) override;
   bool FontInstalled(const std::string& name) const override { return PismoNainstalovano(name); }
   void SetClipboardText(const std::string& text) override { Win32NastavSchranku(text); }
   void ShellOpen(const std::string& path) override { Win32OtevriVShellu(path); }
@@ -2289,6 +2354,8 @@ private:
   WindowSet ZakazOkna(HWND krome);
 
   std::map<const Form*, std::unique_ptr<OknoFormu>> okna_;
+  // Forms to bring to the foreground once they are shown.
+  std::set<const Form*> doPopredi_;
   std::map<WindowSet, std::vector<HWND>> zakazane_;
   WindowSet dalsiSada_ = 1;
 };
@@ -2348,10 +2415,15 @@ bool Win32ToolkitImpl::Klavesa(const MSG& msg) {
       f.KeyEscape();
       return true;
     }
-    // Enter: the focused button, else the enabled default button.
-    if (Control* c = okno->PodleOkna(msg.hwnd);
-        c != nullptr && c->GetKind() == Control::Kind::Button) {
+    // Enter: the focused button, else the enabled default button; Ctrl+Enter in a combo
+    // edit presses its button.
+    Control* c = okno->PodleOkna(msg.hwnd);
+    if (c != nullptr && c->GetKind() == Control::Kind::Button) {
       static_cast<Button*>(c)->Click();
+      return true;
+    }
+    if (auto* combo = dynamic_cast<ComboEdit*>(c);
+        combo != nullptr && GetKeyState(VK_CONTROL) < 0 && combo->KeyDown(VK_RETURN_KEY, ssCtrl)) {
       return true;
     }
     for (Control* c : f.AllControls()) {
@@ -2632,6 +2704,19 @@ void Win32ToolkitImpl::ShowForm(Form& form) {
              form.GetWindowState() == Form::WindowState::Maximized ? SW_SHOWMAXIMIZED : SW_SHOW);
   UpdateWindow(okno.hwnd);
   form.SetShowing(true);
+  if (doPopredi_.erase(&form) != 0) {
+    BringToFront(form);
+  }
+}
+
+void Win32ToolkitImpl::BringToFront(Form& form) {
+  const OknoFormu* okno = Okno(form);
+  if (okno == nullptr || !IsWindowVisible(okno->hwnd)) {
+    doPopredi_.insert(&form);
+    return;
+  }
+  SetForegroundWindow(okno->hwnd);
+  BringWindowToTop(okno->hwnd);
 }
 
 void Win32ToolkitImpl::HideForm(Form& form) {
@@ -2642,6 +2727,7 @@ void Win32ToolkitImpl::HideForm(Form& form) {
 }
 
 void Win32ToolkitImpl::FormDestroyed(Form& form) {
+  doPopredi_.erase(&form);
   auto it = okna_.find(&form);
   if (it != okna_.end()) {
     form.SetObserver(nullptr);

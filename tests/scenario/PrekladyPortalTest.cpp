@@ -79,8 +79,7 @@ protected:
   void Spust(const char* mode) {
     const fs::path portFile = dir_ / "port";
     fs::remove(portFile);
-    const std::string script =
-        (fs::path(__FILE__).parent_path() / "fixtures" / "fakeportal.py").string();
+    const std::string script = (fs::path(PLG_SCENARIO_DIR) / "fixtures" / "fakeportal.py").string();
     const std::string cert = (dir_ / "cert.pem").string();
     const std::string key = (dir_ / "key.pem").string();
     const std::string port = portFile.string();

@@ -49,6 +49,18 @@ TEST(SimCatalog, ColumnsOfATableComeWithTheirDefaultsAndUnknownDdlFails) {
   }
   EXPECT_THAT(radky, ElementsAre("ID|int|1|0|10|0|NULL", "Kod|nvarchar|0|1|10|0|NULL",
                                  "Pocet|numeric|0|0|19|6|((0))"));
+  // Rows inserted as the record editor inserts them: the identity column numbers them, a
+  // NOT NULL column left out gets its default.
+  for (const char* kod : {"a", "b"}) {
+    const zsim::SimResult id =
+        host.Run(std::string("INSERT Tabx_K(Kod)VALUES(N'") + kod + "')\rSELECT SCOPE_IDENTITY()");
+    ASSERT_EQ(id.rows.size(), 1u);
+    const zsim::SimResult radek =
+        host.Run("SELECT Kod,Pocet FROM Tabx_K WHERE ID=" + id.rows[0][0].ToStr());
+    ASSERT_EQ(radek.rows.size(), 1u);
+    EXPECT_EQ(radek.rows[0][0].ToStr(), kod);
+    EXPECT_EQ(radek.rows[0][1].ToStr(), "0");
+  }
   // The server's refusals and an unknown statement carry their texts.
   const std::pair<const char*, const char*> chyby[] = {
       {"CREATE TABLE dbo.Tabx_K(ID INT NOT NULL)", "There is already an object named 'Tabx_K'"},

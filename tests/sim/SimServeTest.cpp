@@ -13,7 +13,8 @@ using nlohmann::json;
 TEST(SimServe, AnswersHostCallsQueriesAndFailuresLineByLine) {
   zsim::SimHost host = zsim::SimHost::Fresh();
   host.Db().Insert("TabHGlob", {{"Legislativa", 4}});
-  std::istringstream in(R"({"call":"Request","browse":18,"command":5,"current":7,"answers":"n"}
+  std::istringstream in(
+      R"({"call":"Request","browse":18,"command":5,"current":7,"answers":"n","yesNoCancel":"n"}
 {"call":"GetBrowseID"}
 {"call":"GetCurrentID"}
 {"call":"OpenSQL","args":["SELECT Legislativa FROM TabHGlob"]}
@@ -26,6 +27,7 @@ TEST(SimServe, AnswersHostCallsQueriesAndFailuresLineByLine) {
 {"call":"OpenSQL","args":["SELECT * FROM TabNic"]}
 {"call":"FieldByIndex","query":1,"args":[0]}
 not json
+{"call":"AskYesNoCancel","args":["Uložit změny ?",6]}
 {"call":"Quit"}
 {"call":"GetBrowseID"}
 )");
@@ -38,7 +40,7 @@ not json
   for (std::string line; std::getline(lines, line);) {
     answers.push_back(json::parse(line));
   }
-  ASSERT_EQ(answers.size(), 14u); // nothing after Quit
+  ASSERT_EQ(answers.size(), 15u); // nothing after Quit
   EXPECT_EQ(answers[1]["out"], 18);
   EXPECT_EQ(answers[2]["out"], (json{{"vt", 3}, {"v", 7}}));
   EXPECT_EQ(answers[3]["out"], 1);
@@ -50,7 +52,8 @@ not json
   EXPECT_NE(answers[10]["error"].get<std::string>().find("TabNic"), std::string::npos);
   EXPECT_LT(answers[11]["hr"].get<long>(), 0); // the released query is gone
   EXPECT_LT(answers[12]["hr"].get<long>(), 0);
-  EXPECT_EQ(host.questions, std::vector<std::string>{"Exportovat?"});
+  EXPECT_EQ(answers[13]["out"], 7); // no, as the request said
+  EXPECT_EQ(host.questions, (std::vector<std::string>{"Exportovat?", "Uložit změny ?"}));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "install/plgAutoImp.h"
 
 #include "data/PomFunk.h"
+#include "data/plgDmGlob.h"
 #include "platform/datetime.h"
 #include "platform/exceptions.h"
 #include "platform/library.h"
@@ -153,6 +154,15 @@ TEST_F(AutoImport, FailedHostImportRecordsNothingCancelImportsNothing) {
   tk.user = [](ui::Form& f) { f.KeyEscape(); };
   zruseno.Spust();
   EXPECT_EQ(host.imports.size(), 1u);
+}
+
+TEST_F(AutoImport, TheWindowComesForwardWhenCreatedWithThePluginIconOfItsList) {
+  TfrmPlgAutoImport okno(zalmor, 0);
+  EXPECT_THAT(tk.broughtToFront, ElementsAre("TfrmPlgAutoImport"));
+  ASSERT_EQ(okno.Ikona.images, &plgDataModulGlob().ImageList32_32);
+  EXPECT_EQ(okno.Ikona.images->ImageName(okno.Ikona.imageIndex), "plugin");
+  EXPECT_EQ(okno.Ikona.Bounds().left, 16);
+  EXPECT_EQ(okno.Ikona.Bounds().top, 8);
 }
 
 TEST_F(AutoImport, NoNewerFileShowsNoWindow) {

@@ -26,7 +26,7 @@ constexpr const char* kTabulka =
     "CREATE TABLE Tabx_TPZaznamy(ID INTEGER PRIMARY KEY, Nazev NVARCHAR(40) NOT NULL, "
     "Kod VARCHAR(10), Stav INT, Cena NUMERIC(19,6), "
     "CenaSDPH NUMERIC(19,6) GENERATED ALWAYS AS (Cena*1.21), Zmenil NVARCHAR(128), "
-    "DatZmeny DATETIME, BlokovaniEditoru SMALLINT)";
+    "Aktivni BIT NOT NULL DEFAULT 0, DatZmeny DATETIME, BlokovaniEditoru SMALLINT)";
 
 class TestPluginEditor : public testing::Test {
 protected:
@@ -78,13 +78,15 @@ TEST_F(TestPluginEditor, NewRecordIsPreInsertedUnderTheLockAndSavedOrRemoved) {
     Napis(f, "EditNazev", "Stůl O'Neil");
     Napis(f, "EditStav", "Hotový");
     Napis(f, "EditCena", "12,5");
+    static_cast<ui::CheckBox*>(f.FindControl("CheckAktivni"))->Click();
     Ok(f);
   };
   plg::SpustAkciPrehledu(plg::Zalmor(&prvni), plgtest::bTestZaznamy, plgtest::kGuidNovy);
   EXPECT_EQ(zamekBehemEditace, "1");
   EXPECT_EQ(Hodnota("SELECT Nazev || '|' || Stav || '|' || Cena || '|' || Zmenil || '|' || "
-                    "ifnull(BlokovaniEditoru, 'uvolněno') || '|' || CenaSDPH FROM Tabx_TPZaznamy"),
-            "Stůl O'Neil|1|12.5|novak|uvolněno|15.125");
+                    "ifnull(BlokovaniEditoru, 'uvolněno') || '|' || CenaSDPH || '|' || Aktivni "
+                    "FROM Tabx_TPZaznamy"),
+            "Stůl O'Neil|1|12.5|novak|uvolněno|15.125|1");
   EXPECT_THAT(prvni.calls, testing::Contains("LocateRecord"));
 
   // Storno: the pre-inserted record goes again.
@@ -123,7 +125,7 @@ TEST_F(TestPluginEditor, RecordLockedByTheFirstUserIsReadOnlyForTheSecondAndCann
   };
   plg::SpustAkciPrehledu(plg::Zalmor(&prvni), plgtest::bTestZaznamy, plgtest::kGuidOprava);
   EXPECT_EQ(titulekDruheho, "Záznam (pouze ke čtení)");
-  EXPECT_THAT(chybaMazani, HasSubstr("Záznam je blokován jiným uživatelem - nelze smazat!"));
+  EXPECT_EQ(chybaMazani, "Záznam je blokován jiným uživatelem - nelze smazat!");
   EXPECT_EQ(Hodnota("SELECT Kod || '|' || Zmenil || '|' || ifnull(BlokovaniEditoru, 'uvolněno') "
                     "FROM Tabx_TPZaznamy"),
             "K-7|novak|uvolněno");

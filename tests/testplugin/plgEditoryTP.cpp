@@ -35,6 +35,8 @@ TplgTabulkaDef Zaznamy() {
   t.Jmeno = "Záznamy testovacího pluginu";
   TplgAtributTabulky stav = Sloupec("Stav", "Stav", taInt, 0, nNULL);
   stav.Konverze = "0=Rozpracovaný\r1=Hotový\rNULL=(bez stavu)";
+  TplgAtributTabulky aktivni = Sloupec("Aktivni", "Aktivní", taBoolean, 0, nNOTNULL);
+  aktivni.ServerDEFAULT = "0";
   TplgAtributTabulky sDPH = Sloupec("CenaSDPH", "Cena s DPH", taNumeric_19_6, 0, nNULL);
   sDPH.Pocitany = "Cena*1.21";
   t.Atributy = {Druh(plg_utaSystemoveCislo),
@@ -43,6 +45,7 @@ TplgTabulkaDef Zaznamy() {
                 stav,
                 Sloupec("Cena", "Cena", taNumeric_19_6, 0, nNULL),
                 sDPH,
+                aktivni,
                 Druh(plg_utaZmenil),
                 Druh(plg_utaDatZmeny),
                 Druh(plg_utaBlokovaniEditoru)};
@@ -52,18 +55,37 @@ TplgTabulkaDef Zaznamy() {
 // The frame on the second page: the price.
 class TFrameCena : public TFramePLG {
 public:
-  explicit TFrameCena(ui::Control* parent) : TFramePLG(parent, "FrameCena") {}
+  explicit TFrameCena(ui::Control* parent) : TFramePLG(parent, "FrameCena") {
+    SetBounds({0, 0, 380, 45});
+    LabelCena.SetBounds({8, 15, 85, 13});
+    EditCena.SetBounds({100, 12, 120, 21});
+  }
   ui::Label LabelCena{this, "LabelCena"};
   ui::Edit EditCena{this, "EditCena"};
   void OnCreateEditForm() override { EditForm->SetLabelAndDBEdit(LabelCena, EditCena, "Cena"); }
 };
 
-// The record editor: name, code and state on the first page, the price frame on the second.
+// The record editor: name, code, state and the active flag on the first page, the price
+// frame on the second.
 class TfrmTPZaznam : public TfrmPlgEditor {
 public:
   explicit TfrmTPZaznam(TplgAkcePrehledu& akce) : TfrmPlgEditor(akce, "TfrmTPZaznam") {
     SetCaption("Záznam");
     TabSheetEdit1.SetCaption("Základní");
+    // One field a row: the label on the left, its edit beside it.
+    const std::pair<ui::Label*, ui::Edit*> radky[] = {
+        {&LabelNazev, &EditNazev}, {&LabelKod, &EditKod}, {&LabelStav, &EditStav}};
+    int top = 12;
+    for (const auto& [popisek, edit] : radky) {
+      popisek->SetBounds({8, top + 3, 85, 13});
+      edit->SetBounds({100, top, 260, 21});
+      top += 27;
+    }
+    EditKod.SetBounds({100, 39, 100, 21});
+    EditStav.SetBounds({100, 66, 140, 21});
+    // The check box carries its own caption: its label stays hidden.
+    LabelAktivni.SetVisible(false);
+    CheckAktivni.SetBounds({100, 95, 140, 17});
   }
   ui::Label LabelNazev{&TabSheetEdit1, "LabelNazev"};
   ui::Edit EditNazev{&TabSheetEdit1, "EditNazev"};
@@ -71,6 +93,8 @@ public:
   ui::Edit EditKod{&TabSheetEdit1, "EditKod"};
   ui::Label LabelStav{&TabSheetEdit1, "LabelStav"};
   ui::Edit EditStav{&TabSheetEdit1, "EditStav"};
+  ui::Label LabelAktivni{&TabSheetEdit1, "LabelAktivni"};
+  ui::CheckBox CheckAktivni{&TabSheetEdit1, "CheckAktivni"};
   ui::TabSheet TabSheetEdit2{PageControlEdit, "TabSheetEdit2"};
   TFrameCena FrameCena{&TabSheetEdit2};
 
@@ -81,6 +105,7 @@ protected:
     SetLabelAndDBEdit(LabelNazev, EditNazev, "Nazev");
     SetLabelAndDBEdit(LabelKod, EditKod, "Kod");
     SetLabelAndDBEdit(LabelStav, EditStav, "Stav");
+    SetLabelAndDBEdit(LabelAktivni, CheckAktivni, "Aktivni");
   }
   bool Validace() override {
     return TfrmPlgEditor::Validace() && TestujVyplnenost(EditNazev, DataSet().FieldByName("Nazev"));
@@ -92,6 +117,8 @@ class TfrmTPKmen : public TfrmPlgEditor {
 public:
   explicit TfrmTPKmen(TplgAkcePrehledu& akce) : TfrmPlgEditor(akce, "TfrmTPKmen") {
     SetCaption("Kmenová karta");
+    LabelNazev.SetBounds({8, 15, 85, 13});
+    EditNazev.SetBounds({100, 12, 260, 21});
   }
   ui::Label LabelNazev{&TabSheetEdit1, "LabelNazev"};
   ui::Edit EditNazev{&TabSheetEdit1, "EditNazev1"};

@@ -7,6 +7,8 @@
 #include "host/plgMain.h"
 #include "i18n/plgHlasky.h"
 #include "install/plgAlter.h"
+#include "install/plgAutoImp.h"
+#include "install/plgInstalace.h"
 #include "support/RecordingZalmor.h"
 #include "ui/plgUI.h"
 #include "win/uiWin32.h"
@@ -501,6 +503,18 @@ TEST_F(OknaTest, EditsCheckBoxesAndPagesSyncBothWays) {
       }
       napsano = jmeno.Text();
       Stiskni(Potomek(vyberOkno, "Button"));
+      {
+        // Ctrl+Enter in the combo edit presses its button too; plain Enter there does not.
+        BYTE klavesy[256] = {};
+        GetKeyboardState(klavesy);
+        const BYTE ctrl = klavesy[VK_CONTROL];
+        klavesy[VK_CONTROL] = 0x80;
+        SetKeyboardState(klavesy);
+        PostMessageW(vyberOkno, WM_KEYDOWN, VK_RETURN, 1);
+        plg::ui::AktualniToolkit().ProcessMessages();
+        klavesy[VK_CONTROL] = ctrl;
+        SetKeyboardState(klavesy);
+      }
       // A click on the second tab.
       RECT r{};
       SendMessageW(zalozky, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
@@ -542,7 +556,7 @@ TEST_F(OknaTest, EditsCheckBoxesAndPagesSyncBothWays) {
   ASSERT_FALSE(uzivatel.Vyprselo());
   EXPECT_EQ(pocetZalozek, 2);
   EXPECT_EQ(hesloZnak, L'*');
-  EXPECT_EQ(kliky, 1);
+  EXPECT_EQ(kliky, 2);
   EXPECT_EQ(zmenyStranky, 1);
   EXPECT_EQ(stavPoZmene, BST_UNCHECKED);
   EXPECT_EQ(vybranaPoZmene, 0);
@@ -830,4 +844,61 @@ TEST_F(EditorOknaTest, ActionsButtonPopsTheMenuUpAtTheMouse) {
   EXPECT_NEAR(nabidka.left, mys.x, 2);
   EXPECT_NEAR(nabidka.top, mys.y, 2);
   EXPECT_TRUE(EqualRect(&poVolbe, &puvodni));
+}
+
+namespace {
+
+// The size of the bitmap a picture control shows; 0 × 0 when it shows none.
+SIZE VelikostObrazku(HWND obrazek) {
+  auto bmp = reinterpret_cast<HBITMAP>(SendMessageW(obrazek, STM_GETIMAGE, IMAGE_BITMAP, 0));
+  BITMAP b{};
+  if (bmp == nullptr || GetObjectW(bmp, sizeof b, &b) == 0) {
+    return {0, 0};
+  }
+  return {b.bmWidth, b.bmHeight};
+}
+
+} // namespace
+
+// The installation window draws its own logo under the title, its background the panel's; the
+// automatic import window draws the plugin icon of the 32-pixel list.
+TEST_F(OknaTest, LogoAndIconArePicturesOfTheirSize) {
+  plg::ui::Toolkit& toolkit = plg::ui::AktualniToolkit();
+  plg::TfrmInstalace instalace(false);
+  toolkit.ShowForm(instalace);
+  // The installation window has neither caption bar nor frame: its client area is the window.
+  HWND okno = plg::ui::OknoFormulare(instalace);
+  EXPECT_EQ(GetWindowLongPtrW(okno, GWL_STYLE) & WS_CAPTION, 0);
+  RECT vnejsi{}, klient{};
+  GetWindowRect(okno, &vnejsi);
+  GetClientRect(okno, &klient);
+  EXPECT_EQ(vnejsi.right - vnejsi.left, klient.right);
+  EXPECT_EQ(vnejsi.bottom - vnejsi.top, klient.bottom);
+  const auto obrazky = Potomci(okno, "Static");
+  HWND logo = nullptr;
+  for (HWND h : obrazky) {
+    if (VelikostObrazku(h).cx == instalace.ImageLogo.Bounds().width) {
+      logo = h;
+    }
+  }
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(VelikostObrazku(logo).cy, instalace.ImageLogo.Bounds().height);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ puvodni = SelectObject(
+      dc, reinterpret_cast<HBITMAP>(SendMessageW(logo, STM_GETIMAGE, IMAGE_BITMAP, 0)));
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255));
+  SelectObject(dc, puvodni);
+  DeleteDC(dc);
+  toolkit.HideForm(instalace);
+
+  plgtest::RecordingZalmor host;
+  plg::TfrmPlgAutoImport import(plg::Zalmor(&host), 0);
+  toolkit.ShowForm(import);
+  bool ikona = false;
+  for (HWND h : Potomci(plg::ui::OknoFormulare(import), "Static")) {
+    const SIZE s = VelikostObrazku(h);
+    ikona = ikona || (s.cx == 32 && s.cy == 32);
+  }
+  EXPECT_TRUE(ikona);
+  toolkit.HideForm(import);
 }

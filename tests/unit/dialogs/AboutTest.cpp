@@ -1,4 +1,6 @@
+#include "data/plgDmGlob.h"
 #include "dialogs/plgAbout.h"
+#include "install/plgInstalace.h"
 #include "platform/exceptions.h"
 #include "platform/library.h"
 #include "ui/uiHeadless.h"
@@ -161,6 +163,21 @@ TEST_F(About, PagesByAltDigitsHiddenPagesStayUnreachable) {
     a.KeyDown('1', ui::ssAlt);
     EXPECT_EQ(a.PageControlMain.ActivePage(), &a.tsInfo);
   });
+}
+
+TEST_F(About, TheLogoOfTheInstallationWindowCentredOnItsPageAndTheInfoIconOfTheList) {
+  TfrmAbout about;
+  TfrmInstalace instalace(false);
+  ASSERT_FALSE(instalace.ImageLogo.Data().empty());
+  EXPECT_EQ(about.ImageLogoAbout.Data(), instalace.ImageLogo.Data());
+  const ui::Rect logo = about.ImageLogoAbout.Bounds();
+  const ui::Rect stranka = about.tsLogo.Bounds();
+  EXPECT_EQ(logo.width, instalace.ImageLogo.Bounds().width);
+  EXPECT_EQ(logo.height, instalace.ImageLogo.Bounds().height);
+  EXPECT_EQ(logo.left, (stranka.width - logo.width) / 2);
+  EXPECT_EQ(logo.top, (stranka.height - logo.height) / 2);
+  ASSERT_EQ(about.PaintBoxInfo.images, &plgDataModulGlob().ImageList32_32);
+  EXPECT_EQ(about.PaintBoxInfo.images->ImageName(about.PaintBoxInfo.imageIndex), "info");
 }
 
 TEST_F(About, DoubleClickOnTheLocationOpensItsFolder) {

@@ -91,7 +91,9 @@ TEST_F(Preklady, PasswordShownOrMaskedFolderPickedFromTheTypedOne) {
     o.ceCesta.SetText(" C:\\Temp ");
     o.ceCesta.ButtonClick();
     EXPECT_EQ(o.ceCesta.Text(), "D:\\Jazyky");
-    o.ceCesta.ButtonClick(); // cancelled: the text stays
+    // Ctrl+Enter presses the button too, plain Enter does not; cancelled: the text stays.
+    EXPECT_FALSE(o.ceCesta.KeyDown(ui::VK_RETURN_KEY, 0));
+    EXPECT_TRUE(o.ceCesta.KeyDown(ui::VK_RETURN_KEY, ui::ssCtrl));
     EXPECT_EQ(o.ceCesta.Text(), "D:\\Jazyky");
   });
   EXPECT_THAT(
