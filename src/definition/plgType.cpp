@@ -648,6 +648,16 @@ std::string plgKonverzeText(std::string_view konverze, bool jeNull, std::string_
   return jeNull ? plgHlaska(7) : std::string(hodnota);
 }
 
+std::vector<std::string> plgKonverzeTexty(std::string_view konverze) {
+  std::vector<std::string> texty;
+  for (const std::string& radek : Radky(konverze)) {
+    if (const std::size_t rovnitko = radek.find('='); rovnitko != std::string::npos) {
+      texty.push_back(radek.substr(rovnitko + 1));
+    }
+  }
+  return texty;
+}
+
 // ---- View attribute definition ----
 
 namespace {

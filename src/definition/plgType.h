@@ -511,6 +511,8 @@ void plgPrelozDefinice(const Zalmor& zalmor);
 // stands for the SQL null). Null shows the "NULL" line or message 7; an unlisted value
 // shows itself.
 std::string plgKonverzeText(std::string_view konverze, bool jeNull, std::string_view hodnota);
+// The texts of a conversion list in its order, as a choice offers them.
+std::vector<std::string> plgKonverzeTexty(std::string_view konverze);
 
 // ---- View attribute definition ----
 // One column of a plugin browse as the host keeps it in TabObecnyPrehled.DefAttrs.

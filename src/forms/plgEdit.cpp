@@ -11,6 +11,7 @@
 #include "ui/plgUI.h"
 #include "ui/uiToolkit.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace plg {
@@ -499,6 +500,15 @@ void TfrmPlgEditor::NactiOvladace() {
         e->SetText(f->Text());
         e->SetReadOnly(!ds.CanModify());
       }
+    } else if (c->GetKind() == ui::Control::Kind::ComboBox) {
+      // The field's text (a conversion list's text for its value) among the items.
+      auto* cb = static_cast<ui::ComboBox*>(c);
+      if (TplgField* f = cb->dataField.empty() ? nullptr : ds.FindField(cb->dataField)) {
+        const auto& items = cb->Items();
+        const auto it = std::find(items.begin(), items.end(), f->Text());
+        cb->SetItemIndex(it == items.end() ? -1 : static_cast<int>(it - items.begin()));
+        cb->SetEnabled(ds.CanModify());
+      }
     } else if (c->GetKind() == ui::Control::Kind::CheckBox) {
       auto* b = static_cast<ui::CheckBox*>(c);
       if (TplgField* f = b->dataField.empty() ? nullptr : ds.FindField(b->dataField)) {
@@ -554,6 +564,24 @@ void TfrmPlgEditor::SetLabelAndDBEdit(ui::Label& aLabel, ui::Control& aDBEdit,
       TplgQuery& ds = DataSet();
       if (TplgField* f = ds.FindField(b.dataField); f != nullptr && ds.CanModify()) {
         f->SetValue(Variant(b.Checked()));
+      }
+    };
+  } else if (aDBEdit.GetKind() == ui::Control::Kind::ComboBox) {
+    // The column's conversion list as the choice; the chosen text goes back through the
+    // field's conversion to the stored value.
+    auto& cb = static_cast<ui::ComboBox&>(aDBEdit);
+    cb.dataField = aFName;
+    if (atribut != nullptr) {
+      cb.hint = atribut->Hint;
+      cb.SetItems(plgKonverzeTexty(atribut->Konverze));
+    }
+    cb.OnChange = [this, &cb] {
+      if (FNacitamOvladace) {
+        return;
+      }
+      TplgQuery& ds = DataSet();
+      if (TplgField* f = ds.FindField(cb.dataField); f != nullptr && ds.CanModify()) {
+        f->SetText(cb.Text());
       }
     };
   } else if (aDBEdit.GetKind() == ui::Control::Kind::RadioGroup) {

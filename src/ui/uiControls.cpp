@@ -601,6 +601,36 @@ void CheckBox::SetChecked(bool c) {
   }
 }
 
+void ComboBox::SetItems(std::vector<std::string> items) {
+  items_ = std::move(items);
+  itemIndex_ = -1;
+  Changed("Items");
+}
+
+void ComboBox::SetItemIndex(int i) {
+  if (i < -1 || i >= static_cast<int>(items_.size())) {
+    i = -1;
+  }
+  if (itemIndex_ != i) {
+    itemIndex_ = i;
+    Changed("ItemIndex");
+  }
+}
+
+std::string ComboBox::Text() const {
+  return itemIndex_ >= 0 ? items_[static_cast<std::size_t>(itemIndex_)] : std::string();
+}
+
+void ComboBox::Select(int i) {
+  if (!Enabled() || i < 0 || i >= static_cast<int>(items_.size()) || i == itemIndex_) {
+    return;
+  }
+  SetItemIndex(i);
+  if (OnChange) {
+    OnChange();
+  }
+}
+
 void RadioGroup::SetItemIndex(int i) {
   if (itemIndex_ != i) {
     itemIndex_ = i;
@@ -723,6 +753,7 @@ bool Control::CanFocus() const {
   case Kind::Button:
   case Kind::CheckBox:
   case Kind::RadioGroup:
+  case Kind::ComboBox:
   case Kind::ListView:
   case Kind::TreeView:
   case Kind::Memo:

@@ -100,7 +100,8 @@ public:
     RadioGroup,
     PageControl,
     TabSheet,
-    ActionList
+    ActionList,
+    ComboBox
   };
 
   // A control of a form; `parent` is the form or a container control, null only for a form.
@@ -243,6 +244,31 @@ public:
   void SetItemIndex(int i);
 
 private:
+  int itemIndex_ = -1;
+};
+
+// A drop-down list of texts to choose one from; `dataField` as for Edit (the field's text is
+// the chosen item).
+class ComboBox : public Control {
+public:
+  ComboBox(Control* parent, std::string name) : Control(parent, std::move(name), Kind::ComboBox) {}
+  std::string dataField;
+  std::string hint;
+  const std::vector<std::string>& Items() const { return items_; }
+  // New items; none is chosen then.
+  void SetItems(std::vector<std::string> items);
+  // The chosen item, -1 none.
+  int ItemIndex() const { return itemIndex_; }
+  // The program's choice (out of range: none); OnChange does not run.
+  void SetItemIndex(int i);
+  // The chosen item's text, empty when none is chosen.
+  std::string Text() const;
+  // The user's choice: the item is chosen, then OnChange.
+  void Select(int i);
+  std::function<void()> OnChange;
+
+private:
+  std::vector<std::string> items_;
   int itemIndex_ = -1;
 };
 

@@ -29,6 +29,7 @@ const wchar_t* const kTridaStranky = L"PlgTabSheet";
 // Posted to the form: the tree's check boxes after a user's click or key, into the model.
 constexpr UINT kWmZaskrtnuti = WM_APP + 1;
 constexpr int kPrvniId = 100;
+constexpr int kVyskaSeznamuVolby = 160; // the dropped-down list of a combo box
 
 std::wstring W(const std::string& utf8) {
   const std::u16string u = Utf8ToUtf16(utf8);
@@ -438,6 +439,7 @@ public:
   void PrikazVstupnihoPrvku(Control& c, HWND h, WORD kod);
   void NastavStranky(PageControl& pc);
   void NastavVolby(RadioGroup& rg);
+  void NastavPolozkyVolby(ComboBox& cb);
   void PridejNapovedu(HWND h, const std::string& text);
   Rect PlochaStranek(const PageControl& pc);
   LRESULT NotifikaceStranek(PageControl& pc, NMHDR& nm);
@@ -662,6 +664,7 @@ void OknoFormu::Vytvor() {
     case Control::Kind::RadioGroup:
     case Control::Kind::PageControl:
     case Control::Kind::TabSheet:
+    case Control::Kind::ComboBox:
       h = VytvorVstupniPrvek(*c, rodic, menu, potomek, r);
       break;
     default:
@@ -791,7 +794,9 @@ void OknoFormu::Rozvrhni() {
       break;
     }
     }
-    MoveWindow(h, r.left, r.top, std::max(0, r.width), std::max(0, r.height), TRUE);
+    // A combo box's window holds its dropped-down list too.
+    const int seznam = c->GetKind() == Control::Kind::ComboBox ? kVyskaSeznamuVolby : 0;
+    MoveWindow(h, r.left, r.top, std::max(0, r.width), std::max(0, r.height) + seznam, TRUE);
     c->SetBounds(r);
   }
   synchronizuji = false;
@@ -1714,6 +1719,7 @@ void OknoFormu::SledujFokus(HWND h, Control& c) {
   case Control::Kind::Button:
   case Control::Kind::CheckBox:
   case Control::Kind::RadioGroup:
+  case Control::Kind::ComboBox:
   case Control::Kind::ListView:
   case Control::Kind::TreeView:
     SetWindowSubclass(h, FokusProc, kPodtridaFokusu, reinterpret_cast<DWORD_PTR>(&c));
@@ -1902,6 +1908,18 @@ HWND OknoFormu::VytvorVstupniPrvek(Control& c, HWND rodic, HMENU menu, DWORD pot
     NastavVolby(rg);
     break;
   }
+  case Control::Kind::ComboBox: {
+    auto& cb = static_cast<ComboBox&>(c);
+    h = CreateWindowExW(0, L"COMBOBOX", L"", potomek | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
+                        r.left, r.top, r.width, r.height + kVyskaSeznamuVolby, rodic, menu, Modul(),
+                        nullptr);
+    if (h != nullptr) {
+      okna[&c] = h;
+      NastavPolozkyVolby(cb);
+      PridejNapovedu(h, cb.hint);
+    }
+    break;
+  }
   case Control::Kind::PageControl:
     h = CreateWindowExW(WS_EX_CONTROLPARENT, WC_TABCONTROLW, L"",
                         potomek | WS_TABSTOP | WS_CLIPCHILDREN, r.left, r.top, r.width, r.height,
@@ -2003,6 +2021,18 @@ void OknoFormu::NastavStranky(PageControl& pc) {
   }
 }
 
+// A combo box's items and its chosen one from the model.
+void OknoFormu::NastavPolozkyVolby(ComboBox& cb) {
+  HWND h = okna[&cb];
+  synchronizuji = true;
+  SendMessageW(h, CB_RESETCONTENT, 0, 0);
+  for (const std::string& polozka : cb.Items()) {
+    SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(polozka).c_str()));
+  }
+  SendMessageW(h, CB_SETCURSEL, static_cast<WPARAM>(cb.ItemIndex()), 0);
+  synchronizuji = false;
+}
+
 void OknoFormu::NastavVolby(RadioGroup& rg) {
   const auto& tlacitka = volby[&rg];
   for (std::size_t i = 0; i < tlacitka.size(); ++i) {
@@ -2035,6 +2065,8 @@ void OknoFormu::PrikazVstupnihoPrvku(Control& c, HWND h, WORD kod) {
     static_cast<Edit&>(c).SetText(U(text.c_str()));
   } else if (c.GetKind() == Control::Kind::CheckBox && kod == BN_CLICKED) {
     static_cast<CheckBox&>(c).Click();
+  } else if (c.GetKind() == Control::Kind::ComboBox && kod == CBN_SELCHANGE && !synchronizuji) {
+    static_cast<ComboBox&>(c).Select(static_cast<int>(SendMessageW(h, CB_GETCURSEL, 0, 0)));
   }
 }
 
@@ -2084,6 +2116,12 @@ bool OknoFormu::ZmenaVstupnihoPrvku(Control& c, HWND h, const std::string& vlast
       for (HWND v : volby[static_cast<const RadioGroup*>(&c)]) {
         EnableWindow(v, c.Enabled());
       }
+      return true;
+    }
+    return false;
+  case Control::Kind::ComboBox:
+    if (vlastnost == "Items" || vlastnost == "ItemIndex") {
+      NastavPolozkyVolby(static_cast<ComboBox&>(c));
       return true;
     }
     return false;

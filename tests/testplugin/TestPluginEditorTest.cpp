@@ -73,10 +73,13 @@ protected:
 
 TEST_F(TestPluginEditor, NewRecordIsPreInsertedUnderTheLockAndSavedOrRemoved) {
   std::string zamekBehemEditace;
+  std::vector<std::string> polozkyStavu;
   kroky["TfrmTPZaznam"] = [&](ui::Form& f) {
     zamekBehemEditace = Hodnota("SELECT BlokovaniEditoru FROM Tabx_TPZaznamy");
     Napis(f, "EditNazev", "Stůl O'Neil");
-    Napis(f, "EditStav", "Hotový");
+    auto* stav = static_cast<ui::ComboBox*>(f.FindControl("ComboStav"));
+    polozkyStavu = stav->Items();
+    stav->Select(1);
     Napis(f, "EditCena", "12,5");
     static_cast<ui::CheckBox*>(f.FindControl("CheckAktivni"))->Click();
     Ok(f);
@@ -87,6 +90,8 @@ TEST_F(TestPluginEditor, NewRecordIsPreInsertedUnderTheLockAndSavedOrRemoved) {
                     "ifnull(BlokovaniEditoru, 'uvolněno') || '|' || CenaSDPH || '|' || Aktivni "
                     "FROM Tabx_TPZaznamy"),
             "Stůl O'Neil|1|12.5|novak|uvolněno|15.125|1");
+  // The state is chosen from the texts of its conversion list.
+  EXPECT_EQ(polozkyStavu, (std::vector<std::string>{"Rozpracovaný", "Hotový", "(bez stavu)"}));
   EXPECT_THAT(prvni.calls, testing::Contains("LocateRecord"));
 
   // Storno: the pre-inserted record goes again.

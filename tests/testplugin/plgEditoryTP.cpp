@@ -65,16 +65,16 @@ public:
   void OnCreateEditForm() override { EditForm->SetLabelAndDBEdit(LabelCena, EditCena, "Cena"); }
 };
 
-// The record editor: name, code, state and the active flag on the first page, the price
-// frame on the second.
+// The record editor: name, code, the state chosen from its conversion list and the active
+// flag on the first page, the price frame on the second.
 class TfrmTPZaznam : public TfrmPlgEditor {
 public:
   explicit TfrmTPZaznam(TplgAkcePrehledu& akce) : TfrmPlgEditor(akce, "TfrmTPZaznam") {
     SetCaption("Záznam");
     TabSheetEdit1.SetCaption("Základní");
     // One field a row: the label on the left, its edit beside it.
-    const std::pair<ui::Label*, ui::Edit*> radky[] = {
-        {&LabelNazev, &EditNazev}, {&LabelKod, &EditKod}, {&LabelStav, &EditStav}};
+    const std::pair<ui::Label*, ui::Control*> radky[] = {
+        {&LabelNazev, &EditNazev}, {&LabelKod, &EditKod}, {&LabelStav, &ComboStav}};
     int top = 12;
     for (const auto& [popisek, edit] : radky) {
       popisek->SetBounds({8, top + 3, 85, 13});
@@ -82,7 +82,7 @@ public:
       top += 27;
     }
     EditKod.SetBounds({100, 39, 100, 21});
-    EditStav.SetBounds({100, 66, 140, 21});
+    ComboStav.SetBounds({100, 66, 140, 21});
     // The check box carries its own caption: its label stays hidden.
     LabelAktivni.SetVisible(false);
     CheckAktivni.SetBounds({100, 95, 140, 17});
@@ -92,7 +92,8 @@ public:
   ui::Label LabelKod{&TabSheetEdit1, "LabelKod"};
   ui::Edit EditKod{&TabSheetEdit1, "EditKod"};
   ui::Label LabelStav{&TabSheetEdit1, "LabelStav"};
-  ui::Edit EditStav{&TabSheetEdit1, "EditStav"};
+  // The state's conversion list to choose from.
+  ui::ComboBox ComboStav{&TabSheetEdit1, "ComboStav"};
   ui::Label LabelAktivni{&TabSheetEdit1, "LabelAktivni"};
   ui::CheckBox CheckAktivni{&TabSheetEdit1, "CheckAktivni"};
   ui::TabSheet TabSheetEdit2{PageControlEdit, "TabSheetEdit2"};
@@ -104,7 +105,7 @@ protected:
     TabSheetEdit2.SetCaption("Ceny");
     SetLabelAndDBEdit(LabelNazev, EditNazev, "Nazev");
     SetLabelAndDBEdit(LabelKod, EditKod, "Kod");
-    SetLabelAndDBEdit(LabelStav, EditStav, "Stav");
+    SetLabelAndDBEdit(LabelStav, ComboStav, "Stav");
     SetLabelAndDBEdit(LabelAktivni, CheckAktivni, "Aktivni");
   }
   bool Validace() override {

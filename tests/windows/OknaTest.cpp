@@ -902,3 +902,54 @@ TEST_F(OknaTest, LogoAndIconArePicturesOfTheirSize) {
   EXPECT_TRUE(ikona);
   toolkit.HideForm(import);
 }
+
+// A combo box shows the model's items and choice; the user's choice with the keyboard reaches
+// the model, the program's new items reach the window.
+TEST_F(OknaTest, ComboBoxItemsAndChoiceSyncBothWays) {
+  plg::ui::Form form("TfrmVolba");
+  form.SetCaption("Zkouška volby");
+  form.SetBounds({0, 0, 300, 200});
+  plg::ui::ComboBox volba(&form, "Volba");
+  volba.SetBounds({10, 10, 150, 21});
+  volba.SetItems({"Rozpracovaný", "Hotový", "(bez stavu)"});
+  volba.SetItemIndex(0);
+  int zmeny = 0;
+  volba.OnChange = [&] { ++zmeny; };
+  int krok = 0;
+  HWND combo = nullptr;
+  std::string prvni;
+  LRESULT pocet = 0, poZmene = 0, vybranaPoZmene = 0;
+  Hrac uzivatel([&] {
+    if (krok == 0) {
+      HWND h = OknoSTitulkem("Zkouška volby");
+      combo = h != nullptr ? Potomek(h, "ComboBox") : nullptr;
+      if (combo == nullptr) {
+        return true;
+      }
+      pocet = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+      std::wstring text(64, L'\0');
+      SendMessageW(combo, CB_GETLBTEXT, SendMessageW(combo, CB_GETCURSEL, 0, 0),
+                   reinterpret_cast<LPARAM>(text.data()));
+      prvni = automat::U(text.c_str());
+      SetFocus(combo);
+      Klavesa(combo, VK_DOWN);
+      krok = 1;
+      return true;
+    }
+    if (volba.ItemIndex() != 1) {
+      return true;
+    }
+    volba.SetItems({"Ano", "Ne"});
+    poZmene = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    vybranaPoZmene = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    form.SetModalResult(plg::ui::mrOk);
+    return false;
+  });
+  EXPECT_EQ(form.ShowModal(), plg::ui::mrOk);
+  ASSERT_FALSE(uzivatel.Vyprselo());
+  EXPECT_EQ(pocet, 3);
+  EXPECT_EQ(prvni, "Rozpracovaný");
+  EXPECT_EQ(zmeny, 1);
+  EXPECT_EQ(poZmene, 2);
+  EXPECT_EQ(vybranaPoZmene, CB_ERR);
+}

@@ -473,6 +473,59 @@ TEST_F(Editace, ControlsOtherThanLabelsAndPanelsAreAutoSized) {
   EXPECT_EQ(stav, (std::vector<bool>{true, true, true, false, true, false}));
 }
 
+// A combo box bound to a column with a conversion list offers its texts, shows the text of
+// the stored value and stores the value of the chosen text ("NULL" as the SQL null).
+TEST_F(Editace, ComboBoxChoosesFromTheConversionListAndStoresTheValue) {
+  TplgTabulkaDef t = ::Tabulka();
+  TplgAtributTabulky stav = Sloupec("Stav", taInt);
+  stav.Konverze = "0=Rozpracovaný\r1=Hotový\rNULL=(bez stavu)";
+  t.Atributy.push_back(stav);
+  Tabulka(std::move(t));
+  host.currentID = Variant(7);
+  host.answer = [](const std::string& s) -> std::optional<FakeResult> {
+    if (s.rfind("SELECT ID,Nazev", 0) == 0) {
+      return FakeResult{{},
+                        {{Variant(7), Variant("Stul"), Variant("K1"), Variant::Null(),
+                          Variant::Null(), Variant::Null(), Variant(1)}}};
+    }
+    return std::nullopt;
+  };
+  struct SVolbou : Editor {
+    explicit SVolbou(TplgAkcePrehledu& a) : Editor(a) {}
+    ui::Label LabelStav{&TabSheetEdit1, "LabelStav"};
+    ui::ComboBox ComboStav{&TabSheetEdit1, "ComboStav"};
+
+  protected:
+    void FormCreate() override {
+      Editor::FormCreate();
+      SetLabelAndDBEdit(LabelStav, ComboStav, "Stav");
+    }
+  };
+  static const TplgTridaEditoru trida{"SVolbou", [](TplgAkcePrehledu& a) -> TfrmPlgEditor* {
+                                        return TfrmPlgEditor::CreateEditor<SVolbou>(a);
+                                      }};
+  std::vector<std::string> polozky;
+  std::string zobrazeno;
+  bool prazdne = false;
+  Editor::uzivatel = [&](Editor& e) {
+    auto& c = static_cast<SVolbou&>(e).ComboStav;
+    polozky = c.Items();
+    zobrazeno = c.Text();
+    c.Select(2);
+    prazdne = e.DataSet().FieldByName("Stav").IsNull();
+    e.ButtonOK.Click();
+  };
+  auto a = std::make_unique<Akce>(Zalmor(&host));
+  a->Create(bZadny, &trida);
+  a->ActionEdit();
+  EXPECT_EQ(polozky, (std::vector<std::string>{"Rozpracovaný", "Hotový", "(bez stavu)"}));
+  EXPECT_EQ(zobrazeno, "Hotový");
+  EXPECT_TRUE(prazdne);
+  const auto zapisy = Zapisy();
+  ASSERT_EQ(zapisy.size(), 2u);
+  EXPECT_THAT(zapisy[1], HasSubstr("BlokovaniEditoru=NULL,\rStav=NULL\rWHERE ID=7"));
+}
+
 TEST_F(Editace, LeavingAFieldForOkOrStornoDoesNotTestIt) {
   Tabulka(::Tabulka());
   host.currentID = Variant(7);
