@@ -5,6 +5,8 @@ namespace plg {
 TfrmPlgEditor_Kelbar::TfrmPlgEditor_Kelbar(TplgAkcePrehledu& akce, std::string name)
     : TfrmPlgEditor(akce, std::move(name)) {
   SetCaption("frmPlgEditor_Kelbar");
+  // The visual style draws the text, the client area and the frame.
+  styleElements = ui::seFont | ui::seClient | ui::seBorder;
   auto posun = [](ui::Control& c, int left, int top) {
     ui::Rect r = c.Bounds();
     r.left = left;

@@ -33,6 +33,9 @@ struct Font {
 enum Anchor : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
 enum class Align { None, Top, Bottom, Left, Right, Client };
 enum ShiftState : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
+// The parts of a control that the application's visual style draws: its text, its client
+// area, its border (frame). A part left out is drawn the classic way.
+enum StyleElement : unsigned { seFont = 1, seClient = 2, seBorder = 4 };
 
 // Modal results as the platform's dialogs return them.
 enum ModalResult : int {
@@ -138,6 +141,7 @@ public:
   std::function<void()> OnExit;
   // Read by the renderer when the control is first drawn.
   Font font;
+  unsigned styleElements = seFont | seClient | seBorder;
 
 protected:
   // Tells the form's observer, if any.

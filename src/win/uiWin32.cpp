@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <uxtheme.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -540,6 +541,9 @@ void OknoFormu::Vytvor() {
     throw Exception("Okno \"" + form_.Caption() + "\" nelze vytvořit.");
   }
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  if ((form_.styleElements & seBorder) == 0) {
+    SetWindowTheme(hwnd, L"", L""); // a classic frame
+  }
   if (const auto ikona = plgModul().Aplikace.Icon; ikona != 0) {
     const auto h = static_cast<LPARAM>(ikona);
     SendMessageW(hwnd, WM_SETICON, ICON_BIG, h);
@@ -674,6 +678,9 @@ void OknoFormu::Vytvor() {
       continue;
     }
     SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(PismoPrvku(*c)), FALSE);
+    if ((c->styleElements & (seClient | seBorder)) != (seClient | seBorder)) {
+      SetWindowTheme(h, L"", L""); // drawn without the visual style
+    }
     // A control made later lies above those made before it.
     SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     okna[c] = h;

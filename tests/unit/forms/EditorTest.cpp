@@ -569,6 +569,8 @@ TEST_F(Editace, CustomerDesignsPlaceTheirControls) {
   EXPECT_EQ(dialog.Caption(), "frmPlgPredek_Kelbar");
   EXPECT_EQ(dialog.SpeedButtonAkce.Anchors(), unsigned(ui::akLeft | ui::akBottom));
   EXPECT_EQ(dialog.SpeedButtonAkce.Bounds().width, 23);
+  const unsigned vse = ui::seFont | ui::seClient | ui::seBorder;
+  EXPECT_EQ(dialog.styleElements, vse);
 
   struct Zakaznicky : TfrmPlgEditor_Kelbar {
     explicit Zakaznicky(TplgAkcePrehledu& a) : TfrmPlgEditor_Kelbar(a) {}
@@ -581,11 +583,13 @@ TEST_F(Editace, CustomerDesignsPlaceTheirControls) {
   Zaznam(Variant::Null());
   ui::Rect ok, storno;
   int sirkaTlacitek = 0;
+  unsigned styl = 0;
   tk.user = [&](ui::Form& f) {
     auto& e = static_cast<TfrmPlgEditor&>(f);
     ok = e.ButtonOK.Bounds();
     storno = e.ButtonStorno.Bounds();
     sirkaTlacitek = e.ToolBarEdit.buttonWidth;
+    styl = e.styleElements;
     e.ButtonStorno.Click();
   };
   auto a = std::make_unique<Akce>(Zalmor(&host));
@@ -594,6 +598,7 @@ TEST_F(Editace, CustomerDesignsPlaceTheirControls) {
   EXPECT_EQ(ok.left, 235);
   EXPECT_EQ(storno.left, 316);
   EXPECT_EQ(sirkaTlacitek, 49);
+  EXPECT_EQ(styl, vse);
 }
 
 } // namespace
