@@ -714,7 +714,77 @@ bool Form::KeyDown(int key, unsigned shift) {
   } else {
     return false;
   }
-  return ShortCut(name);
+  if (ShortCut(name)) {
+    return true;
+  }
+  return shift == ssAlt && key >= 'A' && key <= 'Z' && Accelerator(static_cast<char>(key));
+}
+
+namespace {
+
+// Whether the caption marks the letter as its accelerator ("&N", not "&&").
+bool MaAkcelerator(const std::string& caption, char letter) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') {
+      continue;
+    }
+    const char z = caption[i + 1];
+    if (z == '&') {
+      ++i;
+      continue;
+    }
+    return (z >= 'a' && z <= 'z' ? static_cast<char>(z - 32) : z) == letter;
+  }
+  return false;
+}
+
+// Shown to the user: visible and enabled up to the form, on the active page of every page
+// control on the way.
+bool Zobrazen(const Control* c) {
+  for (; c != nullptr; c = c->Parent()) {
+    if (!c->Visible() || !c->Enabled()) {
+      return false;
+    }
+    if (c->GetKind() == Control::Kind::TabSheet &&
+        static_cast<const TabSheet*>(c)->Pages().ActivePage() != c) {
+      return false;
+    }
+  }
+  return true;
+}
+
+} // namespace
+
+bool Form::Accelerator(char letter) {
+  for (Control* c : AllControls()) {
+    if (!MaAkcelerator(c->Caption(), letter) || !Zobrazen(c)) {
+      continue;
+    }
+    switch (c->GetKind()) {
+    case Kind::Label:
+      if (Control* cil = static_cast<Label*>(c)->focusControl; cil != nullptr && cil->CanFocus()) {
+        return SetFocusTo(cil);
+      }
+      break;
+    case Kind::CheckBox:
+      if (SetFocusTo(c)) {
+        static_cast<CheckBox*>(c)->Click();
+        return true;
+      }
+      break;
+    case Kind::RadioGroup:
+      if (SetFocusTo(c)) {
+        return true;
+      }
+      break;
+    case Kind::Button:
+      static_cast<Button*>(c)->Click();
+      return true;
+    default:
+      break;
+    }
+  }
+  return false;
 }
 
 void Form::KeyEscape() {

@@ -797,8 +797,13 @@ public:
   bool keyPreview = false;
   // A key pressed in the window (key code, shift state; letters and digits by their upper-case
   // character code): FormKeyDown when keyPreview, then ShortCut with the key's name ("Alt+1",
-  // "Ctrl+PgDn"). Returns whether the key was consumed.
+  // "Ctrl+PgDn"), then for Alt+letter the accelerator of a caption. Returns whether the key
+  // was consumed.
   bool KeyDown(int key, unsigned shift);
+  // Alt+letter: the first shown control whose caption marks that letter with "&": a label
+  // focuses its focus control, a check box takes the focus and toggles, a radio group takes
+  // the focus, a button is clicked. False when none answers.
+  bool Accelerator(char letter);
   // Every control of the form in creation order (the form itself not included).
   std::vector<Control*> AllControls() const;
   Control* FindControl(const std::string& name) const;

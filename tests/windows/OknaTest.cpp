@@ -787,6 +787,34 @@ TEST_F(EditorOknaTest, AutoSizedEditsAndToolBarTakeTheHeightOfFontAndButtons) {
   EXPECT_EQ(vyskaListy, vyskaTlacitek + 4);
 }
 
+// Alt+N, the accelerator of the field's label, gives the field the native focus.
+TEST_F(EditorOknaTest, LabelAcceleratorFocusesItsField) {
+  int krok = 0;
+  Hrac uzivatel([&] {
+    switch (krok) {
+    case 0:
+      if (!Najdi() || GetFocus() != nazev_) {
+        return true;
+      }
+      SetFocus(storno_);
+      KlavesaAlt(storno_, 'N');
+      krok = 1;
+      return true;
+    case 1:
+      if (GetFocus() != nazev_) {
+        return true;
+      }
+      Stiskni(storno_);
+      krok = 2;
+      return true;
+    default:
+      return OknoSTitulkem("Zkouška fokusu") != nullptr;
+    }
+  });
+  Edituj();
+  EXPECT_FALSE(uzivatel.Vyprselo());
+}
+
 // The actions button pops the editor's menu up where the mouse is; its shown item puts the
 // window back to its initial bounds.
 TEST_F(EditorOknaTest, ActionsButtonPopsTheMenuUpAtTheMouse) {

@@ -337,3 +337,41 @@ TEST(UiImage, ABitmapSizesAnAutoSizedImageOtherDataKeepsItsBounds) {
     EXPECT_EQ(r.height, c.height) << c.data.size();
   }
 }
+
+namespace {
+
+// Alt+letter: a label's accelerator focuses its control, a check box's takes the focus and
+// toggles it; a caption on a page that is not shown does not answer, nor does "&&".
+TEST(UiFocus, CaptionAcceleratorsFocusTheirControls) {
+  ui::Form form("F");
+  ui::PageControl stranky(&form, "P");
+  ui::TabSheet prvni(stranky, "T1");
+  ui::TabSheet druha(stranky, "T2");
+  ui::Label nazev(&prvni, "LN");
+  nazev.SetCaption("&Název:");
+  ui::Edit editNazev(&prvni, "EN");
+  nazev.focusControl = &editNazev;
+  ui::CheckBox aktivni(&prvni, "CA");
+  aktivni.SetCaption("&Aktivní");
+  ui::Label kod(&druha, "LK");
+  kod.SetCaption("&Kód:");
+  ui::Edit editKod(&druha, "EK");
+  kod.focusControl = &editKod;
+  ui::Label dvojity(&prvni, "LD");
+  dvojity.SetCaption("A&&B");
+  dvojity.focusControl = &editKod;
+
+  EXPECT_TRUE(form.KeyDown('N', ui::ssAlt));
+  EXPECT_EQ(form.ActiveControl(), &editNazev);
+  EXPECT_TRUE(form.KeyDown('A', ui::ssAlt));
+  EXPECT_EQ(form.ActiveControl(), &aktivni);
+  EXPECT_TRUE(aktivni.Checked());
+  EXPECT_FALSE(form.KeyDown('K', ui::ssAlt));
+  EXPECT_FALSE(form.KeyDown('B', ui::ssAlt));
+  EXPECT_FALSE(form.KeyDown('N', ui::ssAlt | ui::ssCtrl));
+  stranky.SetActivePage(&druha);
+  EXPECT_TRUE(form.KeyDown('K', ui::ssAlt));
+  EXPECT_EQ(form.ActiveControl(), &editKod);
+}
+
+} // namespace
