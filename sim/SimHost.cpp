@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <iostream>
+#include <map>
 
 namespace zsim {
 
@@ -558,7 +559,11 @@ HRESULT SimHost::NotifyTablesChanged(BSTR tables) {
 
 HRESULT SimHost::GetHostText(LONG number, BSTR* v) {
   calls.emplace_back("GetHostText");
-  return putText(v, "Text " + std::to_string(number));
+  // The few texts of the host's own table that its plugins' editors show; any other number
+  // answers with a text that names it.
+  static const std::map<LONG, std::string> kTexty = {{8921, "Akce"}, {11820, "Původní velikost"}};
+  const auto it = kTexty.find(number);
+  return putText(v, it != kTexty.end() ? it->second : "Text " + std::to_string(number));
 }
 
 HRESULT SimHost::RegisterController(IUnknown*) {

@@ -3,9 +3,13 @@
 #include "platform/bstr.h"
 #include "sim/bridge/VariantJson.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace zsim {
 
@@ -45,12 +49,67 @@ json Result(HRESULT hr) {
   return r;
 }
 
+// The browse's rows of a request: record IDs separated by commas, digits only.
+std::vector<std::int64_t> BrowseRows(const std::string& text) {
+  std::vector<std::int64_t> rows;
+  if (text.empty()) {
+    return rows;
+  }
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const std::string item = text.substr(start, comma - start);
+    std::int64_t id = 0;
+    const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), id);
+    if (item.empty() || item.find_first_not_of("0123456789") != std::string::npos ||
+        ec != std::errc() || end != item.data() + item.size()) {
+      throw std::runtime_error("rows takes record IDs separated by commas, digits only: " + text);
+    }
+    rows.push_back(id);
+    start = comma + 1;
+  }
+  return rows;
+}
+
 } // namespace
 
 SimServer::~SimServer() {
   for (auto& [id, q] : queries_) {
     q->Release();
   }
+  for (auto& [id, c] : cursors_) {
+    c->Release();
+  }
+}
+
+json SimServer::Cursor(const std::string& name, const json& call) {
+  auto it = cursors_.find(call.at("cursor").get<long>());
+  if (it == cursors_.end()) {
+    throw std::runtime_error("no such cursor");
+  }
+  IZaBrowseData* c = it->second;
+  if (name == "Release") {
+    c->Release();
+    cursors_.erase(it);
+    return json{{"hr", 0}};
+  }
+  if (name == "RecordCount") {
+    LONG v = 0;
+    json r = Result(c->RecordCount(&v));
+    r["out"] = v;
+    return r;
+  }
+  if (name == "Prior")
+    return Result(c->Prior());
+  if (name == "Next")
+    return Result(c->Next());
+  if (name == "Bof" || name == "Eof") {
+    VARIANT_BOOL v = VARIANT_TRUE;
+    json r = Result(name == "Bof" ? c->Bof(&v) : c->Eof(&v));
+    r["out"] = v != VARIANT_FALSE;
+    return r;
+  }
+  throw std::runtime_error("unknown cursor call " + name);
 }
 
 IZaQuery* SimServer::Query(const json& call) {
@@ -96,7 +155,13 @@ json SimServer::Answer(const json& call) {
     return r;
   };
 
+  if (call.contains("cursor")) {
+    return Cursor(name, call);
+  }
   if (name == "Request") {
+    // Checked first: a malformed request changes nothing.
+    std::vector<std::int64_t> rows = BrowseRows(call.value("rows", std::string()));
+    host_.browseRows = std::move(rows);
     host_.browseID = call.value("browse", 0);
     host_.extKomID = call.value("command", 0);
     host_.currentID =
@@ -202,6 +267,22 @@ json SimServer::Answer(const json& call) {
     LONG v = 0;
     json r = Result(host_.AskYesNoCancel(text.value, args.at(1).get<LONG>(), &v));
     r["out"] = v;
+    return r;
+  }
+  if (name == "GetBrowseData") {
+    IUnknown* data = nullptr;
+    json r = Result(host_.GetBrowseData(&data));
+    r["out"] = nullptr;
+    if (data != nullptr) {
+      IZaBrowseData* cursor = nullptr;
+      const HRESULT hr = data->QueryInterface(IID_IZaBrowseData, reinterpret_cast<void**>(&cursor));
+      data->Release();
+      if (FAILED(hr)) {
+        return Result(hr);
+      }
+      cursors_[nextCursor_] = cursor;
+      r["out"] = nextCursor_++;
+    }
     return r;
   }
   if (name == "GetBrowseTable")

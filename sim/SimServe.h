@@ -10,8 +10,16 @@
 //   <- {"hr": -2147467259, "error": "Invalid object name 'Nic'."}
 //
 // "Request" sets what the host answers for the request to come (browse, command, current and
-// marked records, answers to yes/no and to yes/no/cancel questions); "Release" lets a query go;
-// "Quit" ends the server.
+// marked records, the browse's rows, answers to yes/no and to yes/no/cancel questions);
+// "Release" lets a query or a browse cursor go; "Quit" ends the server.
+//
+// GetBrowseData hands out a cursor number (null when the browse offers no rows); a call with
+// "cursor" goes to that cursor, and moving it moves the current record:
+//
+//   -> {"call": "GetBrowseData"}
+//   <- {"hr": 0, "out": 1}
+//   -> {"call": "Next", "cursor": 1}
+//   <- {"hr": 0}
 #pragma once
 
 #include "sim/SimHost.h"
@@ -35,9 +43,12 @@ public:
 
 private:
   IZaQuery* Query(const nlohmann::json& call);
+  nlohmann::json Cursor(const std::string& name, const nlohmann::json& call);
   SimHost& host_;
   std::map<long, IZaQuery*> queries_;
   long nextQuery_ = 1;
+  std::map<long, IZaBrowseData*> cursors_;
+  long nextCursor_ = 1;
 };
 
 } // namespace zsim

@@ -41,13 +41,16 @@ const char* const kHelp =
 
 Usage (standard input and output connected to zalmor-sim serve DB):
   zalmor-bridge.exe --dll PATH --browse N --command N [--current ID] [--marked IDS]
-                    [--table NAME] [--answers yn...] [--default-no] [--screenshots DIR]
-                    [--progid NAME] [--uncheck TEXT] [--yes-no-cancel ync...]
-                    [--set LABEL=TEXT]... [--check CAPTION]... [--tab CAPTION]...
-                    [--press CAPTION] [--signal FILE] [--hold-until FILE]
+                    [--rows IDS] [--table NAME] [--answers yn...] [--default-no]
+                    [--screenshots DIR] [--progid NAME] [--uncheck TEXT]
+                    [--yes-no-cancel ync...] [--set LABEL=TEXT]... [--check CAPTION]...
+                    [--tab CAPTION]... [--next]... [--prior]... [--press CAPTION]
+                    [--signal FILE] [--hold-until FILE]
 
 The library is registered with regsvr32 and its object created by the ProgID (default
-PlugKelbar25DESADV.KO). What the host shows and the plugin's windows are printed on standard
+PlugKelbar25DESADV.KO). --rows gives the browse's rows in their order (record IDs separated by
+commas, digits only): the host's row cursor (GetBrowseData) walks them and moves the current
+record; without it the browse offers no cursor. What the host shows and the plugin's windows are printed on standard
 error; the result list is read when its action has ended and closed with its OK button,
 message dialogs are answered with their first button. The installation window is started with
 its first button when it waits for the user; an alteration window that waits for him gets
@@ -56,10 +59,12 @@ and its first button; a window that stopped at a failure is closed with its last
 Windows that run by themselves (a silent installation) are only read.
 
 A record editor is read (caption, tabs, every label with the text of its field, check boxes,
-the buttons offered) and photographed (editor.png); then --set, --check and --tab act in the
-order given: the field beside the label LABEL gets TEXT as if typed over its text (not when
-it is read-only), the check box CAPTION is clicked, the tab CAPTION (with or without its page
-number) is clicked. After the steps the editor is photographed again (editor-filled.png);
+the buttons offered, whether its previous and next tool buttons are enabled) and photographed
+(editor.png); then --set, --check, --tab, --next and --prior act in the order given: the field
+beside the label LABEL gets TEXT as if typed over its text (not when it is read-only), the
+check box CAPTION is clicked, the tab CAPTION (with or without its page number) is clicked,
+the next (the tool bar's second) or previous (its first) tool button is pressed and the
+record then shown is read again. After the steps the editor is photographed again (editor-filled.png);
 with --signal the file FILE is created; with --hold-until the editor stays open until FILE
 exists. Last the button CAPTION (default OK) is pressed; an editor still open 8 s later ends
 the request. --yes-no-cancel answers the host's yes/no/cancel questions ("Uložit změny ?")
@@ -215,6 +220,51 @@ private:
   long id_;
 };
 
+// The browse's row cursor of the simulated host, by its number there.
+class KurzorPrehledu final
+    : public plg::ComObject<plg::ComLifetime::DeleteAtZero,
+                            plg::ComInterface<IZaBrowseData, IID_IZaBrowseData>> {
+public:
+  explicit KurzorPrehledu(long id) : id_(id) {}
+  ~KurzorPrehledu() override {
+    try {
+      Sim().Volej({{"call", "Release"}, {"cursor", id_}});
+    } catch (...) {
+      // The host has gone: nothing left to release.
+    }
+  }
+  HRESULT STDMETHODCALLTYPE RecordCount(LONG* value) override {
+    if (value == nullptr) {
+      return E_POINTER;
+    }
+    const json a = Volej2("RecordCount");
+    *value = a.value("out", 0);
+    return Vysledek(a);
+  }
+  HRESULT STDMETHODCALLTYPE Prior() override { return Vysledek(Volej2("Prior")); }
+  HRESULT STDMETHODCALLTYPE Next() override { return Vysledek(Volej2("Next")); }
+  HRESULT STDMETHODCALLTYPE Bof(VARIANT_BOOL* value) override { return Hranice("Bof", value); }
+  HRESULT STDMETHODCALLTYPE Eof(VARIANT_BOOL* value) override { return Hranice("Eof", value); }
+
+private:
+  HRESULT Hranice(const char* name, VARIANT_BOOL* value) {
+    if (value == nullptr) {
+      return E_POINTER;
+    }
+    const json a = Volej2(name);
+    *value = a.value("out", true) ? VARIANT_TRUE : VARIANT_FALSE;
+    return Vysledek(a);
+  }
+  json Volej2(const char* name) {
+    try {
+      return Sim().Volej({{"call", name}, {"cursor", id_}});
+    } catch (const std::exception& e) {
+      return {{"hr", static_cast<long>(E_FAIL)}, {"error", e.what()}};
+    }
+  }
+  long id_;
+};
+
 #define BRIDGE_RESERVED(n)                                                                         \
   HRESULT STDMETHODCALLTYPE Reserved##n() override {                                               \
     return E_NOTIMPL;                                                                              \
@@ -319,8 +369,15 @@ public:
     return hr;
   }
   HRESULT STDMETHODCALLTYPE GetBrowseData(IUnknown** v) override {
+    if (v == nullptr) {
+      return E_POINTER;
+    }
     *v = nullptr;
-    return E_NOTIMPL;
+    const json a = Volej("GetBrowseData");
+    if (a.contains("out") && a["out"].is_number_integer()) {
+      *v = static_cast<IZaBrowseData*>(new KurzorPrehledu(a["out"].get<long>()));
+    }
+    return Vysledek(a);
   }
   HRESULT STDMETHODCALLTYPE GetBrowseTable(BSTR* v) override {
     return VystupText("GetBrowseTable", v);
@@ -756,6 +813,14 @@ private:
       }
     }
     Tisk("  buttons:" + tlacitka);
+    // The previous and next record: the first two buttons of the editor's tool bar.
+    if (HWND lista = automat::Potomek(h, "ToolbarWindow32")) {
+      const std::vector<bool> nastroje = automat::Nastroje(lista);
+      if (nastroje.size() >= 2) {
+        Tisk(std::string("  previous ") + (nastroje[0] ? "enabled" : "disabled") + ", next " +
+             (nastroje[1] ? "enabled" : "disabled"));
+      }
+    }
   }
 
   // One step of the user in the editor; false when it cannot be done.
@@ -804,8 +869,15 @@ private:
           return true;
         }
       }
+    } else if (druh == "next" || druh == "prior") {
+      HWND lista = automat::Potomek(h, "ToolbarWindow32");
+      if (lista != nullptr && automat::KlikniNastroj(lista, druh == "prior" ? 0 : 1)) {
+        Tisk("  " + druh);
+        precist_ = true;
+        return true;
+      }
     }
-    Tisk("  cannot " + druh + " " + hodnota);
+    Tisk("  cannot " + druh + (hodnota.empty() ? "" : " " + hodnota));
     return false;
   }
 
@@ -828,6 +900,14 @@ private:
       return;
     }
     const std::size_t krok = static_cast<std::size_t>(faze - 1);
+    if (precist_ && krok <= krokyEditoru_.size()) {
+      // Moved to another record: what the editor shows now.
+      if (IsWindowEnabled(h)) {
+        precist_ = false;
+        CtiEditor(h);
+      }
+      return;
+    }
     if (krok < krokyEditoru_.size()) {
       if (IsWindowEnabled(h)) {
         KrokEditoru(h, krokyEditoru_[krok]);
@@ -887,6 +967,7 @@ public:
 private:
   std::map<HWND, int> faze_;
   std::map<HWND, ULONGLONG> stisknuto_;
+  bool precist_ = false; // the editor moved to another record: read it again
   int editoru_ = 0;
   int alteraci_ = 0;
   HWND hostitel_;
@@ -900,10 +981,24 @@ private:
 
 struct Volby {
   std::map<std::string, std::string> hodnoty;
-  // The user's steps in a record editor, in the order given: set, check, tab.
+  // The user's steps in a record editor, in the order given: set, check, tab, next, prior.
   std::vector<std::pair<std::string, std::string>> kroky;
   bool defaultNo = false;
 };
+
+// IDs separated by commas, each of digits only.
+bool PlneIdentifikatory(const std::string& text) {
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t carka = std::min(text.find(',', start), text.size());
+    const std::string id = text.substr(start, carka - start);
+    if (id.empty() || id.size() > 18 || id.find_first_not_of("0123456789") != std::string::npos) {
+      return false;
+    }
+    start = carka + 1;
+  }
+  return true;
+}
 
 Volby Rozeber(int argc, wchar_t** argv) {
   Volby v;
@@ -913,11 +1008,17 @@ Volby Rozeber(int argc, wchar_t** argv) {
       v.defaultNo = true;
     } else if ((a == "--set" || a == "--check" || a == "--tab") && i + 1 < argc) {
       v.kroky.emplace_back(a.substr(2), U(argv[++i]));
+    } else if (a == "--next" || a == "--prior") {
+      v.kroky.emplace_back(a.substr(2), std::string());
     } else if (a.rfind("--", 0) == 0 && i + 1 < argc) {
       v.hodnoty[a.substr(2)] = U(argv[++i]);
     } else {
       throw std::runtime_error("unknown argument " + a);
     }
+  }
+  if (auto it = v.hodnoty.find("rows"); it != v.hodnoty.end() && !PlneIdentifikatory(it->second)) {
+    throw std::runtime_error("--rows takes record IDs separated by commas, digits only: " +
+                             it->second);
   }
   return v;
 }
@@ -990,7 +1091,7 @@ int Spust(const Volby& v) {
   if (v.hodnoty.count("current")) {
     request["current"] = std::stoi(v.hodnoty.at("current"));
   }
-  for (const char* k : {"marked", "table", "answers"}) {
+  for (const char* k : {"marked", "rows", "table", "answers"}) {
     if (v.hodnoty.count(k)) {
       request[k] = v.hodnoty.at(k);
     }
@@ -998,7 +1099,10 @@ int Spust(const Volby& v) {
   if (v.hodnoty.count("yes-no-cancel")) {
     request["yesNoCancel"] = v.hodnoty.at("yes-no-cancel");
   }
-  Sim().Volej(request);
+  if (const json a = Sim().Volej(request); a.value("hr", 0L) < 0) {
+    throw std::runtime_error("the simulated host refused the request: " +
+                             a.value("error", std::string()));
+  }
 
   std::optional<std::wstring> snimky;
   if (v.hodnoty.count("screenshots")) {

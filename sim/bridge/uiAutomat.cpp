@@ -233,6 +233,51 @@ bool StiskniNastroj(HWND lista, const std::string& popis) {
 
 namespace {
 
+// The buttons of the tool bar that are not separators, with their places in it.
+std::vector<std::pair<int, TBBUTTON>> TlacitkaListy(HWND lista) {
+  std::vector<std::pair<int, TBBUTTON>> out;
+  const int pocet = static_cast<int>(SendMessageW(lista, TB_BUTTONCOUNT, 0, 0));
+  for (int i = 0; i < pocet; ++i) {
+    TBBUTTON b{};
+    SendMessageW(lista, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&b));
+    if ((b.fsStyle & BTNS_SEP) == 0) {
+      out.emplace_back(i, b);
+    }
+  }
+  return out;
+}
+
+bool Povolen(const TBBUTTON& b) {
+  return (b.fsState & TBSTATE_ENABLED) != 0 && (b.fsState & TBSTATE_HIDDEN) == 0;
+}
+
+} // namespace
+
+std::vector<bool> Nastroje(HWND lista) {
+  std::vector<bool> out;
+  for (const auto& [misto, b] : TlacitkaListy(lista)) {
+    out.push_back(Povolen(b));
+  }
+  return out;
+}
+
+bool KlikniNastroj(HWND lista, int poradi) {
+  const auto tlacitka = TlacitkaListy(lista);
+  if (poradi < 0 || static_cast<std::size_t>(poradi) >= tlacitka.size() ||
+      !Povolen(tlacitka[static_cast<std::size_t>(poradi)].second)) {
+    return false;
+  }
+  RECT r{};
+  SendMessageW(lista, TB_GETITEMRECT, tlacitka[static_cast<std::size_t>(poradi)].first,
+               reinterpret_cast<LPARAM>(&r));
+  const LPARAM bod = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  PostMessageW(lista, WM_LBUTTONDOWN, MK_LBUTTON, bod);
+  PostMessageW(lista, WM_LBUTTONUP, 0, bod);
+  return true;
+}
+
+namespace {
+
 void Uzly(HWND strom, HTREEITEM polozka, int uroven, std::vector<std::pair<HTREEITEM, int>>& out) {
   for (; polozka != nullptr;
        polozka = reinterpret_cast<HTREEITEM>(

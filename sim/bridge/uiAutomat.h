@@ -56,6 +56,12 @@ bool KlikniZaskrtavatko(HWND strom, const std::string& text);
 void Stiskni(HWND tlacitko);
 // The tool button with the caption (accelerator marks removed) in the tool bar.
 bool StiskniNastroj(HWND lista, const std::string& popis);
+// The tool bar's buttons in their order, separators left out: whether each is enabled (and
+// shown).
+std::vector<bool> Nastroje(HWND lista);
+// Clicks the tool bar's button at `poradi` (separators not counted) with the mouse; false when
+// there is no such button or it is disabled or hidden.
+bool KlikniNastroj(HWND lista, int poradi);
 void Klavesa(HWND okno, int vk);
 // A key pressed with Alt held (as the keyboard sends it: a system key).
 void KlavesaAlt(HWND okno, int vk);

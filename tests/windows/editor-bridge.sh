@@ -7,7 +7,10 @@
 # answers "Uložit změny ?" after Storno, and deletes it after the question; a new record
 # without its name is refused and the editor stays open. User 2 holds the editor of another
 # record open (the lock is his) while user 1 opens it read-only and fails to delete it with
-# message 121; after user 2's OK the lock is gone. A stock card of the host's browse 11 is
+# message 121; after user 2's OK the lock is gone. User 1 changes his record and moves to the
+# next row of the browse with the editor's tool button: the change is saved after "Uložit
+# změny ?", the lock moves with him and the editor shows the next record; Storno lets it go.
+# A stock card of the host's browse 11 is
 # edited through the table's catalogue definition. The database is checked with sqlite3 after
 # every step. With SCREENSHOTS=DIR the new record's editor (filled) and the read-only one are
 # photographed into DIR. Skipped (77) without the native build (the simulated host) or the
@@ -105,8 +108,8 @@ env "${user2[@]}" scripts/bridge-run "$db" --progid PlugTestovaci.TP "${on_brows
   --command "$edit" --current "$id2" --set "Kód=S-2" --signal "$(winpath "$dir/open")" \
   --hold-until "$(winpath "$dir/release")" >"$dir/user2.log" 2>&1 &
 holder=$!
-# However the test ends, user 2's editor is let go.
-trap 'touch "$dir/release"; wait $holder 2>/dev/null' EXIT
+# However the test ends, the editors held open are let go.
+trap 'touch "$dir/release" "$dir/leave"; wait 2>/dev/null' EXIT
 await "$dir/open"
 [ "$(sql "SELECT BlokovaniEditoru FROM Tabx_TPZaznamy WHERE ID=$id2")" = 2 ] ||
   fail "user 2's open editor holds no lock"
@@ -114,8 +117,8 @@ await "$dir/open"
 # User 1 opens it: read-only fields, only Zavřít offered; he cannot type into them.
 ro_shots=()
 [ -n "${SCREENSHOTS:-}" ] && ro_shots=(--screenshots "$(winpath "$dir/shots-ro")") && mkdir -p "$dir/shots-ro"
-run "${on_browse[@]}" --command "$edit" --current "$id2" --set "Kód=X" --press Zavřít \
-  "${ro_shots[@]}"
+run "${on_browse[@]}" --rows "$id1,$id2" --command "$edit" --current "$id2" --set "Kód=X" \
+  --press Zavřít "${ro_shots[@]}"
 [ "$status" -eq 0 ] || fail "the read-only editor's request ended with $status"
 seen '[Editor Záznam (pouze ke čtení)]'
 seen '  Název: Židle (read-only)'
@@ -133,6 +136,32 @@ wait $holder || { cat "$dir/user2.log"; fail "user 2's editor request failed"; }
 tr -d '\r' <"$dir/user2.log"
 grep -qxF '[Editor Záznam]' <(tr -d '\r' <"$dir/user2.log") || fail "user 2 saw no editor"
 [ "$(record "$id2")" = "Židle|S-2||0|svoboda|free" ] || fail "user 2's save left $(record "$id2")"
+
+# ---- User 1 edits his record and moves to the next row of the browse ----
+scripts/bridge-run "$db" --progid PlugTestovaci.TP "${on_browse[@]}" --rows "$id1,$id2" \
+  --command "$edit" --current "$id1" --set "Kód=K-3" --next --yes-no-cancel y --press Storno \
+  --signal "$(winpath "$dir/moved")" --hold-until "$(winpath "$dir/leave")" >"$dir/nav.log" 2>&1 &
+mover=$!
+await "$dir/moved"
+# The change is saved and the lock is on the next record, his now.
+[ "$(record "$id1")" = "Stůl O'Neil|K-3|12.5|1|zalmor|free" ] || fail "moving on left $(record "$id1")"
+[ "$(sql "SELECT BlokovaniEditoru FROM Tabx_TPZaznamy WHERE ID=$id2")" = 1 ] ||
+  fail "the lock did not move to the next record: $(record "$id2")"
+touch "$dir/leave"
+wait $mover || { cat "$dir/nav.log"; fail "the request of the moving editor failed"; }
+log=$(tr -d '\r' <"$dir/nav.log")
+echo "$log"
+seen '  Název: Stůl O'"'"'Neil'
+seen '  previous enabled, next enabled'
+seen '  next'
+seen '[Question] Uložit změny ? -> 6'
+seen '  Název: Židle'
+seen '  Kód: S-2'
+seen '  previous enabled, next disabled'
+seen '  <Storno>'
+[ "$(grep -c 'Uložit změny' <<<"$log")" = 1 ] || fail "the save question came more than once"
+# Storno on the unchanged record: nothing written, the lock let go.
+[ "$(record "$id2")" = "Židle|S-2||0|svoboda|free" ] || fail "Storno left $(record "$id2")"
 
 # ---- User 1 deletes the free records after the question ----
 run "${on_browse[@]}" --command "$delete" --current "$id1" --answers y
