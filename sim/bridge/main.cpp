@@ -61,7 +61,8 @@ Windows that run by themselves (a silent installation) are only read.
 A record editor is read (caption, tabs, every label with the text of its field, check boxes,
 the buttons offered, whether its previous and next tool buttons are enabled) and photographed
 (editor.png); then --set, --check, --tab, --next and --prior act in the order given: the field
-beside the label LABEL gets TEXT as if typed over its text (not when it is read-only), the
+beside the label LABEL gets TEXT as if typed over its text (a drop-down list: its item TEXT is
+picked; neither when it is read-only), the
 check box CAPTION is clicked, the tab CAPTION (with or without its page number) is clicked,
 the next (the tool bar's second) or previous (its first) tool button is pressed and the
 record then shown is read again. After the steps the editor is photographed again (editor-filled.png);
@@ -723,11 +724,22 @@ private:
            styl == BS_AUTO3STATE;
   }
 
+  static bool JeVyber(HWND pole) { return automat::TridaOkna(pole) == "ComboBox"; }
+
+  // A field the user cannot change: a read-only edit, a disabled list.
+  static bool JenCteni(HWND pole) {
+    return JeVyber(pole) ? !IsWindowEnabled(pole)
+                         : (GetWindowLongPtrW(pole, GWL_STYLE) & ES_READONLY) != 0;
+  }
+
   // The labels of the editor with the field each names, as the user sees it: the nearest
-  // edit of the label's page on its row to the right of it.
+  // edit or drop-down list of the label's page on its row to the right of it.
   static std::vector<std::pair<std::string, HWND>> PoleEditoru(HWND h) {
     std::vector<std::pair<std::string, HWND>> pole;
-    const std::vector<HWND> edity = automat::Potomci(h, "Edit");
+    std::vector<HWND> edity = automat::Potomci(h, "Edit");
+    for (HWND c : automat::Potomci(h, "ComboBox")) {
+      edity.push_back(c);
+    }
     for (HWND l : automat::Potomci(h, "Static")) {
       const std::string text = automat::Text(l);
       if (text.empty()) {
@@ -800,8 +812,7 @@ private:
       Tisk("  tabs:" + radek);
     }
     for (const auto& [popisek, pole] : PoleEditoru(h)) {
-      const bool jenCteni = (GetWindowLongPtrW(pole, GWL_STYLE) & ES_READONLY) != 0;
-      Tisk("  " + popisek + ": " + automat::Text(pole) + (jenCteni ? " (read-only)" : ""));
+      Tisk("  " + popisek + ": " + automat::Text(pole) + (JenCteni(pole) ? " (read-only)" : ""));
     }
     std::string tlacitka;
     for (HWND b : automat::Potomci(h, "Button")) {
@@ -832,9 +843,25 @@ private:
       const std::string text = rovnitko == std::string::npos ? "" : hodnota.substr(rovnitko + 1);
       for (const auto& [p, pole] : PoleEditoru(h)) {
         if (p == popisek) {
-          if ((GetWindowLongPtrW(pole, GWL_STYLE) & ES_READONLY) != 0) {
+          if (JenCteni(pole)) {
             Tisk("  " + popisek + " is read-only: nothing typed");
             return false;
+          }
+          if (JeVyber(pole)) {
+            // A drop-down list: the item of that text chosen, and the list tells its owner
+            // as it does when the user picks it.
+            const std::wstring w = W(text);
+            const auto i = SendMessageW(pole, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                        reinterpret_cast<LPARAM>(w.c_str()));
+            if (i == CB_ERR) {
+              Tisk("  " + popisek + " offers no " + text);
+              return false;
+            }
+            SendMessageW(pole, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+            SendMessageW(GetParent(pole), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(pole), CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(pole));
+            Tisk("  set " + popisek + ": " + automat::Text(pole));
+            return true;
           }
           // Typed over the whole text, as a user selecting it first.
           SendMessageW(pole, EM_SETSEL, 0, -1);

@@ -67,7 +67,7 @@ shots=()
 
 # ---- User 1: a new record, filled on both pages and saved with OK ----
 run "${on_browse[@]}" --command "$new" --tab Ceny --set "Cena=12,5" --tab Základní \
-  --set "Název=Stůl O'Neil" --set "Kód=K-1" --check Aktivní "${shots[@]}"
+  --set "Název=Stůl O'Neil" --set "Kód=K-1" --set "Stav=Hotový" --check Aktivní "${shots[@]}"
 [ "$status" -eq 0 ] || fail "the new record's request ended with $status"
 seen '[Editor Záznam]'
 seen '  tabs: [1 - Základní] 2 - Ceny'
@@ -78,6 +78,11 @@ seen '  tab 1 - Základní'
 id1=$(sql "SELECT ID FROM Tabx_TPZaznamy WHERE Nazev='Stůl O''Neil'")
 [ -n "$id1" ] || fail "the new record was not saved"
 [ "$(record "$id1")" = "Stůl O'Neil|K-1|12.5|1|zalmor|free" ] || fail "new record saved as $(record "$id1")"
+# The state is chosen by its text from the column's conversion list and stored as its value.
+seen '  Stav: (bez stavu)'
+seen '  set Stav: Hotový'
+[ "$(sql "SELECT ifnull(Stav, 'null') FROM Tabx_TPZaznamy WHERE ID=$id1")" = 1 ] ||
+  fail "the state was stored as $(sql "SELECT ifnull(Stav, 'null') FROM Tabx_TPZaznamy WHERE ID=$id1")"
 
 # ---- User 1: the record edited, Storno, "Uložit změny ?" answered yes ----
 run "${on_browse[@]}" --command "$edit" --current "$id1" --set "Kód=K-2" --press Storno \
@@ -85,6 +90,7 @@ run "${on_browse[@]}" --command "$edit" --current "$id1" --set "Kód=K-2" --pres
 [ "$status" -eq 0 ] || fail "the edit ended with $status"
 seen '  Název: Stůl O'"'"'Neil'
 seen '  Kód: K-1'
+seen '  Stav: Hotový'
 seen '[Question] Uložit změny ? -> 6'
 [ "$(record "$id1")" = "Stůl O'Neil|K-2|12.5|1|zalmor|free" ] || fail "edited record is $(record "$id1")"
 
