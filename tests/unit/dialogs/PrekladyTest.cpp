@@ -62,6 +62,8 @@ TEST_F(Preklady, MissingPasswordOrFolderIsReportedAndFocusedNothingIsSent) {
     EXPECT_THAT(h.errors, ElementsAre(c.zprava));
     EXPECT_TRUE(okno.bOK.Visible());
     EXPECT_THAT(okno.MemoVysledek.Text(), IsEmpty());
+    // The case's host goes with the case; the fixture's host serves the rest.
+    zalmor = Zalmor(&host);
   }
 }
 
