@@ -368,8 +368,11 @@ bool TplgAkcePrehledu::ZamkniZaznam(bool HnedPostovat) {
   const TplgTabulkaDef* def = DefiniceTabulky();
   TplgField* zamek = ds.FindField("BlokovaniEditoru");
   const int rezim = ds.Tag & 0xFF;
+  // A record that was not found (deleted meanwhile) stays an empty appended one: there is no
+  // row to lock, and posting it here would insert one.
+  const bool nacteno = ds.GetState() == TplgQuery::State::dsEdit;
   const bool plati =
-      zamek != nullptr && (rezim == kRezimOprava ||
+      zamek != nullptr && ((rezim == kRezimOprava && nacteno) ||
                            (rezim == kRezimNovy && (def->DalsiVlastnosti & dtNezamykatNovy) == 0));
   if (!plati) {
     ds.SetModified(false);

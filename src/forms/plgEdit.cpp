@@ -221,6 +221,9 @@ void TfrmPlgEditor::ProvedPosun(ui::Action& Sender) {
     }
     A_Prior.SetEnabled(false);
     A_Next.SetEnabled(false);
+    // Read-only belonged to the record left (another user held it); OpenAllQueries decides
+    // again for the next one, which could not be loaded into a read-only data set.
+    DataSet().ReadOnly = false;
     uspech = FAkcePrehledu.PripravOpravuZaznamu();
   } catch (const std::exception& e) {
     ZobrazChybu(e);

@@ -215,6 +215,43 @@ TEST_F(TestPluginEditor, NavigationAsksSavesAndMovesTheLockToTheNextRow) {
             "--,K-2-,--");
 }
 
+TEST_F(TestPluginEditor, FromARecordTheOtherUserHoldsTheNextRowOpensForEditingUnderOurLock) {
+  Zaznam(1, "A", plg::Variant(2));
+  Zaznam(2, "B");
+  prvni.browseRows = {1, 2};
+  prvni.currentID = plg::Variant(1);
+  std::string titulek;
+  std::string zamky;
+  kroky["TfrmTPZaznam"] = [&](ui::Form& f) {
+    f.ShortCut("Ctrl+PgDn");
+    titulek = f.Caption();
+    zamky = Hodnota("SELECT group_concat(ifnull(BlokovaniEditoru, '-'), '') FROM "
+                    "(SELECT BlokovaniEditoru FROM Tabx_TPZaznamy ORDER BY ID)");
+    Napis(f, "EditKod", "K-2");
+    Ok(f);
+  };
+  plg::SpustAkciPrehledu(plg::Zalmor(&prvni), plgtest::bTestZaznamy, plgtest::kGuidOprava);
+  EXPECT_TRUE(tk.dialogs.empty());
+  EXPECT_EQ(titulek, "Záznam");
+  EXPECT_EQ(zamky, "21");
+  EXPECT_EQ(Hodnota("SELECT group_concat(ifnull(Kod, '-') || ifnull(BlokovaniEditoru, '-'), ',') "
+                    "FROM (SELECT * FROM Tabx_TPZaznamy ORDER BY ID)"),
+            "-2,K-2-");
+}
+
+TEST_F(TestPluginEditor, ARecordDeletedMeanwhileOpensEmptyAndWritesNothing) {
+  Zaznam(1, "A");
+  prvni.currentID = plg::Variant(9);
+  std::string nazev = "?";
+  kroky["TfrmTPZaznam"] = [&](ui::Form& f) {
+    nazev = static_cast<ui::Edit*>(f.FindControl("EditNazev"))->Text();
+    f.KeyEscape();
+  };
+  plg::SpustAkciPrehledu(plg::Zalmor(&prvni), plgtest::bTestZaznamy, plgtest::kGuidOprava);
+  EXPECT_EQ(nazev, "");
+  EXPECT_EQ(Hodnota("SELECT group_concat(ID || Nazev) FROM Tabx_TPZaznamy"), "1A");
+}
+
 TEST_F(TestPluginEditor, HostTableEditedThroughItsCatalogueDefinition) {
   prvni.Db().Insert("TabKmenZbozi", {{"ID", 5}, {"SkupZbo", "100"}, {"Nazev1", "Šroub"}});
   prvni.browseTable = "TabKmenZbozi";
