@@ -539,7 +539,7 @@ void TplgAkcePrehledu::PredUlozenim(TplgQuery& ds) {
       polozky = Format("%s,\r%s=%s", {polozky, f.FieldName(), hodnota});
     }
     if (!polozky.empty()) {
-      polozky.erase(0, 2); // the leading ",\r"
+      polozky.erase(0, 1); // the leading comma; the line break stays
       const std::string id = HodnotaProSQL(ds.FieldByName("ID"));
       prikaz = Format(kUpdate, {def->JmenoSys, polozky, std::string("ID"), id});
       const std::string po = zmena ? AfterUpdateSkript() : std::string();

@@ -156,7 +156,7 @@ TEST_F(Editace, NewRecordUnderTheLockIsPreInsertedStornoDeletesItOkReleasesTheLo
   NovaAkce()->ActionNew();
   zapisy = Zapisy();
   ASSERT_EQ(zapisy.size(), 2u);
-  EXPECT_EQ(zapisy[1], "UPDATE Tabx_Zkouska SET Nazev=N'Skříň',\r"
+  EXPECT_EQ(zapisy[1], "UPDATE Tabx_Zkouska SET \rNazev=N'Skříň',\r"
                        "Zmenil=SUSER_SNAME(),\r"
                        "DatZmeny=GETDATE(),\r"
                        "BlokovaniEditoru=NULL\r"
@@ -198,8 +198,8 @@ TEST_F(Editace, EditWritesTouchedFieldsTheLockAndTheStampsOnly) {
   NovaAkce()->ActionEdit();
   const auto zapisy = Zapisy();
   ASSERT_EQ(zapisy.size(), 2u);
-  EXPECT_EQ(zapisy[0], "UPDATE Tabx_Zkouska SET BlokovaniEditoru=1\rWHERE ID=7\rSELECT 7");
-  EXPECT_EQ(zapisy[1], "UPDATE Tabx_Zkouska SET Kod=N'K2',\r"
+  EXPECT_EQ(zapisy[0], "UPDATE Tabx_Zkouska SET \rBlokovaniEditoru=1\rWHERE ID=7\rSELECT 7");
+  EXPECT_EQ(zapisy[1], "UPDATE Tabx_Zkouska SET \rKod=N'K2',\r"
                        "Zmenil=SUSER_SNAME(),\r"
                        "DatZmeny=GETDATE(),\r"
                        "BlokovaniEditoru=NULL\r"
@@ -220,10 +220,10 @@ TEST_F(Editace, AfterUpdateScriptRunsInTheTransactionOnlyWhenTheUserChangedSomet
   a->ActionEdit();
   auto zapisy = Zapisy();
   ASSERT_EQ(zapisy.size(), 2u);
-  EXPECT_EQ(zapisy[0], "UPDATE Tabx_Zkouska SET BlokovaniEditoru=1\rWHERE ID=7\rSELECT 7");
+  EXPECT_EQ(zapisy[0], "UPDATE Tabx_Zkouska SET \rBlokovaniEditoru=1\rWHERE ID=7\rSELECT 7");
   EXPECT_EQ(zapisy[1], "BEGIN TRANSACTION\r"
                        "DECLARE @ID INT\r"
-                       "UPDATE Tabx_Zkouska SET Kod=N'K2',\r"
+                       "UPDATE Tabx_Zkouska SET \rKod=N'K2',\r"
                        "Zmenil=SUSER_SNAME(),\r"
                        "DatZmeny=GETDATE(),\r"
                        "BlokovaniEditoru=NULL\r"
