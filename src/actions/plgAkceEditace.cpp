@@ -418,7 +418,9 @@ void TplgAkcePrehledu::OtevriEditor() {
   if (FPlgEditorClass == nullptr || FPlgEditorClass->Vytvor == nullptr) {
     return;
   }
+  // The browse is refreshed however the editor ends, after the record's own clean-up.
   const bool novy = NovaVeta();
+  ScopeGuard obnov([this, novy] { ObnovPrehled(novy); });
   {
     ScopeGuard uklid([this] {
       FPlgEditor = nullptr;
@@ -432,7 +434,6 @@ void TplgAkcePrehledu::OtevriEditor() {
     ScopeGuard znic([&editor] { editor->ZnicEditor(); });
     editor->ShowModal();
   }
-  ObnovPrehled(novy);
 }
 
 void TplgAkcePrehledu::ObnovPrehled(bool NovyZaznam) {

@@ -1,5 +1,6 @@
 #include "actions/plgAkce.h"
 #include "forms/plgEdit.h"
+#include "platform/exceptions.h"
 #include "ui/uiHeadless.h"
 
 #include "support/RecordingZalmor.h"
@@ -163,6 +164,17 @@ TEST_F(Editace, NewRecordUnderTheLockIsPreInsertedStornoDeletesItOkReleasesTheLo
                        "WHERE ID=7\r"
                        "SELECT 7");
   EXPECT_EQ(host.calls.back(), "LocateRecord");
+}
+
+TEST_F(Editace, AnEditorEndedByAnErrorStillDeletesThePreInsertedRecordAndRefreshesTheBrowse) {
+  Tabulka(::Tabulka());
+  Zaznam(Variant::Null());
+  Editor::uzivatel = [](Editor&) { throw Exception("chyba editoru"); };
+  EXPECT_THROW(NovaAkce()->ActionNew(), Exception);
+  const auto zapisy = Zapisy();
+  ASSERT_EQ(zapisy.size(), 2u);
+  EXPECT_THAT(zapisy[1], HasSubstr("DELETE Tabx_Zkouska WHERE ID=@ID"));
+  EXPECT_THAT(host.calls, testing::Contains("RefreshBrowse"));
 }
 
 TEST_F(Editace, NewRecordWithoutTheLockIsWrittenOnceOnOk) {
