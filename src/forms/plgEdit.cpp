@@ -560,6 +560,9 @@ void TfrmPlgEditor::SetLabelAndDBEdit(ui::Label& aLabel, ui::Control& aDBEdit,
     auto& b = static_cast<ui::CheckBox&>(aDBEdit);
     b.dataField = aFName;
     b.SetCaption(text);
+    if (atribut != nullptr) {
+      b.hint = atribut->Hint;
+    }
     b.OnClick = [this, &b] {
       if (FNacitamOvladace) {
         return;

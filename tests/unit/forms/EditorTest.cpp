@@ -391,6 +391,36 @@ TEST_F(Editace, BoundsAreRestoredClampedAndForgottenAtTheInitialSize) {
   EXPECT_EQ(host.sql.back(), smazani);
 }
 
+TEST_F(Editace, BoundControlsTakeTheColumnsNamesAndHints) {
+  TplgTabulkaDef t = ::Tabulka();
+  t.Atributy[1].JmenoVerejne = "Název";
+  t.Atributy[1].JmenoVerejneZkr = "Náz.";
+  t.Atributy[1].Hint = "Název záznamu";
+  t.Atributy[2].JmenoVerejne = "Kód";
+  t.Atributy[2].Hint = "Kód záznamu";
+  Tabulka(t);
+  host.currentID = Variant(7);
+  Zaznam(Variant::Null());
+  Editor::uzivatel = [](Editor& e) {
+    ui::Label lNazev{&e.TabSheetEdit1, "LN"}, lKod{&e.TabSheetEdit1, "LK"},
+        lNic{&e.TabSheetEdit1, "LX"};
+    ui::CheckBox kod{&e.TabSheetEdit1, "CK"};
+    ui::Edit nic{&e.TabSheetEdit1, "EX"};
+    std::vector<ui::Control*> seznam;
+    e.SetLabelAndDBEdit(lNazev, e.EditNazev, "nazev", {&seznam}, 2);
+    e.SetLabelAndDBEdit(lKod, kod, "Kod", {&seznam});
+    e.SetLabelAndDBEdit(lNic, nic, "Chybi");
+    EXPECT_EQ(lNazev.Caption(), "Náz.");
+    EXPECT_EQ(e.EditNazev.hint, "Název záznamu");
+    EXPECT_EQ(kod.Caption(), "Kód");
+    EXPECT_EQ(kod.hint, "Kód záznamu");
+    EXPECT_EQ(lNic.Caption(), "???");
+    EXPECT_EQ(seznam, (std::vector<ui::Control*>{&e.EditNazev, &kod}));
+    e.ButtonStorno.Click();
+  };
+  NovaAkce()->ActionEdit();
+}
+
 TEST_F(Editace, AcceleratorsAndColonsOnBoundLabels) {
   Tabulka(::Tabulka());
   host.currentID = Variant(7);
