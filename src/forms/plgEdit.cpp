@@ -661,10 +661,10 @@ bool TfrmPlgEditor::BylaZmena() const {
       !ds->Modified()) {
     return false;
   }
+  // A new record (also one pre-inserted under the lock) counts as changed when it holds any
+  // value; an existing one when the user changed a field.
   for (const auto& f : ds->Fields()) {
-    if (NovaVeta() && ds->GetState() == TplgQuery::State::dsInsert
-            ? !f->IsNull()
-            : FAkcePrehledu.FieldWasChanged(*f)) {
+    if (NovaVeta() ? !f->IsNull() : FAkcePrehledu.FieldWasChanged(*f)) {
       return true;
     }
   }

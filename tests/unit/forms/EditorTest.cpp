@@ -177,6 +177,19 @@ TEST_F(Editace, AnEditorEndedByAnErrorStillDeletesThePreInsertedRecordAndRefresh
   EXPECT_THAT(host.calls, testing::Contains("RefreshBrowse"));
 }
 
+TEST_F(Editace, ANewRecordMarkedChangedWithoutAFieldIsAskedAboutOnStorno) {
+  Tabulka(::Tabulka());
+  Zaznam(Variant::Null());
+  host.yesNoCancelAnswer = ui::mrNo;
+  Editor::uzivatel = [](Editor& e) {
+    e.DataSet().SetModified(true);
+    e.ButtonStorno.Click();
+  };
+  NovaAkce()->ActionNew();
+  EXPECT_THAT(host.questions, testing::ElementsAre("Uložit změny ?"));
+  EXPECT_THAT(Zapisy().back(), HasSubstr("DELETE Tabx_Zkouska WHERE ID=@ID"));
+}
+
 TEST_F(Editace, NewRecordWithoutTheLockIsWrittenOnceOnOk) {
   for (auto t : {::Tabulka(0, false), ::Tabulka(dtNezamykatNovy)}) {
     Tabulka(t);
