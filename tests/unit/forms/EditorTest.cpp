@@ -404,6 +404,20 @@ TEST_F(Editace, BoundsAreRestoredClampedAndForgottenAtTheInitialSize) {
   EXPECT_EQ(host.sql.back(), smazani);
 }
 
+// An editor with a second page holding a label, an edit and a check box of its own.
+struct EditorSeStranou : Editor {
+  explicit EditorSeStranou(TplgAkcePrehledu& a) : Editor(a) {}
+  ui::TabSheet Strana2{PageControlEdit, "TabSheetEdit2"};
+  ui::Label LabelNazev2{&Strana2, "LabelNazev2"}, LabelKod{&Strana2, "LabelKod"},
+      LabelChybi{&Strana2, "LabelChybi"};
+  ui::Edit EditKod{&Strana2, "EditKod"}, EditChybi{&Strana2, "EditChybi"};
+  ui::CheckBox CheckKod{&Strana2, "CheckKod"};
+};
+const TplgTridaEditoru kEditorSeStranou{"EditorSeStranou",
+                                        [](TplgAkcePrehledu& a) -> TfrmPlgEditor* {
+                                          return TfrmPlgEditor::CreateEditor<EditorSeStranou>(a);
+                                        }};
+
 TEST_F(Editace, BoundControlsTakeTheColumnsNamesAndHints) {
   TplgTabulkaDef t = ::Tabulka();
   t.Atributy[1].JmenoVerejne = "Název";
@@ -414,24 +428,49 @@ TEST_F(Editace, BoundControlsTakeTheColumnsNamesAndHints) {
   Tabulka(t);
   host.currentID = Variant(7);
   Zaznam(Variant::Null());
-  Editor::uzivatel = [](Editor& e) {
-    ui::Label lNazev{&e.TabSheetEdit1, "LN"}, lKod{&e.TabSheetEdit1, "LK"},
-        lNic{&e.TabSheetEdit1, "LX"};
-    ui::CheckBox kod{&e.TabSheetEdit1, "CK"};
-    ui::Edit nic{&e.TabSheetEdit1, "EX"};
+  Editor::uzivatel = [](Editor& editor) {
+    auto& e = static_cast<EditorSeStranou&>(editor);
     std::vector<ui::Control*> seznam;
-    e.SetLabelAndDBEdit(lNazev, e.EditNazev, "nazev", {&seznam}, 2);
-    e.SetLabelAndDBEdit(lKod, kod, "Kod", {&seznam});
-    e.SetLabelAndDBEdit(lNic, nic, "Chybi");
-    EXPECT_EQ(lNazev.Caption(), "Náz.");
+    e.SetLabelAndDBEdit(e.LabelNazev2, e.EditNazev, "nazev", {&seznam}, 2);
+    e.SetLabelAndDBEdit(e.LabelKod, e.CheckKod, "Kod", {&seznam});
+    e.SetLabelAndDBEdit(e.LabelChybi, e.EditChybi, "Chybi");
+    EXPECT_EQ(e.LabelNazev2.Caption(), "Náz.");
     EXPECT_EQ(e.EditNazev.hint, "Název záznamu");
-    EXPECT_EQ(kod.Caption(), "Kód");
-    EXPECT_EQ(kod.hint, "Kód záznamu");
-    EXPECT_EQ(lNic.Caption(), "???");
-    EXPECT_EQ(seznam, (std::vector<ui::Control*>{&e.EditNazev, &kod}));
+    EXPECT_EQ(e.CheckKod.Caption(), "Kód");
+    EXPECT_EQ(e.CheckKod.hint, "Kód záznamu");
+    EXPECT_EQ(e.LabelChybi.Caption(), "???");
+    EXPECT_EQ(seznam, (std::vector<ui::Control*>{&e.EditNazev, &e.CheckKod}));
     e.ButtonStorno.Click();
   };
-  NovaAkce()->ActionEdit();
+  auto a = std::make_unique<Akce>(Zalmor(&host));
+  a->Create(bZadny, &kEditorSeStranou);
+  a->ActionEdit();
+}
+
+TEST_F(Editace, ABlankRequiredFieldIsReportedByItsLabelAndFocusedOnItsPage) {
+  Tabulka(::Tabulka());
+  host.currentID = Variant(7);
+  Zaznam(Variant::Null());
+  Editor::uzivatel = [](Editor& editor) {
+    auto& e = static_cast<EditorSeStranou&>(editor);
+    e.LabelKod.SetCaption("&Kód:");
+    e.LabelKod.focusControl = &e.EditKod;
+    ASSERT_EQ(e.PageControlEdit.ActivePage(), &e.TabSheetEdit1);
+    TplgField& pole = e.DataSet().FieldByName("Kod");
+    pole.SetText(" \t");
+    EXPECT_FALSE(e.TestujVyplnenost(e.EditKod, pole));
+    EXPECT_EQ(e.PageControlEdit.ActivePage(), &e.Strana2);
+    EXPECT_EQ(e.ActiveControl(), &e.EditKod);
+    pole.SetText("K1");
+    EXPECT_TRUE(e.TestujVyplnenost(e.EditKod, pole));
+    e.ButtonStorno.Click();
+  };
+  host.yesNoCancelAnswer = ui::mrNo;
+  auto a = std::make_unique<Akce>(Zalmor(&host));
+  a->Create(bZadny, &kEditorSeStranou);
+  a->ActionEdit();
+  EXPECT_THAT(host.errors,
+              testing::ElementsAre("Prázdná nebo chybně zadaná položka \x01Kód\x01 !"));
 }
 
 TEST_F(Editace, AcceleratorsAndColonsOnBoundLabels) {
