@@ -417,8 +417,8 @@ void TfrmPlgEditor::NactiVelikostOkna() {
       SetWindowState(WindowState::Maximized);
       return;
     }
-    const ui::Rect area = ui::AktualniToolkit().WorkArea(*this);
     ui::Rect r{FMemLeft, FMemTop, FMemWidth, FMemHeight};
+    const ui::Rect area = ui::AktualniToolkit().WorkAreaOf(r);
     if (r.left < area.left) {
       r.left = area.left;
     } else if (r.left >= area.left + area.width) {

@@ -110,6 +110,41 @@ std::optional<std::string> HeadlessToolkit::SaveDialog(const SaveDialogSpec& dia
   return answer;
 }
 
+Rect HeadlessToolkit::WorkAreaOf(const Rect& bounds) const {
+  if (monitors.size() <= 1) {
+    return workArea;
+  }
+  // The monitor sharing the largest area with the bounds; the desktop around all of them
+  // when none shares any.
+  const auto spolecna = [&bounds](const Rect& m) {
+    const long sirka =
+        std::min(bounds.left + bounds.width, m.left + m.width) - std::max(bounds.left, m.left);
+    const long vyska =
+        std::min(bounds.top + bounds.height, m.top + m.height) - std::max(bounds.top, m.top);
+    return sirka > 0 && vyska > 0 ? sirka * vyska : 0L;
+  };
+  const Rect* nejlepsi = nullptr;
+  long nejvic = 0;
+  for (const Rect& m : monitors) {
+    if (const long plocha = spolecna(m); plocha > nejvic) {
+      nejvic = plocha;
+      nejlepsi = &m;
+    }
+  }
+  if (nejlepsi != nullptr) {
+    return *nejlepsi;
+  }
+  int left = monitors.front().left, top = monitors.front().top;
+  int right = left + monitors.front().width, bottom = top + monitors.front().height;
+  for (const Rect& m : monitors) {
+    left = std::min(left, m.left);
+    top = std::min(top, m.top);
+    right = std::max(right, m.left + m.width);
+    bottom = std::max(bottom, m.top + m.height);
+  }
+  return {left, top, right - left, bottom - top};
+}
+
 bool HeadlessToolkit::FontInstalled(const std::string& name) const {
   return std::find(fonts.begin(), fonts.end(), name) != fonts.end();
 }

@@ -28,6 +28,9 @@ public:
   // A window still open after this many turns of its wait fails the wait (no endless loop).
   int maxWaitTurns = 1000;
   Rect workArea{0, 0, 1280, 1024};
+  // Work areas of the monitors when the machine has more than one (empty: one monitor, whose
+  // work area is workArea).
+  std::vector<Rect> monitors;
 
   // ---- What happened ----
   std::vector<DialogSpec> dialogs;
@@ -72,6 +75,7 @@ public:
   void FormDestroyed(Form& form) override;
   void RepaintAll() override { ++repaintAllCount; }
   Rect WorkArea(const Form&) const override { return workArea; }
+  Rect WorkAreaOf(const Rect& bounds) const override;
   void BringToFront(Form& form) override { broughtToFront.push_back(form.Name()); }
   void TerminateApplication() override { terminated = true; }
   void MinimizeApplication() override { ++applicationMinimized; }

@@ -64,6 +64,9 @@ public:
   virtual void RepaintAll() = 0;
   // Work area of the form's monitor (of the screen when it has none).
   virtual Rect WorkArea(const Form& form) const = 0;
+  // Work area for window bounds: of the screen when there is one monitor, otherwise of the
+  // monitor the bounds lie on; the whole desktop when they lie on none.
+  virtual Rect WorkAreaOf(const Rect& bounds) const = 0;
   // Brings the form's window to the foreground above the other windows, or, while it is not
   // shown yet, as soon as it is shown.
   virtual void BringToFront(Form& form) = 0;

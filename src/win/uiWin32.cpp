@@ -2355,6 +2355,7 @@ public:
   void FormDestroyed(Form& form) override;
   void RepaintAll() override;
   Rect WorkArea(const Form& form) const override;
+  Rect WorkAreaOf(const Rect& bounds) const override;
   void TerminateApplication() override;
   void BringToFront(Form& form) override;
   bool FontInstalled(const std::string& name) const override { return PismoNainstalovano(name); }
@@ -2800,6 +2801,25 @@ Rect Win32ToolkitImpl::WorkArea(const Form& form) const {
   mi.cbSize = sizeof mi;
   GetMonitorInfoW(monitor, &mi);
   const RECT& r = mi.rcWork;
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+Rect Win32ToolkitImpl::WorkAreaOf(const Rect& bounds) const {
+  RECT r{};
+  if (GetSystemMetrics(SM_CMONITORS) <= 1) {
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+  }
+  const RECT okno{bounds.left, bounds.top, bounds.left + bounds.width, bounds.top + bounds.height};
+  HMONITOR monitor = MonitorFromRect(&okno, MONITOR_DEFAULTTONULL);
+  if (monitor == nullptr) {
+    return {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+            GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  }
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  GetMonitorInfoW(monitor, &mi);
+  r = mi.rcWork;
   return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 

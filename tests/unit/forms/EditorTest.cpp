@@ -404,6 +404,37 @@ TEST_F(Editace, BoundsAreRestoredClampedAndForgottenAtTheInitialSize) {
   EXPECT_EQ(host.sql.back(), smazani);
 }
 
+TEST_F(Editace, OnTwoMonitorsRememberedBoundsStayOnTheMonitorTheyLieOn) {
+  Tabulka(::Tabulka());
+  host.currentID = Variant(7);
+  tk.workArea = {0, 0, 1000, 700};
+  tk.monitors = {{0, 0, 1000, 700}, {1000, 0, 1200, 900}};
+  Zaznam(Variant::Null());
+  const auto zaznam = host.answer;
+  struct Case {
+    int left, top;
+    bool zustava; // false: both edges fall back to the current position
+  } cases[] = {{1300, 100, true}, {5000, 2000, false}};
+  for (const Case& c : cases) {
+    host.answer = [zaznam, c](const std::string& s) -> std::optional<FakeResult> {
+      if (s.rfind("SELECT FormLeft", 0) == 0) {
+        return FakeResult{
+            {}, {{Variant(c.left), Variant(c.top), Variant(500), Variant(400), Variant(0)}}};
+      }
+      return zaznam(s);
+    };
+    ui::Rect videno, puvodni;
+    Editor::uzivatel = [&](Editor& e) {
+      videno = e.Bounds();
+      puvodni = e.OriginalniRozmery();
+      e.ButtonStorno.Click();
+    };
+    NovaAkce()->ActionEdit();
+    EXPECT_EQ(videno.left, c.zustava ? c.left : puvodni.left) << c.left;
+    EXPECT_EQ(videno.top, c.zustava ? c.top : puvodni.top) << c.left;
+  }
+}
+
 // An editor with a second page holding a label, an edit and a check box of its own.
 struct EditorSeStranou : Editor {
   explicit EditorSeStranou(TplgAkcePrehledu& a) : Editor(a) {}
