@@ -301,7 +301,13 @@ bool TplgAkcePrehledu::PripravNovyZaznam() {
     if (a->NULL_ == nNULL || !a->ServerDEFAULT.empty() || (JeIdentita(*a) && a->Pocitany.empty())) {
       continue;
     }
-    f.SetValue(f.IsText() ? Variant(std::string()) : Variant(0));
+    // Texts start empty and numbers (check boxes too) at 0; a date or a picture stays empty
+    // for the user to fill.
+    if (f.IsText()) {
+      f.SetValue(Variant(std::string()));
+    } else if (f.IsNumeric()) {
+      f.SetValue(Variant(0));
+    }
   }
   std::vector<TplgField*> seznam;
   for (const auto& f : pole) {

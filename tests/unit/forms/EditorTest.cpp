@@ -190,6 +190,26 @@ TEST_F(Editace, ANewRecordMarkedChangedWithoutAFieldIsAskedAboutOnStorno) {
   EXPECT_THAT(Zapisy().back(), HasSubstr("DELETE Tabx_Zkouska WHERE ID=@ID"));
 }
 
+TEST_F(Editace, ANewRecordPrefillsOnlyItsRequiredTextsAndNumbers) {
+  TplgTabulkaDef t = ::Tabulka(0, false);
+  t.Atributy.push_back(Sloupec("Pocet", taInt, nNOTNULL));
+  t.Atributy.push_back(Sloupec("Datum", taDateTime, nNOTNULL));
+  t.Atributy.push_back(Sloupec("Obrazek", taImage, nNOTNULL));
+  Tabulka(t);
+  Zaznam(Variant::Null());
+  std::string datum = "?";
+  Editor::uzivatel = [&datum](Editor& e) {
+    datum = e.DataSet().FieldByName("Datum").Text();
+    e.ButtonOK.Click();
+  };
+  NovaAkce()->ActionNew();
+  EXPECT_EQ(datum, "");
+  const auto zapisy = Zapisy();
+  ASSERT_EQ(zapisy.size(), 1u);
+  EXPECT_EQ(zapisy[0], "INSERT Tabx_Zkouska(Nazev,Pocet)VALUES(N'',0)\r"
+                       "SELECT SCOPE_IDENTITY()");
+}
+
 TEST_F(Editace, NewRecordWithoutTheLockIsWrittenOnceOnOk) {
   for (auto t : {::Tabulka(0, false), ::Tabulka(dtNezamykatNovy)}) {
     Tabulka(t);
