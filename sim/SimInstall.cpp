@@ -2,6 +2,7 @@
 
 #include "host/plgObjekt.h"
 #include "platform/bstr.h"
+#include "platform/errorinfo.h"
 
 namespace zsim {
 
@@ -22,15 +23,7 @@ public:
 };
 
 std::string errorText() {
-  std::string text = "request failed";
-  IErrorInfo* info = nullptr;
-  if (GetErrorInfo(0, &info) == S_OK && info != nullptr) {
-    plg::Bstr description;
-    info->GetDescription(description.Out());
-    text = description.Text();
-    info->Release();
-  }
-  return text;
+  return plg::VezmiChybovyObjekt().value_or("request failed");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "sim/SimServe.h"
 
 #include "platform/bstr.h"
+#include "platform/errorinfo.h"
 #include "sim/bridge/VariantJson.h"
 
 #include <algorithm>
@@ -38,12 +39,8 @@ json Result(HRESULT hr) {
   json r;
   r["hr"] = hr;
   if (FAILED(hr)) {
-    IErrorInfo* info = nullptr;
-    if (GetErrorInfo(0, &info) == S_OK && info != nullptr) {
-      BSTR text = nullptr;
-      info->GetDescription(&text);
-      r["error"] = TakeBstr(text);
-      info->Release();
+    if (const auto text = plg::VezmiChybovyObjekt()) {
+      r["error"] = *text;
     }
   }
   return r;

@@ -12,6 +12,7 @@
 #include "actions/frAkceList.h"
 #include "host/plgObjekt.h"
 #include "platform/bstr.h"
+#include "platform/errorinfo.h"
 #include "sim/SimCatalog.h"
 #include "ui/uiHeadless.h"
 
@@ -169,14 +170,7 @@ int runPlugin(zsim::SimHost& host) {
   plugin->Release();
   plg::ui::NastavToolkit(previous);
   if (FAILED(hr)) {
-    std::string text = "request failed";
-    IErrorInfo* info = nullptr;
-    if (GetErrorInfo(0, &info) == S_OK && info != nullptr) {
-      plg::Bstr description;
-      info->GetDescription(description.Out());
-      text = description.Text();
-      info->Release();
-    }
+    const std::string text = plg::VezmiChybovyObjekt().value_or("request failed");
     std::cerr << "Request failed: " << text << std::endl;
     return 1;
   }

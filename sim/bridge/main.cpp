@@ -1068,16 +1068,7 @@ int Registruj(const std::string& dll) {
 }
 
 std::string PopisChyby() {
-  IErrorInfo* info = nullptr;
-  if (GetErrorInfo(0, &info) != S_OK || info == nullptr) {
-    return "(no description)";
-  }
-  BSTR popis = nullptr;
-  info->GetDescription(&popis);
-  std::string text = Text(popis);
-  SysFreeString(popis);
-  info->Release();
-  return text;
+  return plg::VezmiChybovyObjekt().value_or("(no description)");
 }
 
 int Spust(const Volby& v) {

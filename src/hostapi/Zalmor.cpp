@@ -2,6 +2,7 @@
 
 #include "platform/bstr.h"
 #include "platform/comptr.h"
+#include "platform/errorinfo.h"
 #include "platform/exceptions.h"
 
 #include <cstdio>
@@ -12,14 +13,7 @@ void OleCheck(HRESULT hr, const char* operation) {
   if (SUCCEEDED(hr)) {
     return;
   }
-  std::string message;
-  ComPtr<IErrorInfo> info;
-  if (GetErrorInfo(0, info.Out()) == S_OK && info) {
-    Bstr description;
-    if (SUCCEEDED(info->GetDescription(description.Out()))) {
-      message = description.Text();
-    }
-  }
+  std::string message = VezmiChybovyObjekt().value_or(std::string());
   if (message.empty()) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "%s failed (0x%08X)", operation, static_cast<unsigned>(hr));

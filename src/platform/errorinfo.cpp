@@ -26,4 +26,14 @@ void NastavChybovyObjekt(const std::string& description, const std::string& sour
   }
 }
 
+std::optional<std::string> VezmiChybovyObjekt() {
+  ComPtr<IErrorInfo> info;
+  if (GetErrorInfo(0, info.Out()) != S_OK || !info) {
+    return std::nullopt;
+  }
+  Bstr description;
+  info->GetDescription(description.Out());
+  return description.Text();
+}
+
 } // namespace plg

@@ -3,6 +3,7 @@
 
 #include "platform/ole.h"
 
+#include <optional>
 #include <string>
 
 namespace plg {
@@ -12,5 +13,9 @@ namespace plg {
 // returns its failing result.
 void NastavChybovyObjekt(const std::string& description, const std::string& source = {},
                          const GUID* rozhrani = nullptr);
+
+// Takes the calling thread's error object (clearing it) and returns its description; nothing
+// when the thread has none.
+std::optional<std::string> VezmiChybovyObjekt();
 
 } // namespace plg

@@ -1298,10 +1298,28 @@ std::wstring TextMema(const std::string& text) {
   return W(out);
 }
 
+// What the controls in a container window (a panel, a tab page) tell their parent goes to the
+// form that holds them; true when `msg` is such a message, with the form's answer.
+bool PredejFormulari(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& odpoved) {
+  switch (msg) {
+  case WM_COMMAND:
+  case WM_NOTIFY:
+  case WM_DRAWITEM:
+  case WM_MEASUREITEM:
+    odpoved = SendMessageW(GetAncestor(hwnd, GA_ROOT), msg, wp, lp);
+    return true;
+  default:
+    return false;
+  }
+}
+
 LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   const auto* panel = reinterpret_cast<const Panel*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (panel == nullptr) {
     return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+  if (LRESULT odpoved = 0; PredejFormulari(hwnd, msg, wp, lp, odpoved)) {
+    return odpoved;
   }
   switch (msg) {
   case WM_ERASEBKGND: {
@@ -1319,12 +1337,6 @@ LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     SetDCBrushColor(dc, BarvaPanelu(panel));
     return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
   }
-  case WM_COMMAND:
-  case WM_NOTIFY:
-  case WM_DRAWITEM:
-  case WM_MEASUREITEM:
-    // What the controls tell their parent, the form handles.
-    return SendMessageW(GetAncestor(hwnd, GA_ROOT), msg, wp, lp);
   default:
     break;
   }
@@ -1840,15 +1852,8 @@ LRESULT CALLBACK VstupProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, 
 }
 
 LRESULT CALLBACK StrankaProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-  case WM_COMMAND:
-  case WM_NOTIFY:
-  case WM_DRAWITEM:
-  case WM_MEASUREITEM:
-    // What the controls on the page tell their parent, the form handles.
-    return SendMessageW(GetAncestor(hwnd, GA_ROOT), msg, wp, lp);
-  default:
-    break;
+  if (LRESULT odpoved = 0; PredejFormulari(hwnd, msg, wp, lp, odpoved)) {
+    return odpoved;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);
 }

@@ -6,6 +6,7 @@
 #include "i18n/plgHlasky.h"
 #include "install/plgInstalace.h"
 #include "platform/bstr.h"
+#include "platform/errorinfo.h"
 #include "sim/SimDemo.h"
 #include "sim/SimHost.h"
 #include "sim/SimInstall.h"
@@ -117,12 +118,8 @@ protected:
     plugin->Release();
     plg::ui::NastavToolkit(previous);
     if (FAILED(hr) && chyba != nullptr) {
-      IErrorInfo* info = nullptr;
-      if (GetErrorInfo(0, &info) == S_OK && info != nullptr) {
-        plg::Bstr d;
-        info->GetDescription(d.Out());
-        *chyba = d.Text();
-        info->Release();
+      if (const auto text = plg::VezmiChybovyObjekt()) {
+        *chyba = *text;
       }
     }
     return hr;

@@ -2,6 +2,7 @@
 // through DllGetClassObject and its class factory, requests run against a recording host.
 #include "hostapi/ddPlugin_TLB.h"
 #include "platform/bstr.h"
+#include "platform/errorinfo.h"
 #include "platform/guid.h"
 #include "support/plgOdpovediZalmoru.h"
 
@@ -52,14 +53,7 @@ Knihovna& Dll() {
 }
 
 std::string PopisChyby() {
-  IErrorInfo* info = nullptr;
-  if (GetErrorInfo(0, &info) != S_OK || info == nullptr) {
-    return "<none>";
-  }
-  plg::Bstr popis;
-  info->GetDescription(popis.Out());
-  info->Release();
-  return popis.Text();
+  return plg::VezmiChybovyObjekt().value_or("<none>");
 }
 
 class DllTest : public testing::Test {

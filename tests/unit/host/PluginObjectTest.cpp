@@ -6,6 +6,7 @@
 #include "host/plgSpravce.h"
 #include "i18n/plgJazyky.h"
 #include "platform/bstr.h"
+#include "platform/errorinfo.h"
 #include "platform/exceptions.h"
 #include "platform/fatal.h"
 #include "support/plgOdpovediZalmoru.h"
@@ -77,14 +78,7 @@ const TplgTridaAkcePrehledu TestAkceClass{
     "TestAkce", [](const Zalmor& z) -> TplgAkcePrehledu* { return new TestAkce(z); }, false};
 
 std::string PopisChyby() {
-  IErrorInfo* info = nullptr;
-  if (GetErrorInfo(0, &info) != S_OK || info == nullptr) {
-    return "<none>";
-  }
-  Bstr popis;
-  info->GetDescription(popis.Out());
-  info->Release();
-  return popis.Text();
+  return plg::VezmiChybovyObjekt().value_or("<none>");
 }
 
 class PluginObjectTest : public testing::Test {
