@@ -131,12 +131,16 @@ private:
   std::string SkriptPridaniSloupce(const TplgTabulkaDef& t, const TplgAtributTabulky& a);
   void PridejSloupec(const TplgTabulkaDef& t, const TplgAtributTabulky& a);
   void ZrusOmezeni(const std::string& jmeno, const std::string& tabulka);
+  // The declared functions an expression about to be added calls and the database lacks are
+  // created at the very beginning, so that the expression never comes before them.
+  void FunkcePredem(const std::string& vyraz);
   bool KrokProceduryFunkce(bool funkce);
   int VerzeServeru() const { return FZalmor.GetSQLServerVersion(); }
 
   Zalmor FZalmor;
   TplgTabulka FTabulka = tZadna;
   std::vector<bool> FPole;
+  std::vector<std::string> FFunkcePredem; // database + "." + function already put first
 };
 
 } // namespace plg

@@ -43,15 +43,20 @@ protected:
     return out;
   }
 
-  // The versions TabPluginInfo was given, in order, with their ZmenyOK.
+  // The versions TabPluginInfo was given, in order, with their ZmenyOK; a change script
+  // raises the version in its own transaction and leaves ZmenyOK as it is (0).
   std::vector<std::string> ZapsaneVerze() {
     static const std::regex zapis(
         R"(^DECLARE @VerzePluginu[\s\S]*?SET @VerzePluginu = N'([0-9A-F]*)'[\s\S]*ZmenyOK=([01])\r)");
+    static const std::regex skript(
+        R"(^/\* skript: [\s\S]*\rUPDATE TabPluginInfo SET VerzePluginu=N'([0-9A-F]*)' WHERE)");
     std::vector<std::string> out;
     for (const std::string& s : host.statements) {
       std::smatch m;
       if (std::regex_search(s, m, zapis)) {
         out.push_back(m[1].str() + "/" + m[2].str());
+      } else if (std::regex_search(s, m, skript)) {
+        out.push_back(m[1].str() + "/0");
       }
     }
     return out;

@@ -41,6 +41,18 @@ plg::TplgTabulkaDef Sklad() {
   celkem.Pocitany = "Mnozstvi * 2";
   plg::TplgAtributTabulky porizeno;
   porizeno.UTyp = plg::plg_utaDatPorizeni;
+  // The server keeps these conditions, this default and this expression in forms of its own.
+  plg::TplgAtributTabulky sleva = Sloupec("Sleva", plg::taNumeric_5_2, 0, plg::nNULL);
+  sleva.CHECK = "BETWEEN 0 AND 100";
+  plg::TplgAtributTabulky druh = Sloupec("Druh", plg::taSmallInt, 0, plg::nNULL);
+  druh.CHECK = "NOT IN (3,4)";
+  plg::TplgAtributTabulky cena = Sloupec("Cena", plg::taNumeric_19_6);
+  cena.ServerDEFAULT = "CAST(0 AS NUMERIC(19,6))";
+  plg::TplgAtributTabulky dvojnasobek = Sloupec("Dvojnasobek", plg::taInt, 0, plg::nNULL);
+  dvojnasobek.Pocitany = "dbo.ef_TPDvojnasobek(Stav)";
+  // A column another object keeps in this table.
+  plg::TplgAtributTabulky cizi = Sloupec("_Cizi", plg::taNVarChar, 20, plg::nNULL);
+  cizi.DalsiVlastnosti = plg::daCiziObjekt;
   t.Atributy = {SystemoveCislo(),
                 Sloupec("Nazev", plg::taNVarChar, 40, plg::nNULL),
                 mnozstvi,
@@ -48,7 +60,12 @@ plg::TplgTabulkaDef Sklad() {
                 kod,
                 doklad,
                 celkem,
-                porizeno};
+                porizeno,
+                sleva,
+                druh,
+                cena,
+                dvojnasobek,
+                cizi};
   plg::TplgConstraintTabulky index;
   index.Typ = plg::coIndex;
   index.Atributy = "Stav,IDDokladu";

@@ -5,6 +5,10 @@
 #include "install/plgPorovnani.h"
 #include "install/plgTabulky.h"
 
+#include "unit/definition/ZastaveniTest.h"
+
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -99,6 +103,60 @@ TEST(Porovnani, GeneratedNamesSplitBackIntoPrefixTableAndColumns) {
   EXPECT_EQ(fk.Atributy, "IDB");
   EXPECT_EQ(RozlozNazevOmezeni("IX__Tabx_A__Stav__Datum").Atributy, "Stav,Datum");
   EXPECT_EQ(plgJmenoOmezeni(coIndex, "Tabx_A", "Stav, Datum"), "IX__Tabx_A__Stav__Datum");
+}
+
+TEST(Porovnani, GeneratedNamesStayWithinTheServersLimitAndApart) {
+  const std::string tabulka = "Tabx_" + std::string(60, 'T');
+  const std::string a =
+      plgJmenoOmezeni(coIndex, tabulka, std::string(40, 'S') + "1," + std::string(40, 'S') + "2");
+  const std::string b =
+      plgJmenoOmezeni(coIndex, tabulka, std::string(40, 'S') + "1," + std::string(40, 'S') + "3");
+  EXPECT_EQ(a.size(), 128u);
+  EXPECT_EQ(b.size(), 128u);
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(a.starts_with("IX__" + tabulka + "__SSS"));
+  EXPECT_THAT(a.substr(119), testing::MatchesRegex("_[0-9A-F]{8}"));
+  // A name of exactly 128 characters is kept whole.
+  const std::string presne = plgJmenoOmezeni(coCheck, std::string(120, 'T'), "C");
+  EXPECT_EQ(presne, "CK__" + std::string(120, 'T') + "__C");
+  EXPECT_EQ(plgZkracenyNazev(presne + "X").size(), 128u);
+}
+
+TEST(Tabulky, TheSelfCheckSeesTheConstraintsTheColumnsAskFor) {
+  struct Pripad {
+    const char* nazev;
+    std::function<void(TplgTabulkaDef&)> uprav;
+    const char* zastaveni;
+  };
+  const Pripad pripady[] = {
+      {"clustered index beside a primary key column",
+       [](TplgTabulkaDef& t) {
+         t.Atributy[0].PK_UQ = puPrimaryKey;
+         t.Constraints = {{.Typ = coIndexClustered, .Atributy = "A"}};
+       },
+       "Tabulka: Tabx_T\rTabulka nemůže mít více než jeden clustered index (nezapomeň: "
+       "PRIMARY KEY=clustered index)!"},
+      {"foreign key without referenced columns",
+       [](TplgTabulkaDef& t) { t.Atributy[0].ForeignKey = "TabCisOrg()"; },
+       "Chybne definovano integritni omezeni - neni vyplneno VlastniAtributy nebo CiziTabulka "
+       "nebo CiziAtributy!\rTabulka: Tabx_T (coForeignKey)"},
+      {"column default and check",
+       [](TplgTabulkaDef& t) {
+         t.Atributy[0].ServerDEFAULT = "0";
+         t.Atributy[0].CHECK = "> 0";
+       },
+       ""},
+  };
+  for (const Pripad& p : pripady) {
+    TplgTabulkaDef t;
+    t.JmenoSys = "Tabx_T";
+    TplgAtributTabulky a;
+    a.JmenoSys = "A";
+    a.Typ = taInt;
+    t.Atributy = {a};
+    p.uprav(t);
+    EXPECT_EQ(plgtest::TextZastaveni([&] { InitConstraints(t); }), p.zastaveni) << p.nazev;
+  }
 }
 
 TEST(Tabulky, ColumnTypeTextDescribesBothSidesAlike) {
