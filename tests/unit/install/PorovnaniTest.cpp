@@ -38,6 +38,16 @@ TEST(Porovnani, ExpressionsCompareWithTheServersStoredForm) {
        "CASE WHEN Kod IS NULL THEN 0 ELSE 1 END", kServer2022, true},
       {"([Kod] is distinct from null)", "Kod IS NOT NULL", kServer2022, true},
       {"([Kod] IS NOT DISTINCT FROM NULL)", "Kod IS NULL", kServer2019, false},
+      // The server's stored forms: != as <>, CAST as CONVERT (with the style it adds), names
+      // in brackets, a user function with its schema, numbers in parentheses.
+      {"([Kod]<>'')", "Kod != ''", kServer2019, true},
+      {"(CONVERT([numeric](19,6),(0)))", "CAST(0 AS NUMERIC(19,6))", kServer2019, true},
+      {"(CONVERT([datetime],'20200101',(0)))", "CAST('20200101' AS DATETIME)", kServer2019, true},
+      {"(CONVERT([varchar](10),[Datum],(104)))", "CONVERT(VARCHAR(10), Datum)", kServer2019, false},
+      {"(CONVERT([int],[Cislo]))", "CAST(Cislo AS BIGINT)", kServer2019, false},
+      {"([dbo].[ef_TPDvojnasobek]([Stav]))", "dbo.ef_TPDvojnasobek(Stav)", kServer2019, true},
+      {"(N'ab''c')", "N'ab''c'", kServer2019, true},
+      {"(N'abc')", "N'abd'", kServer2019, false},
   };
   for (const Pripad& p : pripady) {
     EXPECT_EQ(plgStejneVyrazy(p.db, p.def, p.verze), p.stejne) << p.db << " / " << p.def;
@@ -61,6 +71,17 @@ TEST(Porovnani, ChecksCompareByTheShapeOfTheDeclaredCondition) {
       {"Mnozstvi BETWEEN 1 AND 5", "([MNOZSTVI] >= 1 AND [MNOZSTVI] <= 5)", kServer2019, true},
       {"Mnozstvi >= 0", "([Mnozstvi]>=(0))", kServer2019, true},
       {"Mnozstvi >= 0", "([Mnozstvi]>(0))", kServer2019, false},
+      // BETWEEN and NOT IN as the server keeps them; IN with its values in reverse order.
+      {"Sleva BETWEEN 0 AND 100", "([Sleva]>=(0) AND [Sleva]<=(100))", kServer2019, true},
+      {"Sleva BETWEEN 0 AND 100", "([Sleva]>=(0) AND [Sleva]<=(50))", kServer2019, false},
+      {"Sleva NOT BETWEEN 0 AND 100", "([Sleva]<(0) OR [Sleva]>(100))", kServer2019, true},
+      {"Druh NOT IN (3,4)", "([Druh]<>(3) AND [Druh]<>(4))", kServer2019, true},
+      {"Druh NOT IN (3,4)", "([Druh]<>(3))", kServer2019, false},
+      {"Stav IN (0,1,2)", "([Stav]=(2) OR [Stav]=(1) OR [Stav]=(0))", kServer2019, true},
+      {"Stav IN (0,1,2) AND Sleva BETWEEN 1 AND 2",
+       "(([Stav]=(2) OR [Stav]=(1) OR [Stav]=(0)) AND ([Sleva]>=(1) AND [Sleva]<=(2)))",
+       kServer2019, true},
+      {"Kod != 'X'", "([Kod]<>'X')", kServer2019, true},
   };
   for (const Pripad& p : pripady) {
     const std::string sloupec = std::string(p.def).substr(0, std::string(p.def).find(' '));
