@@ -782,6 +782,22 @@ TplgRozlozeneOmezeni Rozloz(const TplgDeklOmezeni& o) {
   return r;
 }
 
+// The columns of a constraint found in the database: as declared when a declaration has its
+// name, otherwise from its generated name.
+bool Deklarovane(const std::vector<TplgDeklOmezeni>& dekl, const std::string& jmeno) {
+  return std::any_of(dekl.begin(), dekl.end(),
+                     [&](const TplgDeklOmezeni& d) { return SameText(d.Jmeno, jmeno); });
+}
+
+std::string SloupceOmezeni(const std::vector<TplgDeklOmezeni>& dekl, const std::string& jmeno) {
+  for (const TplgDeklOmezeni& d : dekl) {
+    if (SameText(d.Jmeno, jmeno)) {
+      return Rozloz(d).Atributy;
+    }
+  }
+  return RozlozNazevOmezeni(jmeno).Atributy;
+}
+
 } // namespace
 
 // ---- Expressions ----
@@ -1002,6 +1018,20 @@ bool Tx::Konec(bool ticha) {
   return AlterZmenyStruktury(FZalmor, FSL_Tab, FSL_UProc, XSL, ticha);
 }
 
+bool Tx::ZavisiNaMenenemSloupci(const std::string& tabulka, const std::string& sloupce,
+                                const std::string& text) const {
+  const std::vector<std::string> seznam = RozdelSeznam(UpperCase(sloupce));
+  const Tokeny tokeny = Tokenizuj(text);
+  return std::any_of(FMeneneSloupce.begin(), FMeneneSloupce.end(), [&](const MenenySloupec& m) {
+    if (!SameText(m.Databaze, FTestDB) || !SameText(m.Tabulka, tabulka)) {
+      return false;
+    }
+    const std::string sloupec = UpperCase(m.Sloupec);
+    return std::find(seznam.begin(), seznam.end(), sloupec) != seznam.end() ||
+           std::find(tokeny.begin(), tokeny.end(), sloupec) != tokeny.end();
+  });
+}
+
 void Tx::FunkcePredem(const std::string& vyraz) {
   if (Trim(vyraz).empty()) {
     return;
@@ -1098,9 +1128,12 @@ void Tx::Kontrola(const std::string& COLUMN_NAME, const std::string& DATA_TYPE, 
         })) {
       return;
     }
+    // Dropped after what depends on it (the later steps drop that at the same placement,
+    // which puts it first); a computed column, met after the plain ones, before them.
+    FMeneneSloupce.push_back({FTestDB, t->JmenoSys, COLUMN_NAME});
     PridejDoSL_Tab(t->JmenoSys, COLUMN_NAME, plgHlaska(146),
                    Format("ALTER TABLE %s DROP COLUMN %s", {t->JmenoSys, plgJmenoDDL(COLUMN_NAME)}),
-                   COMPUTED.empty() ? 1 : 3);
+                   1);
     return;
   }
   const TplgAtributTabulky& a = t->Atributy[i];
@@ -1114,14 +1147,25 @@ void Tx::Kontrola(const std::string& COLUMN_NAME, const std::string& DATA_TYPE, 
                                       plgStejneVyrazy(COMPUTED, a.Pocitany, VerzeServeru());
   if (stejneVyrazy) {
     if (typDB != typDef && Trim(a.Pocitany).empty()) {
+      // ALTER COLUMN keeps an identity and cannot make one: the type text goes without it,
+      // and a change of the identity alone is only listed. The constraints and indexes over
+      // the column are dropped before and created again after it (the later steps).
+      const std::string bezIdentity = StringReplace(typDef, " IDENTITY(1,1)", "");
+      const bool jenIdentita = StringReplace(typDB, " IDENTITY(1,1)", "") == bezIdentity;
+      if (!jenIdentita) {
+        FMeneneSloupce.push_back({FTestDB, t->JmenoSys, a.JmenoSys});
+      }
       PridejDoSL_Tab(t->JmenoSys, a.JmenoSys, Format("%s -> %s", {typDB, typDef}),
-                     Format("ALTER TABLE %s ALTER COLUMN %s %s", {t->JmenoSys, a.JmenoSys, typDef}),
+                     jenIdentita ? std::string()
+                                 : Format("ALTER TABLE %s ALTER COLUMN %s %s",
+                                          {t->JmenoSys, a.JmenoSys, bezIdentity}),
                      0);
     }
   } else {
     const std::string drop = Format("ALTER TABLE %s DROP COLUMN %s", {t->JmenoSys, a.JmenoSys});
+    FMeneneSloupce.push_back({FTestDB, t->JmenoSys, a.JmenoSys});
     PridejDoSL_Tab(t->JmenoSys, a.JmenoSys, Format(plgHlaska(143), {a.JmenoSys, a.JmenoSys}), drop,
-                   3);
+                   1);
     if (!Trim(a.Pocitany).empty()) {
       FunkcePredem(a.Pocitany);
       PridejDoSL_Tab(t->JmenoSys, a.JmenoSys, Format(plgHlaska(144), {a.JmenoSys, a.JmenoSys}),
@@ -1131,9 +1175,10 @@ void Tx::Kontrola(const std::string& COLUMN_NAME, const std::string& DATA_TYPE, 
           t->JmenoSys, a.JmenoSys, Format(plgHlaska(145), {a.JmenoSys, a.JmenoSys}),
           Format("/* ALTER TABLE %s ADD %s AS %s */", {t->JmenoSys, a.JmenoSys, COMPUTED}), 2);
     } else {
+      // Added back before the constraints over it are created again.
       FunkcePredem(a.ServerDEFAULT);
       PridejDoSL_Tab(t->JmenoSys, a.JmenoSys, Format(plgHlaska(144), {a.JmenoSys, a.JmenoSys}),
-                     SkriptPridaniSloupce(*t, a), 2);
+                     SkriptPridaniSloupce(*t, a), 0);
     }
   }
   if (i < FPole.size()) {
@@ -1207,6 +1252,12 @@ bool Tx::KrokAtributy() {
 
 // ---- Keys and constraints ----
 
+void Tx::ZrusZavisleOmezeni(const std::string& jmeno, const std::string& tabulka) {
+  PridejDoSL_Tab(
+      tabulka, jmeno, plgHlaska(149),
+      Format("ALTER TABLE %s DROP CONSTRAINT %s", {plgJmenoDDL(tabulka), plgJmenoDDL(jmeno)}), 1);
+}
+
 void Tx::ZrusOmezeni(const std::string& jmeno, const std::string& tabulka) {
   if (tabulka.empty()) {
     PridejDoSL_Tab(std::string(kNeznamaTabulka), jmeno, plgHlaska(140), "", 1);
@@ -1232,6 +1283,16 @@ bool Tx::KrokUnikatniKlice() {
     db.push_back({Text(q, 0), Text(q, 1)});
     Zpravy();
   }
+  // A declared key over a column that changes is dropped first; the walk then finds it
+  // missing. Keys not declared are dropped by the walk anyway.
+  std::erase_if(db, [&](const Db& o) {
+    if (!Deklarovane(dekl, o.Jmeno) ||
+        !ZavisiNaMenenemSloupci(o.Tabulka, SloupceOmezeni(dekl, o.Jmeno))) {
+      return false;
+    }
+    ZrusZavisleOmezeni(o.Jmeno, o.Tabulka);
+    return true;
+  });
   Setrid(db);
   TplgPruchod p;
   p.shoda = [&](std::size_t d, std::size_t b) {
@@ -1271,6 +1332,15 @@ bool Tx::KrokIntegritniOmezeni() {
     db.push_back({Text(q, 0), TPomConstraintObject(Text(q, 1), Cislo(q, 2), Text(q, 3))});
     Zpravy();
   }
+  std::erase_if(db, [&](const Db& o) {
+    const std::string& tabulka = o.Objekt.GetVlastniTabulka();
+    if (!Deklarovane(dekl, o.Jmeno) ||
+        !ZavisiNaMenenemSloupci(tabulka, SloupceOmezeni(dekl, o.Jmeno), o.Objekt.GetVyraz())) {
+      return false;
+    }
+    ZrusZavisleOmezeni(o.Jmeno, tabulka);
+    return true;
+  });
   Setrid(db);
   TplgPruchod p;
   p.shoda = [&](std::size_t d, std::size_t b) {
@@ -1359,6 +1429,18 @@ bool Tx::KrokCiziKlice() {
         {Text(q, 1), TPomConstraintFKObject(Text(q, 2), sloupce, Cislo(q, 0), Text(q, 19))});
     Zpravy();
   }
+  // A foreign key over a column that changes, on either side, is dropped before the key it
+  // refers to.
+  std::erase_if(db, [&](const Db& o) {
+    const std::string& tabulka = o.Objekt.GetVlastniTabulka();
+    if (!Deklarovane(dekl, o.Jmeno) ||
+        (!ZavisiNaMenenemSloupci(tabulka, SloupceOmezeni(dekl, o.Jmeno)) &&
+         !ZavisiNaMenenemSloupci(o.Objekt.GetTabulka(), o.Objekt.GetAtributy()))) {
+      return false;
+    }
+    ZrusZavisleOmezeni(o.Jmeno, tabulka);
+    return true;
+  });
   Setrid(db);
   auto stejneSloupce = [](std::string a, std::string b) {
     a = UpperCase(a);
@@ -1564,6 +1646,15 @@ bool Tx::KrokIndexy() {
       db.push_back(std::move(r.index));
     }
   }
+  // An index over a column that changes is dropped first and, when declared, created again.
+  std::erase_if(db, [&](const Index& i) {
+    if (!ZavisiNaMenenemSloupci(i.Tabulka, i.I.Atributy + "," + i.I.Included, i.I.Where)) {
+      return false;
+    }
+    PridejDoSL_Tab(i.Tabulka, i.I.Jmeno, plgHlaska(16),
+                   Format("DROP INDEX %s.%s", {plgJmenoDDL(i.Tabulka), plgJmenoDDL(i.I.Jmeno)}), 1);
+    return true;
+  });
   std::vector<Index> dekl;
   for (const auto& [jmeno, cislo] : tabulky) {
     for (const TplgConstraintTabulky& c : plgTabulkaDef(cislo)->Constraints) {

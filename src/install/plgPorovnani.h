@@ -131,6 +131,7 @@ private:
   std::string SkriptPridaniSloupce(const TplgTabulkaDef& t, const TplgAtributTabulky& a);
   void PridejSloupec(const TplgTabulkaDef& t, const TplgAtributTabulky& a);
   void ZrusOmezeni(const std::string& jmeno, const std::string& tabulka);
+  void ZrusZavisleOmezeni(const std::string& jmeno, const std::string& tabulka);
   // The declared functions an expression about to be added calls and the database lacks are
   // created at the very beginning, so that the expression never comes before them.
   void FunkcePredem(const std::string& vyraz);
@@ -141,6 +142,15 @@ private:
   TplgTabulka FTabulka = tZadna;
   std::vector<bool> FPole;
   std::vector<std::string> FFunkcePredem; // database + "." + function already put first
+  // Columns whose type changes or that are dropped: what depends on them is dropped first.
+  struct MenenySloupec {
+    std::string Databaze, Tabulka, Sloupec;
+  };
+  std::vector<MenenySloupec> FMeneneSloupce;
+  // A constraint or index of the compared database on `tabulka` over the comma list `sloupce`
+  // (or mentioning one of its columns in `text`) that depends on such a column.
+  bool ZavisiNaMenenemSloupci(const std::string& tabulka, const std::string& sloupce,
+                              const std::string& text = {}) const;
 };
 
 } // namespace plg

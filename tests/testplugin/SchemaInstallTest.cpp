@@ -134,7 +134,7 @@ TEST_F(SchemaInstallTest, DeclarationsPassTheSelfCheckAndGetGeneratedConstraintN
             "Cena NUMERIC(19,6) NOT NULL CONSTRAINT DF__Tabx_TPSklad__Cena DEFAULT CAST(0 AS "
             "NUMERIC(19,6)),\r\n"
             "Celkem AS Mnozstvi * 2,\r\n"
-            "Dvojnasobek AS dbo.ef_TPDvojnasobek(Stav),\r\n"
+            "Dvojnasobek AS dbo.ef_TPDvojnasobek(Druh),\r\n"
             "CONSTRAINT PK__Tabx_TPSklad__ID PRIMARY KEY(ID),\r\n"
             "CONSTRAINT CK__Tabx_TPSklad__Mnozstvi CHECK(Mnozstvi >= 0),\r\n"
             "CONSTRAINT CK__Tabx_TPSklad__Stav CHECK(Stav IN (0,1,2)),\r\n"
@@ -181,7 +181,7 @@ TEST_F(SchemaInstallTest,
             "    Druh SMALLINT NULL\n"
             "    Cena NUMERIC(19,6) NOT NULL\n"
             "    Celkem AS ([Mnozstvi]*(2))\n"
-            "    Dvojnasobek AS ([dbo](.)ef_tpdvojnasobek([Stav]))\n"
+            "    Dvojnasobek AS ([dbo](.)ef_tpdvojnasobek([Druh]))\n"
             "    D DF__Tabx_TPSklad__Mnozstvi (Mnozstvi) ((0))\n"
             "    D DF__Tabx_TPSklad__Stav (Stav) ((0))\n"
             "    D DF__Tabx_TPSklad__DatPorizeni (DatPorizeni) (getdate())\n"
@@ -202,6 +202,10 @@ TEST_F(SchemaInstallTest,
             "    Vytvoreno DATETIME NOT NULL\n"
             "    PK PK__Tabx_TPDoklady__ID (ID)\n"
             "    INDEX UX_TPDoklady_Cislo (Cislo) unique\n"
+            "  Table Tabx_TPCitac\n"
+            "    ID BIGINT IDENTITY NOT NULL\n"
+            "    Hodnota INT NULL\n"
+            "    PK PK__Tabx_TPCitac__ID (ID)\n"
             "  Table TabCisOrg\n"
             "    ID INT NULL\n"
             "    CisloOrg INT NOT NULL\n"
@@ -395,6 +399,49 @@ TEST_F(SchemaInstallTest, EachDriftYieldsItsStatementsAndRunningThemLeavesNothin
        {"Tabx_TPSklad / CK__Tabx_TPSklad__Sleva: Omezení tohoto názvu se v databázi změnilo",
         "Tabx_TPSklad / CK__Tabx_TPSklad__Sleva: Omezení tohoto názvu se v databázi změnilo (kód "
         "v DB)"}},
+      {"type change on a column with a check, a default and an index",
+       {"DROP INDEX Tabx_TPSklad.IX__Tabx_TPSklad__Stav__IDDokladu",
+        "ALTER TABLE Tabx_TPSklad DROP CONSTRAINT CK__Tabx_TPSklad__Stav",
+        "ALTER TABLE Tabx_TPSklad DROP CONSTRAINT DF__Tabx_TPSklad__Stav",
+        "ALTER TABLE Tabx_TPSklad ALTER COLUMN Stav INT NOT NULL",
+        "ALTER TABLE Tabx_TPSklad ADD CONSTRAINT DF__Tabx_TPSklad__Stav DEFAULT 0 FOR Stav",
+        "ALTER TABLE Tabx_TPSklad ADD CONSTRAINT CK__Tabx_TPSklad__Stav CHECK (Stav IN (0,1,2))",
+        "CREATE NONCLUSTERED INDEX IX__Tabx_TPSklad__Stav__IDDokladu ON "
+        "Tabx_TPSklad(Stav,IDDokladu) "
+        "INCLUDE (Mnozstvi) WHERE Stav > 0"},
+       // What depends on the column is dropped first and created again after it.
+       {"DROP INDEX [Tabx_TPSklad].[IX__Tabx_TPSklad__Stav__IDDokladu]",
+        "ALTER TABLE [Tabx_TPSklad] DROP CONSTRAINT [CK__Tabx_TPSklad__Stav]",
+        "ALTER TABLE [Tabx_TPSklad] DROP CONSTRAINT [DF__Tabx_TPSklad__Stav]",
+        "ALTER TABLE Tabx_TPSklad ALTER COLUMN Stav SMALLINT NOT NULL",
+        "ALTER TABLE Tabx_TPSklad ADD CONSTRAINT CK__Tabx_TPSklad__Stav CHECK (Stav IN (0,1,2))",
+        "ALTER TABLE Tabx_TPSklad ADD CONSTRAINT DF__Tabx_TPSklad__Stav DEFAULT 0 FOR Stav",
+        "CREATE NONCLUSTERED INDEX IX__Tabx_TPSklad__Stav__IDDokladu ON "
+        "Tabx_TPSklad(Stav,IDDokladu) "
+        "INCLUDE (Mnozstvi) WHERE Stav > 0"},
+       {"Tabx_TPSklad / Stav: INT NOT NULL -> SMALLINT NOT NULL",
+        "Tabx_TPSklad / CK__Tabx_TPSklad__Stav: Omezení tohoto názvu se v databázi změnilo",
+        "Tabx_TPSklad / CK__Tabx_TPSklad__Stav: Omezení tohoto názvu v databázi chybí",
+        "Tabx_TPSklad / DF__Tabx_TPSklad__Stav: Omezení tohoto názvu se v databázi změnilo",
+        "Tabx_TPSklad / DF__Tabx_TPSklad__Stav: Omezení tohoto názvu v databázi chybí",
+        "Tabx_TPSklad / IX__Tabx_TPSklad__Stav__IDDokladu: Index se v databázi změnil",
+        "Tabx_TPSklad / IX__Tabx_TPSklad__Stav__IDDokladu: Index v databázi chybí"}},
+      {"identity column widened",
+       {"ALTER TABLE Tabx_TPCitac DROP CONSTRAINT PK__Tabx_TPCitac__ID",
+        "ALTER TABLE Tabx_TPCitac ALTER COLUMN ID INT NOT NULL",
+        "ALTER TABLE Tabx_TPCitac ADD CONSTRAINT PK__Tabx_TPCitac__ID PRIMARY KEY (ID)"},
+       {"ALTER TABLE [Tabx_TPCitac] DROP CONSTRAINT [PK__Tabx_TPCitac__ID]",
+        "ALTER TABLE Tabx_TPCitac ALTER COLUMN ID BIGINT NOT NULL",
+        "ALTER TABLE Tabx_TPCitac ADD CONSTRAINT PK__Tabx_TPCitac__ID PRIMARY KEY (ID)"},
+       {"Tabx_TPCitac / PK__Tabx_TPCitac__ID: Omezení tohoto názvu se v databázi změnilo",
+        "Tabx_TPCitac / ID: INT IDENTITY(1,1) NOT NULL -> BIGINT IDENTITY(1,1) NOT NULL",
+        "Tabx_TPCitac / PK__Tabx_TPCitac__ID: Omezení tohoto názvu v databázi chybí"}},
+      {"redundant computed column with an index over it",
+       {"ALTER TABLE Tabx_TPSklad ADD Navic AS Stav * 2",
+        "CREATE NONCLUSTERED INDEX IX_Navic ON Tabx_TPSklad(Navic)"},
+       {"DROP INDEX [Tabx_TPSklad].[IX_Navic]", "ALTER TABLE Tabx_TPSklad DROP COLUMN [Navic]"},
+       {"Tabx_TPSklad / IX_Navic: Index se v databázi změnil",
+        "Tabx_TPSklad / Navic: Atribut tohoto názvu v tabulce přebývá"}},
       {"changed procedure",
        {"ALTER PROCEDURE dbo.ep_TPPrepocet\r\nAS\r\nSELECT 1"},
        {"ALTER PROCEDURE dbo.ep_TPPrepocet\r\nAS\r\nSELECT COUNT(*) FROM Tabx_TPSklad"},
