@@ -8,6 +8,7 @@
 #include "i18n/plgHlasky.h"
 #include "install/plgAutoImp.h"
 #include "install/plgInstalaceLogo.h"
+#include "install/plgPorovnani.h"
 #include "install/plgTabulky.h"
 #include "platform/exceptions.h"
 #include "platform/scopeguard.h"
@@ -135,6 +136,7 @@ constexpr std::string_view kZurnalInstalace = "%s %s - %s";
 constexpr int kZurnalKonec = 77;
 constexpr int kZurnalZmenoveSkripty = 8;
 constexpr int kZurnalUnicode = 80;
+constexpr int kZurnalJinyTypExtAtributu = 81;
 
 // The gauge's colour as the form design gives it (0x00BBGGRR).
 constexpr std::uint32_t kBarvaPruhu = 0x949110;
@@ -631,6 +633,11 @@ bool TfrmInstalace::KrokExterniAtributy() {
   TplgSkriptyInstalace skripty = plgSkriptyExtAtributu(FZalmor, FLegislativa, FDPSN_ExtAttrs);
   if (skripty.Prazdne()) {
     return true;
+  }
+  // A column that exists with another type is shown and journalled, not altered.
+  for (const std::string& zprava : plgJineTypyExtAtributu(FZalmor, FLegislativa)) {
+    skripty.Polozka(zprava, "", kTagInfo);
+    Zurnal(kZurnalJinyTypExtAtributu, zprava);
   }
   return AlterInstalacniSkripty(FZalmor, skripty.Polozky, skripty.Prikazy, FTicha);
 }

@@ -937,6 +937,59 @@ bool plgKrokChybejiciTabulky(const Zalmor& zalmor, int legislativa, const std::s
   return AlterChybejiciTabulky(zalmor, jmena, prikazy, ticha);
 }
 
+// ---- Extension columns of another type ----
+
+std::vector<std::string> plgJineTypyExtAtributu(const Zalmor& zalmor, int legislativa) {
+  constexpr std::string_view kJinyTyp =
+      "Ext.atribut %s.%s má v databázi typ %s, deklarován je %s (typ se nemění)";
+  constexpr std::string_view kPriponaExt = "_EXT";
+  std::vector<const TplgExterniAtribut*> atributy;
+  std::string where;
+  for (int i = 1; const TplgExterniAtribut* a = plgExterniAtribut(i); ++i) {
+    if (a->TypExtAtr == eaUserDef || !PlatiProLegislativu(a->Legislativa, legislativa)) {
+      continue;
+    }
+    const std::string tabulka = plgQuotedStrN(a->JmenoTabulky + std::string(kPriponaExt));
+    if (std::none_of(atributy.begin(), atributy.end(), [&](const TplgExterniAtribut* b) {
+          return SameText(b->JmenoTabulky, a->JmenoTabulky);
+        })) {
+      where += (where.empty() ? "" : ",") + tabulka;
+    }
+    atributy.push_back(a);
+  }
+  std::vector<std::string> zpravy;
+  if (atributy.empty()) {
+    return zpravy;
+  }
+  auto bezNull = [](std::string typ) {
+    for (std::string_view konec : {" NOT NULL", " NULL"}) {
+      if (typ.ends_with(konec)) {
+        typ.resize(typ.size() - konec.size());
+        break;
+      }
+    }
+    return typ;
+  };
+  for (ZaQuery q = zalmor.OpenSQL(Format(kDotazSloupce, {where})); !q.Eof(); q.Next()) {
+    const std::string tabulka = Text(q, 0);
+    const std::string sloupec = Text(q, 1);
+    for (const TplgExterniAtribut* a : atributy) {
+      if (!SameText(a->JmenoTabulky + std::string(kPriponaExt), tabulka) ||
+          !SameText(a->JmenoSys, sloupec)) {
+        continue;
+      }
+      const std::string nalezeny = bezNull(plgTypSloupceText(
+          UpperCase(Text(q, 2)), Cislo(q, 3) == 1, Cislo(q, 5), Cislo(q, 6), Cislo(q, 7), true));
+      const std::string deklarovany = UpperCase(plgTypExtAtributu(*a).Plny);
+      if (nalezeny != deklarovany) {
+        zpravy.push_back(Format(kJinyTyp, {a->JmenoTabulky, a->JmenoSys, nalezeny, deklarovany}));
+      }
+    }
+    Zpravy();
+  }
+  return zpravy;
+}
+
 // ---- Auxiliary classes ----
 
 TPomConstraintFKObject::TPomConstraintFKObject(std::string ATabulka, const std::string& AAtributy,

@@ -81,6 +81,11 @@ std::string plgTabWhere(const std::vector<std::pair<std::string, int>>& tabulky)
 bool plgKrokChybejiciTabulky(const Zalmor& zalmor, int legislativa, const std::string& aktDB,
                              const std::string& testDB, bool ticha);
 
+// External attributes whose column the host's extension table (table + "_EXT") already holds
+// with another type than declared: one text per column naming it, the type found and the type
+// declared. Such columns are reported, never altered.
+std::vector<std::string> plgJineTypyExtAtributu(const Zalmor& zalmor, int legislativa);
+
 // The change collector of one comparison block.
 class Tx {
 public:

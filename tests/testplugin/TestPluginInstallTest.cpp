@@ -246,6 +246,20 @@ TEST_F(TestPluginInstallTest, ComparisonStepsRunOncePerDatabaseAfterSwitchingToI
   EXPECT_EQ(host.Session().databaseName, "ZalmorDemo");
 }
 
+TEST_F(TestPluginInstallTest, AnExtensionColumnOfAnotherTypeIsReportedAndLeftAsItIs) {
+  host.Db().Exec("CREATE TABLE TabCisOrg_EXT(ID INT PRIMARY KEY, _TPPolozka NVARCHAR(10))");
+  const zsim::InstallRun run = zsim::RunInstallation(host);
+  ASSERT_TRUE(run.ok) << run.error;
+  const std::string zprava =
+      "Ext.atribut TabCisOrg._TPPolozka má v databázi typ NVARCHAR(10), deklarován je INT (typ "
+      "se nemění)";
+  EXPECT_THAT(Zurnal(), testing::Contains("0,81 PlugTestovaci - " + zprava));
+  EXPECT_THAT(run.windows, testing::Contains(testing::HasSubstr(zprava)));
+  EXPECT_EQ(Radek(host, "SELECT type FROM pragma_table_info('TabCisOrg_EXT') WHERE "
+                        "name='_TPPolozka'"),
+            "NVARCHAR(10)");
+}
+
 TEST_F(TestPluginInstallTest, AChangeScriptAnotherInstallationRanStopsTheRunWithMessage31) {
   host.MarkInstalled(kSystem, "010020200000", true);
   int oken = 0;
