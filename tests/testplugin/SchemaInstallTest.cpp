@@ -234,6 +234,16 @@ TEST_F(SchemaInstallTest,
   for (const std::string& okno : znovu.windows) {
     EXPECT_EQ(okno.find("Byla detekována změna struktury."), std::string::npos) << okno;
   }
+  // Nothing of the schema is sent again: no statement changes a table, an index, a trigger
+  // or a module, neither here nor behind a switch to the second database.
+  for (const std::string& s : host.statements) {
+    const std::string prikaz = s.starts_with("USE [") && s.find("\rEXEC(N'") != std::string::npos
+                                   ? s.substr(s.find("\rEXEC(N'") + 8)
+                                   : s;
+    for (const char* ddl : {"ALTER ", "CREATE ", "DROP ", "EXEC sp_rename", "GRANT "}) {
+      EXPECT_FALSE(prikaz.starts_with(ddl)) << s;
+    }
+  }
   EXPECT_EQ(Radek("SELECT CAST(ZmenyOK AS INT) FROM TabPluginInfo"), "1");
 }
 
