@@ -3,6 +3,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace zsim {
 
@@ -175,6 +176,38 @@ const char* const kUnloadingPlacesSqlite =
   " pz.TypVyrobnihoDokladu=7 JOIN TabParPolKontr ppk ON ppk.IDPolozka=CASE WHEN"                   \
   " pzK.TypVyrobnihoDokladu IN (7,8) THEN pzK.IDPrikaz ELSE pzK.ID END WHERE pz.IDDoklad=?1"
 
+// A captured {V}: NULL as the null value, N'..' as its text. On the server no comparison with
+// NULL is true, so a form that is to match NULL says so with IS NULL; SQLite agrees.
+Variant LiteralNeboNull(const std::string& captured) {
+  if (captured == "NULL") {
+    return Variant::Null();
+  }
+  return Variant(UnquoteN(captured.substr(2, captured.size() - 3)));
+}
+
+// A form whose SQLite equivalent takes the template's parameters in order as ?1, ?2, ..:
+// `paramKinds` one letter per parameter, I integer, Q number, V literal or NULL.
+Handler PackagingHandler(std::string sqliteSql, std::string kinds, std::string paramKinds) {
+  return [sqliteSql = std::move(sqliteSql), kinds = std::move(kinds),
+          paramKinds = std::move(paramKinds)](SimConnection& db, const Params& p) {
+    std::vector<Variant> binds;
+    for (std::size_t i = 0; i < p.size() && i < paramKinds.size(); ++i) {
+      switch (paramKinds[i]) {
+      case 'I':
+        binds.emplace_back(ToInt(p[i]));
+        break;
+      case 'Q':
+        binds.emplace_back(ToNumber(p[i]));
+        break;
+      default:
+        binds.push_back(LiteralNeboNull(p[i]));
+        break;
+      }
+    }
+    return db.Query(sqliteSql, binds, kinds);
+  };
+}
+
 } // namespace
 
 void AddExportForms(FormCatalogue& forms) {
@@ -238,27 +271,37 @@ void AddExportForms(FormCatalogue& forms) {
       "RegCis=MAX(kz.Nazev2)\r" ZSIM_PALETY ZSIM_J ZSIM_LOOSE "{I}\rGROUP BY ppk.ExtCisloZbozi",
       QueryHandler(looseArticles("Nazev2"), "TTNT", "I"));
 
+  // A customer part number or description is compared so that NULL matches NULL: the
+  // value or NULL in both places of "(x=v OR (x IS NULL AND v IS NULL))".
   auto looseGroups = [&](bool nazev2) {
     return std::string("SELECT p.Popis AS Popis, p.Mnozstvo AS Mnozstvo, Count(*) AS pocet") +
            (nazev2 ? ", max(kz.Nazev2) AS nazev2" : "") + " FROM Tabx_NorvPalety p" + jSqlite +
-           looseSqlite + " AND ppk.ExtCisloZbozi=?2 GROUP BY p.Popis, p.Mnozstvo";
+           looseSqlite +
+           " AND (ppk.ExtCisloZbozi=?2 OR (ppk.ExtCisloZbozi IS NULL AND ?3 IS NULL))"
+           " GROUP BY p.Popis, p.Mnozstvo";
   };
   add("LooseGroups",
       "select p.Popis, p.Mnozstvo, pocet=Count(*)\r" ZSIM_PALETY ZSIM_J ZSIM_LOOSE
-      "{I} AND ppk.ExtCisloZbozi={N} \rGROUP BY p.Popis, p.Mnozstvo",
-      QueryHandler(looseGroups(false), "TNI", "IN"));
+      "{I} AND (ppk.ExtCisloZbozi={V} OR (ppk.ExtCisloZbozi IS NULL AND {V} IS NULL)) \r"
+      "GROUP BY p.Popis, p.Mnozstvo",
+      PackagingHandler(looseGroups(false), "TNI", "IVV"));
   add("LooseGroups3",
       "select p.Popis , p.Mnozstvo, pocet=Count(*), nazev2=max(kz.Nazev2)\r" ZSIM_PALETY ZSIM_J
-          ZSIM_LOOSE "{I} AND ppk.ExtCisloZbozi={N} \rGROUP BY p.Popis, p.Mnozstvo",
-      QueryHandler(looseGroups(true), "TNIT", "IN"));
+          ZSIM_LOOSE
+      "{I} AND (ppk.ExtCisloZbozi={V} OR (ppk.ExtCisloZbozi IS NULL AND {V} IS NULL)) \r"
+      "GROUP BY p.Popis, p.Mnozstvo",
+      PackagingHandler(looseGroups(true), "TNIT", "IVV"));
 
   add("LooseLabels",
       "select p.PoradoveCisloRok\r" ZSIM_PALETY ZSIM_J ZSIM_LOOSE
-      "{I} AND ppk.ExtCisloZbozi={N} AND p.Mnozstvo={Q} AND p.Popis={N}",
-      QueryHandler("SELECT p.PoradoveCisloRok AS PoradoveCisloRok FROM Tabx_NorvPalety p" +
-                       jSqlite + looseSqlite +
-                       " AND ppk.ExtCisloZbozi=?2 AND p.Mnozstvo=?3 AND p.Popis=?4",
-                   "I", "INQN"));
+      "{I} AND (ppk.ExtCisloZbozi={V} OR (ppk.ExtCisloZbozi IS NULL AND {V} IS NULL))"
+      " AND p.Mnozstvo={Q} AND (p.Popis={V} OR (p.Popis IS NULL AND {V} IS NULL))",
+      PackagingHandler("SELECT p.PoradoveCisloRok AS PoradoveCisloRok FROM Tabx_NorvPalety p" +
+                           jSqlite + looseSqlite +
+                           " AND (ppk.ExtCisloZbozi=?2 OR (ppk.ExtCisloZbozi IS NULL AND ?3 IS"
+                           " NULL)) AND p.Mnozstvo=?4 AND (p.Popis=?5 OR (p.Popis IS NULL AND"
+                           " ?6 IS NULL))",
+                       "I", "IVVQVV"));
 
   auto boxPallets = [&](bool nazev2) {
     return std::string("SELECT p.ID AS ID, p.Popis AS Popis, p.PoradoveCisloRok AS "
@@ -302,27 +345,32 @@ void AddExportForms(FormCatalogue& forms) {
   auto boxGroups = [&](bool nazev2) {
     return std::string("SELECT p.Popis AS Popis, p.Mnozstvo AS Mnozstvo, Count(*) AS pocet") +
            (nazev2 ? ", max(kz.Nazev2) AS nazev2" : "") + boxSqlite +
-           " AND ppk.ExtCisloZbozi=?2 AND p.IdPalety=?3 GROUP BY p.Popis, p.Mnozstvo";
+           " AND (ppk.ExtCisloZbozi=?2 OR (ppk.ExtCisloZbozi IS NULL AND ?3 IS NULL))"
+           " AND p.IdPalety=?4 GROUP BY p.Popis, p.Mnozstvo";
   };
   add("BoxGroups",
       "select p.Popis, p.Mnozstvo, pocet=Count(*)\r" ZSIM_KRABICE ZSIM_J
-      "WHERE pz.IDDoklad={I} AND ppk.ExtCisloZbozi={N} \r      AND p.IDPalety={I}\r"
+      "WHERE pz.IDDoklad={I} AND (ppk.ExtCisloZbozi={V} OR (ppk.ExtCisloZbozi IS NULL AND {V} IS"
+      " NULL)) \r      AND p.IDPalety={I}\r"
       "GROUP BY p.Popis, p.Mnozstvo",
-      QueryHandler(boxGroups(false), "TNI", "INI"));
+      PackagingHandler(boxGroups(false), "TNI", "IVVI"));
   add("BoxGroups3",
       "select p.Popis, p.Mnozstvo, pocet=Count(*), nazev2=max(kz.Nazev2)\r" ZSIM_KRABICE ZSIM_J
-      "WHERE pz.IDDoklad={I} AND ppk.ExtCisloZbozi={N} \r      AND p.IDPalety={I}\r"
+      "WHERE pz.IDDoklad={I} AND (ppk.ExtCisloZbozi={V} OR (ppk.ExtCisloZbozi IS NULL AND {V} IS"
+      " NULL)) \r      AND p.IDPalety={I}\r"
       "GROUP BY p.Popis, p.Mnozstvo",
-      QueryHandler(boxGroups(true), "TNIT", "INI"));
+      PackagingHandler(boxGroups(true), "TNIT", "IVVI"));
 
   add("BoxLabels",
       "select p.PoradoveCisloRok\r" ZSIM_KRABICE ZSIM_J
-      "WHERE pz.IDDoklad={I} AND ppk.ExtCisloZbozi={N} AND p.Mnozstvo={Q} AND p.Popis={N}\r"
+      "WHERE pz.IDDoklad={I} AND (ppk.ExtCisloZbozi={V} OR (ppk.ExtCisloZbozi IS NULL AND {V} IS"
+      " NULL)) AND p.Mnozstvo={Q} AND (p.Popis={V} OR (p.Popis IS NULL AND {V} IS NULL))\r"
       "      AND p.IDPalety={I}\r",
-      QueryHandler("SELECT p.PoradoveCisloRok AS PoradoveCisloRok" + boxSqlite +
-                       " AND ppk.ExtCisloZbozi=?2 AND p.Mnozstvo=?3 AND p.Popis=?4"
-                       " AND p.IdPalety=?5",
-                   "I", "INQNI"));
+      PackagingHandler("SELECT p.PoradoveCisloRok AS PoradoveCisloRok" + boxSqlite +
+                           " AND (ppk.ExtCisloZbozi=?2 OR (ppk.ExtCisloZbozi IS NULL AND ?3 IS"
+                           " NULL)) AND p.Mnozstvo=?4 AND (p.Popis=?5 OR (p.Popis IS NULL AND"
+                           " ?6 IS NULL)) AND p.IdPalety=?7",
+                       "I", "IVVQVVI"));
 
   // Booking of one exported document: message counter of the organisation and export date of
   // the document, each updated or inserted.

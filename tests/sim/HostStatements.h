@@ -164,7 +164,14 @@ inline const std::string kLoose =
 inline const std::string kBoxPallet =
     "WHERE EXISTS(SELECT * FROM Tabx_NorvKrabice WHERE IdPalety=p.ID)\r      AND pz.IDDoklad=";
 inline const std::string kBox = "WHERE pz.IDDoklad=";
-inline const std::string kL = " AND ppk.ExtCisloZbozi=";
+// A column compared with a literal (N'..' or NULL) so that NULL matches NULL.
+inline std::string NullSafe(const std::string& column, const std::string& literal) {
+  return "(" + column + "=" + literal + " OR (" + column + " IS NULL AND " + literal + " IS NULL))";
+}
+// The customer part number condition of the group and label queries.
+inline std::string PartNumber(const std::string& literal) {
+  return " AND " + NullSafe("ppk.ExtCisloZbozi", literal);
+}
 
 inline std::string Packaging(const std::string& select, bool boxes, const std::string& rest) {
   return select + "\r" + (boxes ? "from Tabx_NorvKrabice p" : "from Tabx_NorvPalety p") + "\r" +
