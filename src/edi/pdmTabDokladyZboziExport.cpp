@@ -118,6 +118,7 @@ constexpr const char* kChybiIdDodavatele =
     "Odběratel nemá vyplněno identifikační číslo dodavatele v ext. atributech.";
 constexpr const char* kChybiIdOdberatele =
     "Odběratel nemá vyplněno identifikační číslo odběratele v ext. atributech.";
+constexpr const char* kChybiCisloDokladu = "Doklad nemá číslo (párovací znak).";
 constexpr const char* kExportovano = "Exportováno";
 constexpr const char* kSouborZustal =
     "%s\rSoubor \"%s\" se nepodařilo smazat (je uzamčen nebo už byl převzat). Export nebyl "
@@ -161,6 +162,11 @@ void exportujDoklad(const Zalmor& zalmor, const ZaQuery& hlavicka, TEdiZprava& z
   if (odetteIDOdb.empty()) {
     throw Exception(kChybiIdOdberatele);
   }
+  // The pairing mark names the file and the message; without it there is nothing to send.
+  const std::string parovaciZnak = hlavicka.Field("ParovaciZnak").ToStr();
+  if (Trim(parovaciZnak).empty()) {
+    throw Exception(kChybiCisloDokladu);
+  }
   // 64 bits: a stored 2147483647 wraps to 1 like every value above 99999.
   std::int64_t dalsiCislo = hlavicka.Field("NumMsg").AsInt64() + 1;
   if (dalsiCislo > 99999 || dalsiCislo < 1) {
@@ -170,7 +176,6 @@ void exportujDoklad(const Zalmor& zalmor, const ZaQuery& hlavicka, TEdiZprava& z
 
   const std::string prefix = hlavicka.Field("PrefixSouboru").ToStr();
   const std::string pripona = hlavicka.Field("PriponaSouboru").ToStr();
-  const std::string parovaciZnak = hlavicka.Field("ParovaciZnak").ToStr();
   const Variant datumAkt = hlavicka.Field("DatumAkt");
   OverTypExportu(typExportu);
   const std::string cesta = NazevSouboruEdi(adresar, prefix, cisloZpravy, parovaciZnak, pripona);
