@@ -433,6 +433,16 @@ bool JenAscii(std::string_view text) {
   return vse < 0x80;
 }
 
+// Whether every byte is a printable ASCII character (32 to 126); vectorised like JenAscii.
+bool JenTisknutelneAscii(std::string_view text) {
+  bool tisknutelne = true;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    tisknutelne &= b >= 32 && b < 127;
+  }
+  return tisknutelne;
+}
+
 // Whether a byte is a control character below 32 or DEL. In UTF-8 these are whole characters.
 bool JeRidiciBajt(char c) {
   const auto b = static_cast<unsigned char>(c);
@@ -476,16 +486,15 @@ std::string Uvolni(std::string_view text) {
 } // namespace
 
 std::string EdiHodnota(std::string_view value) {
+  // Plain printable ASCII, the usual value, is in every code page as it is.
+  if (JenTisknutelneAscii(value)) {
+    return Uvolni(value);
+  }
   // Into the code page first: a character it lacks becomes "?" here, where it is released
   // like any other "?", and not in the finished text, where it would release the separator
-  // after it. Plain ASCII, the usual value, is in every code page as it is.
-  if (JenAscii(value)) {
-    if (std::none_of(value.begin(), value.end(), JeRidiciBajt)) {
-      return Uvolni(value);
-    }
-    return Uvolni(BezRidicichZnaku(value));
-  }
-  return Uvolni(PresAnsi(BezRidicichZnaku(value)));
+  // after it.
+  const std::string bezRidicich = BezRidicichZnaku(value);
+  return Uvolni(JenAscii(bezRidicich) ? bezRidicich : PresAnsi(bezRidicich));
 }
 
 std::string ReferenceZpravy(int typExportu, const std::string& parovaciZnak,
