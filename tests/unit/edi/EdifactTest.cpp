@@ -279,7 +279,7 @@ protected:
 
 TEST_F(EdifactFile, WritesAnsiWithCrLfAndNeverReplacesAFile) {
   const std::string path = Path("ABC_00042_DL1.DESADV");
-  { std::ofstream(path) << "old content that is longer than the new one\n"; }
+  { std::ofstream(path, std::ios::binary) << "old content that is longer than the new one\n"; }
   TEdiZprava z;
   z.Pridej("LOC+11+%s", {"Brno-Líšeň"});
   z.Pridej("UNZ+1+R");

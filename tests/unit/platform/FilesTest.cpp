@@ -110,7 +110,7 @@ TEST_F(Files, TemporaryFilesOlderThanAnHourAreRemovedAndNothingElse) {
       {"~plg0123456789ABCDEF.tmp", std::chrono::minutes(120), false},
       {"~plgFEDCBA9876543210.tmp", std::chrono::minutes(61), false},
       {"~plg00000000000000AA.tmp", std::chrono::minutes(10), true},  // may be a write in progress
-      {"~plg0123456789abcdef.tmp", std::chrono::minutes(120), true}, // not a name we write
+      {"~plg00000000000000ab.tmp", std::chrono::minutes(120), true}, // not a name we write
       {"~plg0123.tmp", std::chrono::minutes(120), true},
       {"~plg0123456789ABCDEF.tmp.bak", std::chrono::minutes(120), true},
       {"objednavka.tmp", std::chrono::minutes(120), true},
@@ -125,11 +125,14 @@ TEST_F(Files, TemporaryFilesOlderThanAnHourAreRemovedAndNothingElse) {
     }
   }
   fs::create_directory(slozka_ / "~plg1111111111111111.tmp");
-  fs::last_write_time(slozka_ / "~plg1111111111111111.tmp", ted - std::chrono::hours(5));
   zbyva.push_back("~plg1111111111111111.tmp");
   std::sort(zbyva.begin(), zbyva.end());
 
   EXPECT_EQ(plg::SmazStareDocasneSoubory(slozka_.string()), 2);
+  EXPECT_EQ(Nazvy(), zbyva);
+  // With no age limit the young one goes too; a folder of such a name never does.
+  EXPECT_EQ(plg::SmazStareDocasneSoubory(slozka_.string(), 0), 1);
+  zbyva.erase(std::find(zbyva.begin(), zbyva.end(), "~plg00000000000000AA.tmp"));
   EXPECT_EQ(Nazvy(), zbyva);
   // With the closing separator the folder is the same; a folder that is not there is no error.
   EXPECT_EQ(plg::SmazStareDocasneSoubory(slozka_.string() + "/"), 0);
