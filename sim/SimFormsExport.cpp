@@ -1,6 +1,8 @@
 // Forms of the delivery note export on the simulated host.
 #include "sim/SimForms.h"
 
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +13,44 @@ namespace {
 
 using Params = FormParams;
 using Handler = FormHandler;
+
+// CONVERT(datetime, N'..', 126): ISO 8601 "yyyy-mm-ddThh:mi:ss[.mmm]", as the database's
+// date-time text. The server refuses any other shape (241) and dates before 1753 (242).
+std::string DatetimeStyle126(const std::string& literal) {
+  // {V} keeps the quotes: N'..'
+  const std::string text = UnquoteN(literal.substr(2, literal.size() - 3));
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0, used = 0;
+  const bool shape = text.size() >= 19 && text[4] == '-' && text[7] == '-' && text[10] == 'T' &&
+                     text[13] == ':' && text[16] == ':' &&
+                     std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi,
+                                 &s, &used) == 6 &&
+                     used == 19;
+  std::string fraction = shape ? text.substr(19) : std::string();
+  const bool fractionOk =
+      fraction.empty() || (fraction[0] == '.' && fraction.size() >= 2 && fraction.size() <= 4 &&
+                           fraction.find_first_not_of("0123456789", 1) == std::string::npos);
+  std::optional<plg::TDateTime> value;
+  if (shape && fractionOk) {
+    if (fraction.size() > 1) {
+      fraction.resize(4, '0');
+      ms = std::stoi(fraction.substr(1));
+    }
+    try {
+      value = plg::EncodeDateTime({y, mo, d, h, mi, s, ms});
+    } catch (...) {
+    }
+  }
+  if (!value) {
+    throw SimError("Conversion failed when converting date and/or time from character string.",
+                   241);
+  }
+  if (y < 1753) {
+    throw SimError("The conversion of a nvarchar data type to a datetime data type resulted in "
+                   "an out-of-range value.",
+                   242);
+  }
+  return DateToText(*value);
+}
 
 // ---- texts of the forms -----------------------------------------------------------------------
 
@@ -372,28 +412,51 @@ void AddExportForms(FormCatalogue& forms) {
                            " ?6 IS NULL)) AND p.IdPalety=?7",
                        "I", "IVVQVVI"));
 
-  // Booking of one exported document: message counter of the organisation and export date of
-  // the document, each updated or inserted.
+  // Booking of one exported document: message counter of the organisation, updated or
+  // inserted, then the export date of the document, but only while the document still has
+  // the export date the exporting run read (NULL: none, or no extension row). The server's
+  // READ COMMITTED makes the UPDATE wait for another user's open change of the row and then
+  // test its committed value; the INSERT's NOT EXISTS under UPDLOCK, HOLDLOCK holds a
+  // key-range lock, so two users never both insert. Nothing booked: RAISERROR, error 50000,
+  // which the surrounding TRY/CATCH turns into a rollback of the counter too.
   const std::string booking =
       "DECLARE @IDOrg int, @NumMsg int, @IDDoklad int \r"
       "SELECT @IDOrg={I}, @NumMsg={I}, @IDDoklad={I} \r"
       "UPDATE TabCisOrg_Ext SET _EdiFV_NumMsg=@NumMsg WHERE ID=@IDOrg \r"
       "IF @@rowcount=0 INSERT INTO TabCisOrg_Ext(ID, _EdiFV_NumMsg) VALUES(@IDOrg, @NumMsg) \r"
-      "UPDATE TabDokladyZbozi_Ext SET _DatumExpEDI=GETDATE() WHERE ID=@IDDoklad \r"
-      "IF @@rowcount=0 INSERT INTO TabDokladyZbozi_Ext(ID, _DatumExpEDI) VALUES(@IDDoklad, "
-      "GETDATE()) \r";
+      "DECLARE @DatumExpEDI datetime, @Zauctovano int\r"
+      "SELECT @DatumExpEDI=CONVERT(datetime, {V}, 126)\r"
+      "UPDATE TabDokladyZbozi_Ext SET _DatumExpEDI=GETDATE() WHERE ID=@IDDoklad AND "
+      "(_DatumExpEDI=@DatumExpEDI OR (_DatumExpEDI IS NULL AND @DatumExpEDI IS NULL))\r"
+      "SET @Zauctovano=@@ROWCOUNT\r"
+      "INSERT INTO TabDokladyZbozi_Ext(ID, _DatumExpEDI) SELECT @IDDoklad, GETDATE() "
+      "WHERE @Zauctovano=0 AND @DatumExpEDI IS NULL AND NOT EXISTS(SELECT * FROM "
+      "TabDokladyZbozi_Ext WITH (UPDLOCK, HOLDLOCK) WHERE ID=@IDDoklad)\r"
+      "SET @Zauctovano=@Zauctovano+@@ROWCOUNT\r"
+      "IF @Zauctovano=0 RAISERROR({N}, 16, 1)\r";
   const Handler book = [](SimConnection& db, const Params& p) {
     const Variant org(ToInt(p[0]));
     const Variant num(ToInt(p[1]));
     const Variant doc(ToInt(p[2]));
+    const Variant read = p[3] == "NULL" ? Variant::Null() : Variant(DatetimeStyle126(p[3]));
     db.Query("UPDATE TabCisOrg_EXT SET _EdiFV_NumMsg=?2 WHERE ID=?1", {org, num});
     if (db.Changes() == 0) {
       db.Query("INSERT INTO TabCisOrg_EXT(ID, _EdiFV_NumMsg) VALUES(?1, ?2)", {org, num});
     }
-    db.Query("UPDATE TabDokladyZbozi_EXT SET _DatumExpEDI=sim_getdate() WHERE ID=?1", {doc});
-    if (db.Changes() == 0) {
-      db.Query("INSERT INTO TabDokladyZbozi_EXT(ID, _DatumExpEDI) VALUES(?1, sim_getdate())",
+    // datetime keeps 1/300 s: both values compared in those steps, NULL equal to NULL only
+    // through the IS NULL branch, as the server's ANSI_NULLS comparison has it.
+    db.Query("UPDATE TabDokladyZbozi_EXT SET _DatumExpEDI=sim_getdate() WHERE ID=?1 AND "
+             "round(julianday(_DatumExpEDI)*25920000) IS round(julianday(?2)*25920000)",
+             {doc, read});
+    int booked = db.Changes();
+    if (booked == 0 && read.IsNull()) {
+      db.Query("INSERT INTO TabDokladyZbozi_EXT(ID, _DatumExpEDI) SELECT ?1, sim_getdate() "
+               "WHERE NOT EXISTS(SELECT * FROM TabDokladyZbozi_EXT WHERE ID=?1)",
                {doc});
+      booked = db.Changes();
+    }
+    if (booked == 0) {
+      throw SimError(UnquoteN(p[4]), 50000);
     }
     return SimResult{};
   };

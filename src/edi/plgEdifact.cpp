@@ -585,7 +585,7 @@ std::string TEdiZprava::Bajty() const {
 }
 
 void TEdiZprava::ZapisDoSouboru(const std::string& cesta) const {
-  ZapisSouborAtomicky(cesta, Bajty());
+  ZapisSouborAtomicky(cesta, Bajty(), ExistujiciSoubor::Ponechat);
 }
 
 } // namespace plg

@@ -111,7 +111,8 @@ public:
   // Text() in the ANSI code page: the bytes of the file.
   std::string Bajty() const;
   // Writes Text() in the ANSI code page, complete or not at all (temporary file in the target
-  // folder renamed over the name). Throws EInOutError.
+  // folder renamed to the name). A file already under the name is never replaced: it stays as
+  // it is and ESouborExistuje is thrown. Throws EInOutError.
   void ZapisDoSouboru(const std::string& cesta) const;
 
 private:

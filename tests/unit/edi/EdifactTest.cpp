@@ -376,12 +376,16 @@ protected:
   std::filesystem::path dir_;
 };
 
-TEST_F(EdifactFile, WritesAnsiWithCrLfAndReplacesAnOldFile) {
+TEST_F(EdifactFile, WritesAnsiWithCrLfAndNeverReplacesAFile) {
   const std::string path = Path("ABC_00042_DL1.DESADV");
-  { std::ofstream(path) << "old content that is longer than the new one\n"; }
+  { std::ofstream(path, std::ios::binary) << "old content that is longer than the new one\n"; }
   TEdiZprava z;
   z.Pridej("LOC+11+%s", {"Brno-Líšeň"});
   z.Pridej("UNZ+1+R");
+  EXPECT_THROW(z.ZapisDoSouboru(path), plg::ESouborExistuje);
+  EXPECT_EQ(Read(path), "old content that is longer than the new one\n");
+  EXPECT_EQ(Files(), std::vector<std::string>{"ABC_00042_DL1.DESADV"});
+  std::filesystem::remove(path);
   z.ZapisDoSouboru(path);
   // The system ANSI code page: windows-1250 on Linux, CP_ACP on Windows (where a letter the
   // code page lacks arrives as a released "?").
