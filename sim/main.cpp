@@ -74,7 +74,8 @@ Questions (AskYesNo) are answered from --answers in order (y = yes, n = no), the
 --import-fails makes the host's import of print forms, filters and descriptions (ImportFile)
 report that it did not import the file. --fail-at N makes the N-th statement the plugin sends
 (counted from 1 over the request, or over the whole session of serve) fail with a host error.
-A command refuses an option it does not take, and exits with 2 (as for any misuse).
+A command refuses an option it does not take, and exits with 2 (as for any misuse); after
+"--" every word is an argument (a statement that starts with "--").
 )";
 
 struct Options {
@@ -90,7 +91,7 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// What a command takes: its number of arguments, switches, and options followed by a value.
+// What a command takes: the arguments it needs, switches, and options followed by a value.
 struct CommandOptions {
   std::vector<std::string> arguments;
   std::vector<std::string> switches;
@@ -126,9 +127,14 @@ Options parse(const std::string& command, int argc, char** argv) {
   }
   const CommandOptions& takes = known->second;
   Options o;
+  bool options = true;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
-    if (!a.starts_with("-") || a == "-") {
+    if (options && a == "--") {
+      options = false; // what follows are arguments, even when they start with "-"
+      continue;
+    }
+    if (!options || !a.starts_with("-") || a == "-") {
       o.positional.push_back(a);
       continue;
     }

@@ -52,6 +52,12 @@ grep -q 'Request failed: .*Injected host error at statement 20\.' <<<"$err" || f
 err=$("$SIM" request "$db" --browse 871 --command -2 --fail-at 1000 2>&1 >/dev/null)
 grep -q -- '--fail-at 1000: fewer statements were sent, none failed' <<<"$err" ||
   fail "no word of the statement that was never sent: $err"
+# After "--" every word is an argument: a statement that starts with "-" reaches the router.
+[ "$("$SIM" sql "$db" -- 'SELECT Legislativa FROM TabHGlob' | tail -1)" = 0 ] ||
+  fail "no statement after --"
+err=$("$SIM" sql "$db" -- '-x' 2>&1 >/dev/null)
+[ $? -eq 1 ] && grep -qF 'Statement not known to the simulated host: -x' <<<"$err" ||
+  fail "a statement after -- was taken as an option: $err"
 "$SIM" install "$db" >/dev/null || fail "the installation after the failures"
 [ "$(sqlite3 "$db" 'SELECT VerzePluginu || ZmenyOK FROM TabPluginInfo')" = 0200202611021 ] ||
   fail "not installed after the failures"
