@@ -389,6 +389,14 @@ void SimConnection::Insert(const std::string& table,
   Query(sql, params);
 }
 
+void SimConnection::RollbackToSavepoint(const std::string& name) {
+  if (sqlite3_get_autocommit(db_) != 0) {
+    return;
+  }
+  execRaw(db_, "ROLLBACK TO " + name);
+  execRaw(db_, "RELEASE " + name);
+}
+
 int SimConnection::Changes() const {
   return sqlite3_changes(db_);
 }

@@ -123,6 +123,10 @@ public:
                   const std::string& kinds = {});
   // Inserts one row: column names and values. Texts, numbers, dates (Variant::Date) and Null.
   void Insert(const std::string& table, const std::vector<std::pair<std::string, Variant>>& row);
+  // Undoes the work since the savepoint and ends it. An error that ended the whole
+  // transaction (a trigger's RAISE(ROLLBACK), a full disk) took the savepoint with it: then
+  // there is nothing left to undo.
+  void RollbackToSavepoint(const std::string& name);
   // Rows changed by the last statement.
   int Changes() const;
   // Whether a table (main or temporary) exists, ignoring case.

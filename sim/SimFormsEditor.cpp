@@ -41,19 +41,17 @@ bool startsWithNoCase(const std::string& s, std::size_t at, const char* word) {
 Hodnota readValue(const std::string& s, std::size_t& at) {
   Hodnota h;
   auto quoted = [&](std::size_t from) {
-    std::string out;
     std::size_t i = from + 1;
     for (; i < s.size(); ++i) {
       if (s[i] == '\'') {
         if (i + 1 < s.size() && s[i + 1] == '\'') {
-          out += '\'';
           ++i;
           continue;
         }
         break;
       }
-      out += s[i];
     }
+    const std::string out = UnquoteN(s.substr(from + 1, i - from - 1));
     if (i >= s.size()) {
       throw SimError("Unclosed quotation mark after the character string '" + out + "'.", 105);
     }
