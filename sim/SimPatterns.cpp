@@ -287,7 +287,7 @@ std::int64_t ToInt(const std::string& text) {
   if (ec != std::errc() || p != text.data() + text.size() ||
       v < std::numeric_limits<std::int32_t>::min() ||
       v > std::numeric_limits<std::int32_t>::max()) {
-    throw SimError("Arithmetic overflow error converting expression to data type int.");
+    throw SimError("Arithmetic overflow error converting expression to data type int.", 8115);
   }
   return v;
 }
