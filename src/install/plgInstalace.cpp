@@ -708,12 +708,18 @@ bool TfrmInstalace::KrokExterniAtributy() {
   if (skripty.Prazdne()) {
     return true;
   }
-  // A column that exists with another type is shown and journalled, not altered.
+  if (!AlterInstalacniSkripty(FZalmor, skripty.Polozky, skripty.Prikazy, FTicha)) {
+    return false;
+  }
+  // A column that existed with another type is left as it is: shown in a window of its own
+  // and journalled. Read after the scripts, when every column exists.
+  TplgSkriptyInstalace jineTypy;
   for (const std::string& zprava : plgJineTypyExtAtributu(FZalmor, FLegislativa)) {
-    skripty.Polozka(zprava, "", kTagInfo);
+    jineTypy.Polozka(zprava, "", kTagInfo);
     Zurnal(kZurnalJinyTypExtAtributu, zprava);
   }
-  return AlterInstalacniSkripty(FZalmor, skripty.Polozky, skripty.Prikazy, FTicha);
+  return jineTypy.Prazdne() ||
+         AlterInstalacniSkripty(FZalmor, jineTypy.Polozky, jineTypy.Prikazy, FTicha);
 }
 
 // The schema comparison: step 3 creates the missing tables at once, the others collect into
