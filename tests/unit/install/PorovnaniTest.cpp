@@ -136,7 +136,8 @@ TEST(Porovnani, GeneratedNamesStayWithinTheServersLimitAndApart) {
   EXPECT_EQ(b.size(), 128u);
   EXPECT_NE(a, b);
   EXPECT_TRUE(a.starts_with("IX__" + tabulka + "__SSS"));
-  EXPECT_THAT(a.substr(119), testing::MatchesRegex("_[0-9A-F]{8}"));
+  EXPECT_EQ(a[119], '_');
+  EXPECT_EQ(a.find_first_not_of("0123456789ABCDEF", 120), std::string::npos) << a;
   // A name of exactly 128 characters is kept whole.
   const std::string presne = plgJmenoOmezeni(coCheck, std::string(120, 'T'), "C");
   EXPECT_EQ(presne, "CK__" + std::string(120, 'T') + "__C");
