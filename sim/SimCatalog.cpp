@@ -127,150 +127,7 @@ bool like(const std::string& text, const std::string& pattern) {
   return m[t.size()][p.size()];
 }
 
-// ---- the server's stored form of expressions -------------------------------------------------
-
-struct Token {
-  enum Kind { Name, Number, Text, Op, Open, Close, Comma } kind;
-  std::string text;
-};
-
-std::vector<Token> tokenize(const std::string& e) {
-  std::vector<Token> tokens;
-  for (std::size_t i = 0; i < e.size();) {
-    const char c = e[i];
-    if (std::isspace(static_cast<unsigned char>(c)) != 0) {
-      ++i;
-    } else if (c == '\'' || ((c == 'N' || c == 'n') && i + 1 < e.size() && e[i + 1] == '\'')) {
-      std::size_t j = i + (c == '\'' ? 1 : 2);
-      for (; j < e.size(); ++j) {
-        if (e[j] == '\'') {
-          if (j + 1 < e.size() && e[j + 1] == '\'') {
-            ++j;
-            continue;
-          }
-          break;
-        }
-      }
-      tokens.push_back({Token::Text, e.substr(i, j + 1 - i)});
-      i = j + 1;
-    } else if (std::isdigit(static_cast<unsigned char>(c)) != 0 || (c == '.' && i + 1 < e.size())) {
-      std::size_t j = i;
-      while (j < e.size() && (std::isdigit(static_cast<unsigned char>(e[j])) != 0 || e[j] == '.')) {
-        ++j;
-      }
-      tokens.push_back({Token::Number, e.substr(i, j - i)});
-      i = j;
-    } else if (c == '[') {
-      const std::size_t j = e.find(']', i);
-      tokens.push_back({Token::Name, e.substr(i + 1, j - i - 1)});
-      i = j == std::string::npos ? e.size() : j + 1;
-    } else if (std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '@') {
-      std::size_t j = i;
-      while (j < e.size() &&
-             (std::isalnum(static_cast<unsigned char>(e[j])) != 0 || e[j] == '_' || e[j] == '@')) {
-        ++j;
-      }
-      tokens.push_back({Token::Name, e.substr(i, j - i)});
-      i = j;
-    } else if (c == '(') {
-      tokens.push_back({Token::Open, "("});
-      ++i;
-    } else if (c == ')') {
-      tokens.push_back({Token::Close, ")"});
-      ++i;
-    } else if (c == ',') {
-      tokens.push_back({Token::Comma, ","});
-      ++i;
-    } else {
-      std::string op(1, c);
-      if (i + 1 < e.size() && std::string("<>=!").find(c) != std::string::npos &&
-          (e[i + 1] == '=' || e[i + 1] == '>')) {
-        op += e[i + 1];
-      }
-      tokens.push_back({Token::Op, op});
-      i += op.size();
-    }
-  }
-  return tokens;
-}
-
-bool isKeyword(const std::string& word) {
-  static const char* const keywords[] = {"AND", "OR", "NOT", "IN", "IS", "NULL", "LIKE", "BETWEEN"};
-  return std::any_of(std::begin(keywords), std::end(keywords),
-                     [&](const char* k) { return upper(word) == k; });
-}
-
-std::string renderToken(const std::vector<Token>& t, std::size_t i) {
-  const Token& k = t[i];
-  switch (k.kind) {
-  case Token::Name:
-    if (isKeyword(k.text)) {
-      return " " + upper(k.text) + " ";
-    }
-    if (i + 1 < t.size() && t[i + 1].kind == Token::Open) {
-      return lower(k.text);
-    }
-    return "[" + k.text + "]";
-  case Token::Number:
-    return "(" + k.text + ")";
-  default:
-    return k.text;
-  }
-}
-
 } // namespace
-
-std::string ServerExpression(const std::string& expression) {
-  const std::vector<Token> t = tokenize(expression);
-  std::string out;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    // column IN (a, b) is kept as column=a OR column=b
-    if (t[i].kind == Token::Name && !isKeyword(t[i].text) && i + 2 < t.size() &&
-        t[i + 1].kind == Token::Name && upper(t[i + 1].text) == "IN" &&
-        t[i + 2].kind == Token::Open) {
-      const std::string column = renderToken(t, i);
-      std::vector<std::string> values;
-      std::string value;
-      std::size_t j = i + 3;
-      for (; j < t.size() && t[j].kind != Token::Close; ++j) {
-        if (t[j].kind == Token::Comma) {
-          values.push_back(value);
-          value.clear();
-        } else {
-          value += renderToken(t, j);
-        }
-      }
-      values.push_back(value);
-      std::string alternatives;
-      for (const std::string& v : values) {
-        alternatives += (alternatives.empty() ? "" : " OR ") + column + "=" + v;
-      }
-      out += t.size() == j + 1 && i == 0 ? alternatives : "(" + alternatives + ")";
-      i = j;
-      continue;
-    }
-    out += renderToken(t, i);
-  }
-  // blanks only around the keywords, one each
-  std::string collapsed;
-  for (char c : out) {
-    if (c == ' ' && (collapsed.empty() || collapsed.back() == ' ' || collapsed.back() == '(')) {
-      continue;
-    }
-    collapsed += c;
-  }
-  while (!collapsed.empty() && collapsed.back() == ' ') {
-    collapsed.pop_back();
-  }
-  std::string fixed;
-  for (std::size_t i = 0; i < collapsed.size(); ++i) {
-    if (collapsed[i] == ' ' && i + 1 < collapsed.size() && collapsed[i + 1] == ')') {
-      continue;
-    }
-    fixed += collapsed[i];
-  }
-  return "(" + fixed + ")";
-}
 
 namespace {
 
@@ -434,6 +291,17 @@ std::optional<Column> findColumn(SimConnection& db, const std::string& table,
   return std::nullopt;
 }
 
+// The server's stored form of an expression over the columns of `table`.
+std::string storedForm(SimConnection& db, const std::string& table, const std::string& expression) {
+  ExpressionContext context;
+  context.serverVersion = db.Session().serverVersion;
+  context.columnType = [&db, table](const std::string& column) {
+    const auto c = findColumn(db, table, column);
+    return c ? c->type : std::string();
+  };
+  return ServerExpression(expression, context);
+}
+
 std::int64_t rowCount(SimConnection& db, const std::string& table) {
   return db.Query("SELECT COUNT(*) FROM " + physical(db, table), {}, "I").rows[0][0].AsInteger();
 }
@@ -585,16 +453,6 @@ void adoptAll(SimConnection& db, const std::vector<std::string>& tables) {
   }
 }
 
-std::vector<std::string> bracketedNames(const std::string& stored) {
-  std::vector<std::string> names;
-  static const std::regex re(R"(\[([^\]]+)\])");
-  for (auto it = std::sregex_iterator(stored.begin(), stored.end(), re);
-       it != std::sregex_iterator(); ++it) {
-    names.push_back((*it)[1].str());
-  }
-  return names;
-}
-
 // ---- constraints -----------------------------------------------------------------------------
 
 // The name of the SQLite trigger that gives a column of a table its default.
@@ -645,8 +503,9 @@ void addDefault(SimConnection& db, const std::string& table, const std::string& 
   if (!objects(db, "typ='D' AND rodic=?2 AND sloupce=?3", {text(table), text(column)}).empty()) {
     throw SimError("Column already has a DEFAULT bound to it.", 1781);
   }
-  addObject(db, {0, name, "D", table, ServerExpression(expr), column, "", "", 0});
-  fillDefault(db, table, column, ServerExpression(expr));
+  const std::string form = storedForm(db, table, expr);
+  addObject(db, {0, name, "D", table, form, column, "", "", 0});
+  fillDefault(db, table, column, form);
 }
 
 void checkRows(SimConnection& db, const Object& o, bool onAlter) {
@@ -663,9 +522,14 @@ void checkRows(SimConnection& db, const Object& o, bool onAlter) {
                    547);
   };
   if (o.type == "C") {
-    const auto n = db.Query("SELECT COUNT(*) FROM " + phys + " WHERE NOT " + o.text, {}, "I");
+    // A check SQLite cannot evaluate (one calling a user function) is not tried on the rows.
+    const auto condition = SqliteExpression(o.text);
+    if (!condition) {
+      return;
+    }
+    const auto n = db.Query("SELECT COUNT(*) FROM " + phys + " WHERE NOT " + *condition, {}, "I");
     if (n.rows[0][0].AsInteger() > 0) {
-      const auto cols = bracketedNames(o.text);
+      const auto cols = ExpressionColumns(o.text);
       conflict("CHECK", table, cols.empty() ? std::string() : cols.front());
     }
   } else if (o.type == "PK" || o.type == "UQ") {
@@ -737,8 +601,8 @@ void addTableConstraint(SimConnection& db, const std::string& table, const std::
     }
   } else if (kind == "CHECK") {
     o.type = "C";
-    o.text = ServerExpression(inParens(rest));
-    for (const std::string& c : bracketedNames(o.text)) {
+    o.text = storedForm(db, table, inParens(rest));
+    for (const std::string& c : ExpressionColumns(o.text)) {
       if (!findColumn(db, table, c)) {
         throw SimError("Invalid column name '" + c + "'.", 207);
       }
@@ -812,8 +676,8 @@ void addColumn(SimConnection& db, const std::string& table, const std::string& d
                    2705);
   }
   if (upper(rest).starts_with("AS ")) {
-    c.computed = ServerExpression(rest.substr(3));
-    for (const std::string& used : bracketedNames(c.computed)) {
+    c.computed = storedForm(db, table, rest.substr(3));
+    for (const std::string& used : ExpressionColumns(c.computed)) {
       if (!findColumn(db, table, used)) {
         throw SimError("Invalid column name '" + used + "'.", 207);
       }
@@ -844,7 +708,7 @@ void addColumn(SimConnection& db, const std::string& table, const std::string& d
     addDefault(db, table, name, c.defaultExpr, c.name);
     if (rows) {
       db.Query("UPDATE " + physical(db, table) + " SET [" + c.name + "]=?1",
-               {defaultValue(db, ServerExpression(c.defaultExpr))});
+               {defaultValue(db, storedForm(db, table, c.defaultExpr))});
     }
   }
 }
@@ -896,14 +760,15 @@ void dropColumn(SimConnection& db, const std::string& table, const std::string& 
     throw SimError("The object '" + name + "' is dependent on column '" + column + "'.", 5074);
   };
   for (const Object& o : objects(db, "rodic=?2", {text(table)})) {
-    std::vector<std::string> used = o.type == "C" ? bracketedNames(o.text) : nameList(o.columns);
+    std::vector<std::string> used = o.type == "C" ? ExpressionColumns(o.text) : nameList(o.columns);
     if (std::any_of(used.begin(), used.end(),
                     [&](const std::string& u) { return same(u, column); })) {
       dependent(o.name);
     }
   }
   for (const Column& c : columns(db, table)) {
-    const auto used = bracketedNames(c.computed);
+    const auto used =
+        c.computed.empty() ? std::vector<std::string>() : ExpressionColumns(c.computed);
     if (std::any_of(used.begin(), used.end(),
                     [&](const std::string& u) { return same(u, column); })) {
       dependent(c.name);
@@ -1070,7 +935,8 @@ void createIndex(SimConnection& db, const std::string& stmt) {
   db.Query("INSERT INTO sim_kat_indexy(db, tabulka, nazev, index_id, sloupce, included, filtr, "
            "clustered, unikatni) VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9)",
            {text(current(db)), text(table), text(name), id.rows[0][0], text(joinNames(cols)),
-            text(joinNames(inc)), filter.empty() ? Variant::Null() : text(ServerExpression(filter)),
+            text(joinNames(inc)),
+            filter.empty() ? Variant::Null() : text(storedForm(db, table, filter)),
             Variant(same(m[2].str(), "CLUSTERED") ? 1 : 0), Variant(unique ? 1 : 0)});
 }
 

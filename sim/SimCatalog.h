@@ -16,6 +16,7 @@
 #pragma once
 
 #include "sim/SimDatabase.h"
+#include "sim/SimExpression.h"
 
 #include <string>
 
@@ -31,8 +32,5 @@ void AddSimDatabase(SimConnection& db, const std::string& name);
 // The catalogue as text: per database, table and column, then constraints, triggers,
 // indexes and modules.
 std::string CatalogText(SimConnection& db);
-
-// The server's stored form of an expression (a default, a check or a computed column).
-std::string ServerExpression(const std::string& expression);
 
 } // namespace zsim

@@ -99,6 +99,8 @@ struct SimSession {
   // SET options as the batches of this connection left them (upper-case name -> ON); an
   // option never set is at the server's default. A SET in a batch outlives the batch.
   std::map<std::string, bool> setOptions;
+  // The server's product version by year (2008 ... 2022), where its behaviour differs.
+  int serverVersion = 2019;
 };
 
 // One connection to a host database.

@@ -172,7 +172,7 @@ TEST_F(SchemaInstallTest,
             "    D DF__Tabx_TPSklad__DatPorizeni (DatPorizeni) (getdate())\n"
             "    PK PK__Tabx_TPSklad__ID (ID)\n"
             "    C CK__Tabx_TPSklad__Mnozstvi ([Mnozstvi]>=(0))\n"
-            "    C CK__Tabx_TPSklad__Stav ([Stav]=(0) OR [Stav]=(1) OR [Stav]=(2))\n"
+            "    C CK__Tabx_TPSklad__Stav ([Stav]=(2) OR [Stav]=(1) OR [Stav]=(0))\n"
             "    UQ UQ__Tabx_TPSklad__Kod (Kod)\n"
             "    F FK__Tabx_TPSklad__IDDokladu (IDDokladu) REFERENCES Tabx_TPDoklady (ID)\n"
             "    INDEX IX__Tabx_TPSklad__Stav__IDDokladu (Stav,IDDokladu) INCLUDE (Mnozstvi) "
@@ -266,7 +266,7 @@ TEST_F(SchemaInstallTest, EachDriftYieldsItsStatementsAndRunningThemLeavesNothin
        {"ALTER TABLE Tabx_TPSklad DROP CONSTRAINT CK__Tabx_TPSklad__Stav \rALTER TABLE "
         "Tabx_TPSklad ADD CONSTRAINT CK__Tabx_TPSklad__Stav CHECK (Stav IN (0,1,2))",
         "/* ALTER TABLE Tabx_TPSklad ADD CONSTRAINT CK__Tabx_TPSklad__Stav CHECK "
-        "(([Stav]=(0) OR [Stav]=(1) OR [Stav]=(2) OR [Stav]=(3))) */"},
+        "(([Stav]=(3) OR [Stav]=(2) OR [Stav]=(1) OR [Stav]=(0))) */"},
        {"Tabx_TPSklad / CK__Tabx_TPSklad__Stav: Omezení tohoto názvu se v databázi změnilo",
         "Tabx_TPSklad / CK__Tabx_TPSklad__Stav: Omezení tohoto názvu se v databázi změnilo (kód "
         "v DB)"}},
