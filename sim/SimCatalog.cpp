@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <map>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -145,6 +146,12 @@ void ensureCatalogue(SimConnection& db) {
           "CREATE TABLE IF NOT EXISTS sim_kat_indexy(db TEXT COLLATE NOCASE, tabulka TEXT "
           "COLLATE NOCASE, nazev TEXT COLLATE NOCASE, index_id INT, sloupce TEXT, included TEXT, "
           "filtr TEXT, clustered INT, unikatni INT)");
+  // The clustered index a PRIMARY KEY or UNIQUE constraint made (files of older simulators
+  // lack the column).
+  if (db.Query("SELECT 1 FROM pragma_table_info('sim_kat_objekty') WHERE name='klastr'")
+          .rows.empty()) {
+    db.Exec("ALTER TABLE sim_kat_objekty ADD COLUMN klastr INT DEFAULT 0");
+  }
 }
 
 std::string current(SimConnection& db) {
@@ -242,9 +249,18 @@ void mirrorTrigger(SimConnection& db, const std::string& table, const std::strin
   }
 }
 
+// The server's closing message of a constraint it could not create.
+constexpr const char* kConstraintNotCreated =
+    "\nCould not create constraint or index. See previous "
+    "errors.";
+
 void addObject(SimConnection& db, const Object& o) {
   if (findObject(db, o.name)) {
-    throw SimError("There is already an object named '" + o.name + "' in the database.", 2714);
+    const bool constraint =
+        o.type == "PK" || o.type == "UQ" || o.type == "C" || o.type == "D" || o.type == "F";
+    throw SimError("There is already an object named '" + o.name + "' in the database." +
+                       (constraint ? kConstraintNotCreated : ""),
+                   2714);
   }
   db.Query("INSERT INTO sim_kat_objekty(db, nazev, typ, rodic, text, vypnuto, sloupce, "
            "cizi_tabulka, cizi_sloupce) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
@@ -497,8 +513,14 @@ void fillDefault(SimConnection& db, const std::string& table, const std::string&
 
 void addDefault(SimConnection& db, const std::string& table, const std::string& name,
                 const std::string& expr, const std::string& column) {
-  if (!findColumn(db, table, column)) {
+  const auto c = findColumn(db, table, column);
+  if (!c) {
     throw SimError("Invalid column name '" + column + "'.", 207);
+  }
+  if (c->identity) {
+    throw SimError("Defaults cannot be created on columns with an IDENTITY attribute. Table '" +
+                       table + "', column '" + c->name + "'." + kConstraintNotCreated,
+                   1754);
   }
   if (!objects(db, "typ='D' AND rodic=?2 AND sloupce=?3", {text(table), text(column)}).empty()) {
     throw SimError("Column already has a DEFAULT bound to it.", 1781);
@@ -559,11 +581,28 @@ void checkRows(SimConnection& db, const Object& o, bool onAlter) {
   }
 }
 
+// The name of the table's clustered index (an index or a key constraint's), empty when none.
+std::string clusteredIndex(SimConnection& db, const std::string& table) {
+  for (const Object& k :
+       objects(db, "typ IN ('PK','UQ') AND rodic=?2 AND klastr=1", {text(table)})) {
+    return k.name;
+  }
+  const SimResult idx = db.Query("SELECT nazev FROM sim_kat_indexy WHERE db=?1 AND tabulka=?2 AND "
+                                 "clustered=1",
+                                 {text(current(db)), text(table)}, "T");
+  return idx.rows.empty() ? std::string() : idx.rows[0][0].ToStr();
+}
+
+std::string moreThanOneClustered(const std::string& table, const std::string& existing) {
+  return "Cannot create more than one clustered index on table 'dbo." + table +
+         "'. Drop the existing clustered index '" + existing + "' before creating another.";
+}
+
 // "CONSTRAINT n PRIMARY KEY(..)" and its kin, after the word CONSTRAINT.
 void addTableConstraint(SimConnection& db, const std::string& table, const std::string& def,
                         bool onAlter) {
   static const std::regex re(
-      R"(^CONSTRAINT\s+(\S+)\s+(PRIMARY\s+KEY|UNIQUE|CHECK|FOREIGN\s+KEY|DEFAULT)\s*(?:CLUSTERED|NONCLUSTERED)?\s*([\s\S]*)$)",
+      R"(^CONSTRAINT\s+(\S+)\s+(PRIMARY\s+KEY|UNIQUE|CHECK|FOREIGN\s+KEY|DEFAULT)\s*(CLUSTERED|NONCLUSTERED)?\s*([\s\S]*)$)",
       std::regex::icase);
   std::smatch m;
   if (!std::regex_match(def, m, re)) {
@@ -571,7 +610,8 @@ void addTableConstraint(SimConnection& db, const std::string& table, const std::
   }
   const std::string name = m[1].str();
   const std::string kind = upper(std::regex_replace(m[2].str(), std::regex(R"(\s+)"), " "));
-  std::string rest = trim(m[3].str());
+  std::string rest = trim(m[4].str());
+  bool clustered = false;
   auto inParens = [](const std::string& s) {
     const std::size_t a = s.find('(');
     const std::size_t b = s.rfind(')');
@@ -597,7 +637,17 @@ void addTableConstraint(SimConnection& db, const std::string& table, const std::
     }
     o.columns = joinNames(cols);
     if (o.type == "PK" && !objects(db, "typ='PK' AND rodic=?2", {text(table)}).empty()) {
-      throw SimError("Table '" + table + "' already has a primary key defined on it.", 1779);
+      throw SimError("Table '" + table + "' already has a primary key defined on it." +
+                         kConstraintNotCreated,
+                     1779);
+    }
+    // A primary key is the table's clustered index unless told otherwise or the table has
+    // one already; a unique key only when told.
+    const std::string existing = clusteredIndex(db, table);
+    clustered =
+        same(m[3].str(), "CLUSTERED") || (o.type == "PK" && !m[3].matched && existing.empty());
+    if (clustered && !existing.empty()) {
+      throw SimError(moreThanOneClustered(table, existing) + kConstraintNotCreated, 1902);
     }
   } else if (kind == "CHECK") {
     o.type = "C";
@@ -638,6 +688,10 @@ void addTableConstraint(SimConnection& db, const std::string& table, const std::
   }
   checkRows(db, o, onAlter);
   addObject(db, o);
+  if (clustered) {
+    db.Query("UPDATE sim_kat_objekty SET klastr=1 WHERE db=?1 AND nazev=?2",
+             {text(current(db)), text(o.name)});
+  }
 }
 
 // ---- tables ----------------------------------------------------------------------------------
@@ -742,12 +796,83 @@ void dropConstraint(SimConnection& db, const std::string& table, const std::stri
   const auto o = objects(db, "nazev=?2 AND rodic=?3 AND typ IN ('PK','UQ','C','D','F')",
                          {text(name), text(table)});
   if (o.empty()) {
-    throw SimError("'" + name + "' is not a constraint.", 3728);
+    throw SimError("'" + name +
+                       "' is not a constraint.\nCould not drop constraint. See previous "
+                       "errors.",
+                   3728);
+  }
+  if (o.front().type == "PK" || o.front().type == "UQ") {
+    for (const Object& f : objects(db, "typ='F' AND cizi_tabulka=?2", {text(table)})) {
+      if (same(f.refColumns, o.front().columns)) {
+        throw SimError("The constraint '" + o.front().name + "' is being referenced by table '" +
+                           f.parent + "', foreign key constraint '" + f.name +
+                           "'.\nCould not drop constraint. See previous errors.",
+                       3725);
+      }
+    }
   }
   db.Query("DELETE FROM sim_kat_objekty WHERE id=?1", {Variant(o.front().id)});
   if (o.front().type == "D") {
     db.Exec("DROP TRIGGER IF EXISTS " + defaultTrigger(physical(db, table), o.front().columns));
   }
+}
+
+// A dependent of a column: what kind it is (an object type of sim_kat_objekty, "FREF" a
+// foreign key of another table referencing it, "COMPUTED" a computed column, "INDEX") and
+// the server's 5074 message naming it.
+struct Dependent {
+  std::string kind, message;
+};
+
+std::vector<Dependent> dependents(SimConnection& db, const std::string& table,
+                                  const std::string& column) {
+  std::vector<Dependent> out;
+  auto uses = [&](const std::vector<std::string>& used) {
+    return std::any_of(used.begin(), used.end(),
+                       [&](const std::string& u) { return same(u, column); });
+  };
+  auto message = [&](const char* what, const std::string& name) {
+    return std::string("The ") + what + " '" + name + "' is dependent on column '" + column + "'.";
+  };
+  for (const Object& o : objects(db, "rodic=?2 AND typ<>'TR'", {text(table)})) {
+    if (uses(o.type == "C" ? ExpressionColumns(o.text) : nameList(o.columns))) {
+      out.push_back({o.type, message("object", o.name)});
+    }
+  }
+  for (const Object& f : objects(db, "typ='F' AND cizi_tabulka=?2", {text(table)})) {
+    if (!same(f.parent, table) && uses(nameList(f.refColumns))) {
+      out.push_back({"FREF", message("object", f.name)});
+    }
+  }
+  for (const Column& c : columns(db, table)) {
+    if (!c.computed.empty() && uses(ExpressionColumns(c.computed))) {
+      out.push_back({"COMPUTED", message("column", c.name)});
+    }
+  }
+  const SimResult idx = db.Query("SELECT nazev, sloupce, included FROM sim_kat_indexy WHERE db=?1 "
+                                 "AND tabulka=?2 ORDER BY index_id",
+                                 {text(current(db)), text(table)}, "TTT");
+  for (const auto& row : idx.rows) {
+    auto used = nameList(row[1].ToStr());
+    const auto inc = nameList(row[2].IsNullOrEmpty() ? std::string() : row[2].ToStr());
+    used.insert(used.end(), inc.begin(), inc.end());
+    if (uses(used)) {
+      out.push_back({"INDEX", message("index", row[0].ToStr())});
+    }
+  }
+  return out;
+}
+
+// The server's refusal of an ALTER TABLE that objects depending on a column stop: one 5074
+// message per dependent, then the statement's own.
+[[noreturn]] void refuseForDependents(const std::vector<Dependent>& found,
+                                      const std::string& statement) {
+  std::string text;
+  for (const Dependent& d : found) {
+    text += d.message + "\n";
+  }
+  throw SimError(text + statement + " failed because one or more objects access this column.",
+                 5074);
 }
 
 void dropColumn(SimConnection& db, const std::string& table, const std::string& column) {
@@ -756,35 +881,8 @@ void dropColumn(SimConnection& db, const std::string& table, const std::string& 
                        "' does not exist in table '" + table + "'.",
                    4924);
   }
-  auto dependent = [&](const std::string& name) {
-    throw SimError("The object '" + name + "' is dependent on column '" + column + "'.", 5074);
-  };
-  for (const Object& o : objects(db, "rodic=?2", {text(table)})) {
-    std::vector<std::string> used = o.type == "C" ? ExpressionColumns(o.text) : nameList(o.columns);
-    if (std::any_of(used.begin(), used.end(),
-                    [&](const std::string& u) { return same(u, column); })) {
-      dependent(o.name);
-    }
-  }
-  for (const Column& c : columns(db, table)) {
-    const auto used =
-        c.computed.empty() ? std::vector<std::string>() : ExpressionColumns(c.computed);
-    if (std::any_of(used.begin(), used.end(),
-                    [&](const std::string& u) { return same(u, column); })) {
-      dependent(c.name);
-    }
-  }
-  const SimResult idx = db.Query("SELECT nazev, sloupce, included FROM sim_kat_indexy WHERE db=?1 "
-                                 "AND tabulka=?2",
-                                 {text(current(db)), text(table)}, "TTT");
-  for (const auto& row : idx.rows) {
-    auto used = nameList(row[1].ToStr());
-    const auto inc = nameList(row[2].IsNullOrEmpty() ? std::string() : row[2].ToStr());
-    used.insert(used.end(), inc.begin(), inc.end());
-    if (std::any_of(used.begin(), used.end(),
-                    [&](const std::string& u) { return same(u, column); })) {
-      dependent(row[0].ToStr());
-    }
+  if (const auto found = dependents(db, table, column); !found.empty()) {
+    refuseForDependents(found, "ALTER TABLE DROP COLUMN " + column);
   }
   const bool stored = findColumn(db, table, column)->computed.empty();
   db.Query("DELETE FROM sim_kat_sloupce WHERE db=?1 AND tabulka=?2 AND nazev=?3",
@@ -805,8 +903,36 @@ void alterColumn(SimConnection& db, const std::string& table, const std::string&
   if (!old) {
     throw SimError("Invalid column name '" + column + "'.", 207);
   }
+  static const std::regex identity(R"(\bIDENTITY\b)", std::regex::icase);
+  if (std::regex_search(m[2].str(), identity)) {
+    throw SimError("Incorrect syntax near the keyword 'IDENTITY'.", 156);
+  }
+  if (!old->computed.empty()) {
+    throw SimError("Cannot alter column '" + old->name + "' because it is 'COMPUTED'.", 4928);
+  }
   Column c;
   parseColumnType(m[2].str(), c);
+  // What the server lets an ALTER COLUMN change under its dependents: the length of a
+  // variable-length column under a CHECK or UNIQUE constraint, length, precision and scale
+  // under a DEFAULT, and the growth of a variable-length column under an index; nothing under
+  // a PRIMARY KEY, a FOREIGN KEY either way or a computed column.
+  const bool sameType = c.type == old->type;
+  const bool variable =
+      old->type == "varchar" || old->type == "nvarchar" || old->type == "varbinary";
+  const auto size = [](int length) { return length < 0 ? 1 << 30 : length; };
+  std::vector<Dependent> stopping;
+  for (const Dependent& d : dependents(db, table, column)) {
+    const bool allowed =
+        (d.kind == "D" && sameType) ||
+        ((d.kind == "C" || d.kind == "UQ") && sameType && variable) ||
+        (d.kind == "INDEX" && sameType && variable && size(c.length) >= size(old->length));
+    if (!allowed) {
+      stopping.push_back(d);
+    }
+  }
+  if (!stopping.empty()) {
+    refuseForDependents(stopping, "ALTER TABLE ALTER COLUMN " + column);
+  }
   if (c.length > 0) {
     const auto n = db.Query("SELECT COUNT(*) FROM " + physical(db, table) + " WHERE LENGTH([" +
                                 column + "]) > ?1",
@@ -923,6 +1049,11 @@ void createIndex(SimConnection& db, const std::string& stmt) {
     throw SimError("The operation failed because an index or statistics with name '" + name +
                        "' already exists on table 'dbo." + table + "'.",
                    1913);
+  }
+  if (same(m[2].str(), "CLUSTERED")) {
+    if (const std::string existing = clusteredIndex(db, table); !existing.empty()) {
+      throw SimError(moreThanOneClustered(table, existing), 1902);
+    }
   }
   const bool unique = m[1].matched;
   if (unique) {
@@ -1394,6 +1525,53 @@ std::vector<std::string> splitStatements(const std::string& sql) {
 }
 
 } // namespace
+
+namespace {
+
+const std::map<std::string, bool>& collations(SimConnection& db) {
+  auto& cached = db.Session().caseSensitive;
+  if (!cached) {
+    cached.emplace();
+    if (db.TableExists("sim_kat_kolace")) {
+      for (const auto& row : db.Query("SELECT db, cs FROM sim_kat_kolace", {}, "TI").rows) {
+        (*cached)[upper(row[0].ToStr())] = row[1].AsInteger() != 0;
+      }
+    }
+  }
+  return *cached;
+}
+
+} // namespace
+
+void SetCollations(SimConnection& db, bool databaseCaseSensitive, bool serverCaseSensitive) {
+  db.Exec("CREATE TABLE IF NOT EXISTS sim_kat_kolace(db TEXT PRIMARY KEY, cs INT)");
+  db.Query("INSERT OR REPLACE INTO sim_kat_kolace(db, cs) VALUES(?1, ?2), ('', ?3)",
+           {text(upper(current(db))), Variant(databaseCaseSensitive ? 1 : 0),
+            Variant(serverCaseSensitive ? 1 : 0)});
+  db.Session().caseSensitive.reset();
+}
+
+bool ServerCaseSensitive(SimConnection& db) {
+  const auto& all = collations(db);
+  const auto it = all.find("");
+  return it != all.end() && it->second;
+}
+
+bool DatabaseCaseSensitive(SimConnection& db, const std::string& database) {
+  const auto& all = collations(db);
+  const auto it = all.find(upper(database));
+  return it != all.end() ? it->second : ServerCaseSensitive(db);
+}
+
+bool InHostDatabase(SimConnection& db) {
+  ensureCatalogue(db);
+  return same(current(db), home(db));
+}
+
+bool CatalogProcedure(SimConnection& db, const std::string& name) {
+  ensureCatalogue(db);
+  return !objects(db, "typ='P' AND nazev=?2", {text(bare(name))}).empty();
+}
 
 void AddSimDatabase(SimConnection& db, const std::string& name) {
   ensureCatalogue(db);

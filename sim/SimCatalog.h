@@ -29,6 +29,19 @@ bool RunCatalogStatement(SimConnection& db, const std::string& sql, SimResult& r
 // Makes another database known to the server, so that USE can switch to it.
 void AddSimDatabase(SimConnection& db, const std::string& name);
 
+// Whether the connection is in the host's own database (no USE of another one is in force).
+bool InHostDatabase(SimConnection& db);
+
+// Whether the current database has a stored procedure of this name (one a plugin created).
+bool CatalogProcedure(SimConnection& db, const std::string& name);
+
+// Collations of the server and of its databases: whether names compare case-sensitively.
+// SetCollations writes them into the database file for the connection's current database
+// (the host's) and the server; databases added later take the server's.
+void SetCollations(SimConnection& db, bool databaseCaseSensitive, bool serverCaseSensitive);
+bool ServerCaseSensitive(SimConnection& db);
+bool DatabaseCaseSensitive(SimConnection& db, const std::string& database);
+
 // The catalogue as text: per database, table and column, then constraints, triggers,
 // indexes and modules.
 std::string CatalogText(SimConnection& db);

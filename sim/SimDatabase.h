@@ -101,6 +101,10 @@ struct SimSession {
   std::map<std::string, bool> setOptions;
   // The server's product version by year (2008 ... 2022), where its behaviour differs.
   int serverVersion = 2019;
+  // Whether names compare case-sensitively, as the server's collations say: per database
+  // (upper-case name) and "" for the server's own (variables, labels, cursors); read from
+  // the database file once per connection.
+  std::optional<std::map<std::string, bool>> caseSensitive;
 };
 
 // One connection to a host database.

@@ -2,6 +2,7 @@
 
 #include "sim/SimCatalog.h"
 #include "sim/SimForms.h"
+#include "sim/SimServerRules.h"
 
 #include <cctype>
 #include <regex>
@@ -44,6 +45,8 @@ std::vector<std::string> KnownStatementForms() {
 }
 
 SimResult RunStatement(SimConnection& db, const std::string& sql) {
+  // What the server refuses while it compiles the batch.
+  CheckBatch(db, sql);
   // Plugin tables, constraints, indexes and modules, and the catalogue queries over them.
   if (SimResult kat; RunCatalogStatement(db, sql, kat)) {
     return kat;

@@ -299,8 +299,12 @@ TEST_F(SchemaInstallTest, EachDriftYieldsItsStatementsAndRunningThemLeavesNothin
        {"EXEC sp_rename N'Tabx_TPSklad.IX__Tabx_TPSklad__Stav__IDDokladu', N'IX_Stary', 'INDEX'"},
        {"EXEC sp_rename N'Tabx_TPSklad.IX_Stary', N'IX__Tabx_TPSklad__Stav__IDDokladu', 'INDEX' "},
        {"Tabx_TPSklad / IX__Tabx_TPSklad__Stav__IDDokladu: Index je v databázi přejmenován"}},
+      // The primary key is the clustered index the server made; a clustered index of another
+      // name needs a nonclustered primary key.
       {"index with another clustered flag",
-       {"DROP INDEX Tabx_TPSklad.IX__Tabx_TPSklad__Stav__IDDokladu",
+       {"ALTER TABLE Tabx_TPSklad DROP CONSTRAINT PK__Tabx_TPSklad__ID",
+        "ALTER TABLE Tabx_TPSklad ADD CONSTRAINT PK__Tabx_TPSklad__ID PRIMARY KEY NONCLUSTERED(ID)",
+        "DROP INDEX Tabx_TPSklad.IX__Tabx_TPSklad__Stav__IDDokladu",
         "CREATE CLUSTERED INDEX IX__Tabx_TPSklad__Stav__IDDokladu ON Tabx_TPSklad(Stav,IDDokladu)"},
        {"DROP INDEX Tabx_TPSklad.IX__Tabx_TPSklad__Stav__IDDokladu\r\nCREATE NONCLUSTERED INDEX "
         "IX__Tabx_TPSklad__Stav__IDDokladu ON Tabx_TPSklad(Stav,IDDokladu) INCLUDE (Mnozstvi) "
