@@ -35,6 +35,11 @@ bool same(const std::string& a, const std::string& b) {
   return upper(a) == upper(b);
 }
 
+// Names of objects compare as the database's collation says.
+bool sameName(SimConnection& db, const std::string& a, const std::string& b) {
+  return db.NamesCaseSensitive() ? a == b : same(a, b);
+}
+
 std::string trim(const std::string& s) {
   const std::size_t b = s.find_first_not_of(" \t\r\n");
   if (b == std::string::npos) {
@@ -300,7 +305,7 @@ std::vector<Column> columns(SimConnection& db, const std::string& table) {
 std::optional<Column> findColumn(SimConnection& db, const std::string& table,
                                  const std::string& column) {
   for (const Column& c : columns(db, table)) {
-    if (same(c.name, column)) {
+    if (sameName(db, c.name, column)) {
       return c;
     }
   }
@@ -671,7 +676,7 @@ void addTableConstraint(SimConnection& db, const std::string& table, const std::
     if (tableExists(db, o.refTable)) {
       bool keyed = false;
       for (const Object& k : objects(db, "typ IN ('PK','UQ') AND rodic=?2", {text(o.refTable)})) {
-        keyed = keyed || same(k.columns, o.refColumns);
+        keyed = keyed || sameName(db, k.columns, o.refColumns);
       }
       if (!keyed) {
         throw SimError("There are no primary or candidate keys in the referenced table '" +
@@ -803,7 +808,7 @@ void dropConstraint(SimConnection& db, const std::string& table, const std::stri
   }
   if (o.front().type == "PK" || o.front().type == "UQ") {
     for (const Object& f : objects(db, "typ='F' AND cizi_tabulka=?2", {text(table)})) {
-      if (same(f.refColumns, o.front().columns)) {
+      if (sameName(db, f.refColumns, o.front().columns)) {
         throw SimError("The constraint '" + o.front().name + "' is being referenced by table '" +
                            f.parent + "', foreign key constraint '" + f.name +
                            "'.\nCould not drop constraint. See previous errors.",
@@ -829,7 +834,7 @@ std::vector<Dependent> dependents(SimConnection& db, const std::string& table,
   std::vector<Dependent> out;
   auto uses = [&](const std::vector<std::string>& used) {
     return std::any_of(used.begin(), used.end(),
-                       [&](const std::string& u) { return same(u, column); });
+                       [&](const std::string& u) { return sameName(db, u, column); });
   };
   auto message = [&](const char* what, const std::string& name) {
     return std::string("The ") + what + " '" + name + "' is dependent on column '" + column + "'.";
@@ -840,7 +845,7 @@ std::vector<Dependent> dependents(SimConnection& db, const std::string& table,
     }
   }
   for (const Object& f : objects(db, "typ='F' AND cizi_tabulka=?2", {text(table)})) {
-    if (!same(f.parent, table) && uses(nameList(f.refColumns))) {
+    if (!sameName(db, f.parent, table) && uses(nameList(f.refColumns))) {
       out.push_back({"FREF", message("object", f.name)});
     }
   }
@@ -1197,8 +1202,9 @@ std::vector<std::string> literals(const std::string& list) {
   return out;
 }
 
-bool inList(const std::vector<std::string>& list, const std::string& name) {
-  return std::any_of(list.begin(), list.end(), [&](const std::string& s) { return same(s, name); });
+bool inList(SimConnection& db, const std::vector<std::string>& list, const std::string& name) {
+  return std::any_of(list.begin(), list.end(),
+                     [&](const std::string& s) { return sameName(db, s, name); });
 }
 
 Variant nameOrNull(const std::vector<std::string>& names, std::size_t i) {
@@ -1217,7 +1223,7 @@ SimResult columnRows(SimConnection& db, const std::vector<std::string>& tables, 
   adoptAll(db, tables);
   std::vector<std::string> sorted;
   for (const Object& o : objects(db, "typ='U'")) {
-    if (inList(tables, o.name)) {
+    if (inList(db, tables, o.name)) {
       sorted.push_back(o.name);
     }
   }
@@ -1252,7 +1258,7 @@ SimResult triggerRows(SimConnection& db, const std::vector<std::string>& tables,
                       const std::vector<std::string>& exclude, bool keepHostNamed) {
   SimResult r;
   for (const Object& o : objects(db, "typ='TR'")) {
-    if (!inList(tables, o.parent)) {
+    if (!inList(db, tables, o.parent)) {
       continue;
     }
     bool hostNamed = false;
@@ -1281,7 +1287,7 @@ const std::vector<std::pair<std::regex, Query>>& queries() {
           const auto names = literals(m[1].str());
           adoptAll(db, names);
           for (const Object& o : objects(db, "typ='U'")) {
-            if (inList(names, o.name)) {
+            if (inList(db, names, o.name)) {
               r.rows.push_back({text(o.name)});
             }
           }
@@ -1314,7 +1320,7 @@ const std::vector<std::pair<std::regex, Query>>& queries() {
           SimResult r;
           const auto tables = literals(m[1].str());
           for (const Object& o : objects(db, "typ IN ('PK','UQ')")) {
-            if (inList(tables, o.parent)) {
+            if (inList(db, tables, o.parent)) {
               r.rows.push_back({text(o.name), text(o.parent)});
             }
           }
@@ -1329,7 +1335,7 @@ const std::vector<std::pair<std::regex, Query>>& queries() {
           SimResult r;
           const auto tables = literals(m[1].str());
           for (const Object& o : objects(db, "typ IN ('D','C')")) {
-            if (inList(tables, o.parent)) {
+            if (inList(db, tables, o.parent)) {
               r.rows.push_back({text(o.name), text(o.text), Variant(o.disabled), text(o.parent)});
             }
           }
@@ -1347,7 +1353,7 @@ const std::vector<std::pair<std::regex, Query>>& queries() {
       SimResult r;
       const auto tables = literals(m[1].str());
       for (const Object& o : objects(db, "typ='F'")) {
-        if (!inList(tables, o.parent)) {
+        if (!inList(db, tables, o.parent)) {
           continue;
         }
         std::vector<Variant> row{Variant(o.disabled), text(o.name), text(o.refTable)};
@@ -1460,7 +1466,7 @@ const std::vector<std::pair<std::regex, Query>>& queries() {
         SimResult r;
         const auto names = literals(m[1].str());
         for (const Object& o : objects(db, "typ IN (" + types + ")")) {
-          if (inList(names, o.name)) {
+          if (inList(db, names, o.name)) {
             r.rows.push_back({text(o.name), text(o.text)});
           }
         }
@@ -1549,18 +1555,13 @@ void SetCollations(SimConnection& db, bool databaseCaseSensitive, bool serverCas
            {text(upper(current(db))), Variant(databaseCaseSensitive ? 1 : 0),
             Variant(serverCaseSensitive ? 1 : 0)});
   db.Session().caseSensitive.reset();
+  db.SetNamesCaseSensitive(databaseCaseSensitive);
 }
 
 bool ServerCaseSensitive(SimConnection& db) {
   const auto& all = collations(db);
   const auto it = all.find("");
   return it != all.end() && it->second;
-}
-
-bool DatabaseCaseSensitive(SimConnection& db, const std::string& database) {
-  const auto& all = collations(db);
-  const auto it = all.find(upper(database));
-  return it != all.end() ? it->second : ServerCaseSensitive(db);
 }
 
 bool InHostDatabase(SimConnection& db) {

@@ -35,12 +35,12 @@ bool InHostDatabase(SimConnection& db);
 // Whether the current database has a stored procedure of this name (one a plugin created).
 bool CatalogProcedure(SimConnection& db, const std::string& name);
 
-// Collations of the server and of its databases: whether names compare case-sensitively.
-// SetCollations writes them into the database file for the connection's current database
-// (the host's) and the server; databases added later take the server's.
+// Collations of the host database and of the server: whether names compare
+// case-sensitively. SetCollations writes them into the database file (the host database's
+// for the objects of every database the file holds, the server's for variables, labels and
+// cursors); each connection to the file then compares so.
 void SetCollations(SimConnection& db, bool databaseCaseSensitive, bool serverCaseSensitive);
 bool ServerCaseSensitive(SimConnection& db);
-bool DatabaseCaseSensitive(SimConnection& db, const std::string& database);
 
 // The catalogue as text: per database, table and column, then constraints, triggers,
 // indexes and modules.

@@ -139,10 +139,17 @@ public:
 
   sqlite3* Handle() const { return db_; }
 
+  // Whether names (of tables, columns, constraints, modules) and the texts of columns
+  // declared NOCASE compare to the letter, as in a database with a case-sensitive
+  // collation; a connection starts as the database file says.
+  bool NamesCaseSensitive() const { return namesCaseSensitive_; }
+  void SetNamesCaseSensitive(bool caseSensitive);
+
 private:
   std::shared_ptr<SimDatabase> database_;
   std::unique_ptr<SimSession> session_;
   sqlite3* db_ = nullptr;
+  bool namesCaseSensitive_ = false;
 };
 
 // Date-time text of the database <-> OLE date.

@@ -4,11 +4,15 @@
 // primary key clustered by default), keys referenced by foreign keys, defaults of identity
 // columns, identifier lengths (Database identifiers), names already taken, and CREATE
 // PROCEDURE/FUNCTION/TRIGGER/VIEW first in their batch.
+#include "hostapi/Zalmor.h"
 #include "sim/SimCatalog.h"
 #include "sim/SimHost.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
 
 namespace {
 
@@ -145,4 +149,81 @@ TEST(SimServerHostProcedures, LiveInTheHostDatabaseOnly) {
     EXPECT_EQ(Outcome(host, sql), vysledek) << sql;
   }
   EXPECT_EQ(host.Db().Query("SELECT COUNT(*) FROM TabZurnal").rows[0][0].AsInteger(), 2);
+}
+
+// A database with a case-sensitive collation compares the names of its objects to the letter;
+// a server with one does so for variables, GOTO labels and cursors (Collation and Unicode
+// support: "Identifiers"). Both are kept in the database file, so every connection sees them.
+TEST(SimServerCollation, CaseSensitiveDatabaseAndServerCompareNamesToTheLetter) {
+  zsim::SimHost host = zsim::SimHost::Fresh();
+  zsim::SetCollations(host.Db(), true, true);
+  zsim::SimHost druhy(host.Db().Database());
+  const std::pair<std::string, std::string> pripady[] = {
+      {"CREATE TABLE dbo.Tabx_C(ID INT NOT NULL, Kod NVARCHAR(10) NULL)", "ok"},
+      {"ALTER TABLE TABX_C ADD Nazev NVARCHAR(10) NULL", "208 Invalid object name 'TABX_C'."},
+      {"ALTER TABLE Tabx_C ADD CONSTRAINT CK__Tabx_C__Kod CHECK (KOD <> '')",
+       "207 Invalid column name 'KOD'."},
+      {"ALTER TABLE Tabx_C ADD CONSTRAINT CK__Tabx_C__Kod CHECK (Kod <> '')", "ok"},
+      {"ALTER TABLE Tabx_C DROP CONSTRAINT ck__Tabx_C__Kod",
+       "3728 'ck__Tabx_C__Kod' is not a constraint.\nCould not drop constraint. See previous "
+       "errors."},
+      {"SELECT name FROM sysobjects WHERE name IN(N'TABX_C') AND xtype='U'", "ok"},
+      {"SELECT name FROM sysobjects WHERE name IN(N'Tabx_C') AND xtype='U'", "Tabx_C"},
+      {"DECLARE @Pocet INT\rSET @pocet = 1", "137 Must declare the scalar variable \"@pocet\"."},
+      {"IF @@ERROR<>0 GOTO CHYBA\rSELECT 1\rChyba:\rROLLBACK",
+       "133 A GOTO statement references the label 'CHYBA' but the label has not been declared."},
+      {"DECLARE Trig CURSOR LOCAL FOR SELECT 1\rOPEN TRIG",
+       "16916 A cursor with the name 'TRIG' does not exist."},
+  };
+  for (const auto& [sql, vysledek] : pripady) {
+    EXPECT_EQ(Outcome(druhy, sql), vysledek) << sql;
+  }
+  // The same names on a server and a database that ignore case.
+  zsim::SimHost bezny = zsim::SimHost::Fresh();
+  EXPECT_EQ(Outcome(bezny, "CREATE TABLE dbo.Tabx_C(ID INT NOT NULL, Kod NVARCHAR(10) NULL)"),
+            "ok");
+  EXPECT_EQ(Outcome(bezny, "ALTER TABLE TABX_C ADD CONSTRAINT CK__Tabx_C__Kod CHECK (KOD <> '')"),
+            "ok");
+  EXPECT_THAT(Outcome(bezny, "DECLARE Trig CURSOR LOCAL FOR SELECT 1\rOPEN TRIG"),
+              HasSubstr("Statement not known"));
+}
+
+// --trace-sql: every statement the plugin sends, the database it ran in and its outcome, one
+// JSON line each.
+TEST(SimServerTrace, EveryStatementWithItsDatabaseAndOutcomeAsAJsonLine) {
+  zsim::SimHost host = zsim::SimHost::Fresh();
+  zsim::AddSimDatabase(host.Db(), "ZalmorArchiv");
+  std::ostringstream stopa;
+  host.traceSql = &stopa;
+  plg::Zalmor zalmor(&host);
+  zalmor.ExecSQL("USE [ZalmorArchiv]");
+  zalmor.ExecSQL("CREATE TABLE dbo.Tabx_T(ID INT NOT NULL)");
+  EXPECT_ANY_THROW(zalmor.ExecSQL("EXEC dbo.hp_ZapisDoZurnalu 1,2,N'č'"));
+  zalmor.OpenSQL("SELECT name FROM sysobjects WHERE name IN(N'Tabx_T') AND xtype='U'");
+  host.FailStatement(1);
+  EXPECT_ANY_THROW(zalmor.ExecSQL("USE [ZalmorDemo]"));
+
+  std::vector<nlohmann::ordered_json> radky;
+  std::istringstream vstup(stopa.str());
+  for (std::string radek; std::getline(vstup, radek);) {
+    radky.push_back(nlohmann::ordered_json::parse(radek));
+  }
+  const auto ok = [](const char* call, const char* db, const char* sql) {
+    return nlohmann::ordered_json{
+        {"call", call}, {"database", db}, {"statement", sql}, {"outcome", "ok"}};
+  };
+  const auto chyba = [](const char* call, const char* db, const char* sql, int cislo,
+                        const std::string& text) {
+    return nlohmann::ordered_json{{"call", call},       {"database", db},  {"statement", sql},
+                                  {"outcome", "error"}, {"number", cislo}, {"message", text}};
+  };
+  EXPECT_THAT(radky, testing::ElementsAre(
+                         ok("ExecSQL", "ZalmorDemo", "USE [ZalmorArchiv]"),
+                         ok("ExecSQL", "ZalmorArchiv", "CREATE TABLE dbo.Tabx_T(ID INT NOT NULL)"),
+                         chyba("ExecSQL", "ZalmorArchiv", "EXEC dbo.hp_ZapisDoZurnalu 1,2,N'č'",
+                               2812, "Could not find stored procedure 'dbo.hp_ZapisDoZurnalu'."),
+                         ok("OpenSQL", "ZalmorArchiv",
+                            "SELECT name FROM sysobjects WHERE name IN(N'Tabx_T') AND xtype='U'"),
+                         chyba("ExecSQL", "ZalmorArchiv", "USE [ZalmorDemo]", 50000,
+                               zsim::SimHost::InjectedErrorText(1))));
 }
