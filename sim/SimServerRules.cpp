@@ -222,12 +222,13 @@ void spellings(const std::vector<Word>& w) {
     if (is(w[i], "OPEN") || is(w[i], "CLOSE") || is(w[i], "DEALLOCATE")) {
       cursor = i + 1;
     } else if (is(w[i], "FETCH")) {
-      for (std::size_t j = i + 1; j + 1 < w.size() && j < i + 6; ++j) {
-        if (is(w[j], "FROM")) {
-          cursor = j + 1;
-          break;
-        }
+      // FETCH [NEXT | PRIOR | FIRST | LAST] [FROM] cursor
+      std::size_t j = i + 1;
+      while (j < w.size() && (is(w[j], "NEXT") || is(w[j], "PRIOR") || is(w[j], "FIRST") ||
+                              is(w[j], "LAST") || is(w[j], "FROM"))) {
+        ++j;
       }
+      cursor = j;
     }
     if (cursor != 0 && cursor < w.size()) {
       const auto it = cursors.find(upper(w[cursor].text));

@@ -174,6 +174,10 @@ TEST(SimServerCollation, CaseSensitiveDatabaseAndServerCompareNamesToTheLetter) 
        "133 A GOTO statement references the label 'CHYBA' but the label has not been declared."},
       {"DECLARE Trig CURSOR LOCAL FOR SELECT 1\rOPEN TRIG",
        "16916 A cursor with the name 'TRIG' does not exist."},
+      {"DECLARE Trig CURSOR LOCAL FOR SELECT 1\rOPEN Trig\rFETCH NEXT FROM trig",
+       "16916 A cursor with the name 'trig' does not exist."},
+      {"DECLARE Trig CURSOR LOCAL FOR SELECT 1\rOPEN Trig\rFETCH tRIG INTO @x",
+       "16916 A cursor with the name 'tRIG' does not exist."},
   };
   for (const auto& [sql, vysledek] : pripady) {
     EXPECT_EQ(Outcome(druhy, sql), vysledek) << sql;
