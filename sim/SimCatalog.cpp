@@ -332,7 +332,7 @@ void parseColumnType(const std::string& def, Column& c) {
   static const std::regex typeRe(
       R"(^\s*([A-Za-z]+)\s*(?:\(\s*(MAX|-?[0-9]+)\s*(?:,\s*([0-9]+)\s*)?\))?)", std::regex::icase);
   std::smatch m;
-  if (!std::regex_search(def, m, typeRe)) {
+  if (!std::regex_search(def, m, typeRe, std::regex_constants::match_continuous)) {
     throw SimError("Incorrect syntax near '" + def + "'.", 102);
   }
   c.type = lower(m[1].str());
@@ -345,13 +345,22 @@ void parseColumnType(const std::string& def, Column& c) {
              c.type.find("binary") != std::string::npos) {
     c.length = arg.empty() ? 1 : (upper(arg) == "MAX" ? -1 : std::stoi(arg));
   }
-  static const std::regex defaultRe(R"(\s*(?:CONSTRAINT\s+(\S+)\s+)?DEFAULT\s+(.*)$)",
+  // The first DEFAULT whose expression runs to the end on one line.
+  static const std::regex defaultRe(R"(\s*(?:CONSTRAINT\s+(\S+)\s+)?DEFAULT\s+)",
                                     std::regex::icase);
   std::smatch d;
-  if (std::regex_search(rest, d, defaultRe)) {
-    c.defaultName = d[1].matched ? d[1].str() : std::string();
-    c.defaultExpr = trim(d[2].str());
-    rest = d.prefix().str();
+  for (auto from = rest.cbegin();
+       std::regex_search(from, rest.cend(), d, defaultRe,
+                         from == rest.cbegin() ? std::regex_constants::match_default
+                                               : std::regex_constants::match_prev_avail);
+       from = d[0].first + 1) {
+    if (std::find_if(d[0].second, rest.cend(), [](char ch) { return ch == '\r' || ch == '\n'; }) ==
+        rest.cend()) {
+      c.defaultName = d[1].matched ? d[1].str() : std::string();
+      c.defaultExpr = trim(std::string(d[0].second, rest.cend()));
+      rest = d.prefix().str();
+      break;
+    }
   }
   const std::string u = upper(rest);
   c.identity = u.find("IDENTITY") != std::string::npos;
@@ -499,14 +508,40 @@ void fillDefault(SimConnection& db, const std::string& table, const std::string&
   while (e.size() >= 2 && e.front() == '(' && e.back() == ')') {
     e = e.substr(1, e.size() - 2);
   }
-  static const std::regex number(R"(^-?[0-9]+(\.[0-9]+)?$)");
-  static const std::regex quoted(R"(^N?'((?:[^']|'')*)'$)");
+  // A number: digits, perhaps a sign in front and decimals behind a point.
+  const auto number = [](const std::string& x) {
+    const auto digits = [&](std::size_t from) {
+      std::size_t to = from;
+      while (to < x.size() && std::isdigit(static_cast<unsigned char>(x[to])) != 0) {
+        ++to;
+      }
+      return to > from ? to : std::string::npos;
+    };
+    std::size_t at = digits(x.starts_with("-") ? 1 : 0);
+    if (at != std::string::npos && at < x.size() && x[at] == '.') {
+      at = digits(at + 1);
+    }
+    return at == x.size();
+  };
+  // One literal: its quotes inside doubled.
+  const auto quoted = [](const std::string& x) {
+    const std::size_t open = x.starts_with("N'") ? 1 : 0;
+    if (x.size() < open + 2 || x[open] != '\'' || x.back() != '\'') {
+      return false;
+    }
+    for (std::size_t i = open + 1; i + 1 < x.size(); ++i) {
+      if (x[i] == '\'' && (i + 2 >= x.size() || x[++i] != '\'')) {
+        return false;
+      }
+    }
+    return true;
+  };
   std::string value;
   if (e == "getdate()") {
     value = "sim_getdate()";
   } else if (e == "suser_sname()") {
     value = "sim_login()";
-  } else if (std::regex_match(e, number) || std::regex_match(e, quoted)) {
+  } else if (number(e) || quoted(e)) {
     value = e.front() == 'N' ? e.substr(1) : e;
   } else {
     return;
@@ -607,15 +642,16 @@ std::string moreThanOneClustered(const std::string& table, const std::string& ex
 void addTableConstraint(SimConnection& db, const std::string& table, const std::string& def,
                         bool onAlter) {
   static const std::regex re(
-      R"(^CONSTRAINT\s+(\S+)\s+(PRIMARY\s+KEY|UNIQUE|CHECK|FOREIGN\s+KEY|DEFAULT)\s*(CLUSTERED|NONCLUSTERED)?\s*([\s\S]*)$)",
+      R"(^CONSTRAINT\s+(\S+)\s+(PRIMARY\s+KEY|UNIQUE|CHECK|FOREIGN\s+KEY|DEFAULT)\s*(CLUSTERED|NONCLUSTERED)?\s*)",
       std::regex::icase);
   std::smatch m;
-  if (!std::regex_match(def, m, re)) {
+  std::string tail;
+  if (!MatchHead(def, re, m, tail)) {
     throw SimError("Incorrect syntax near '" + def + "'.", 102);
   }
   const std::string name = m[1].str();
   const std::string kind = upper(std::regex_replace(m[2].str(), std::regex(R"(\s+)"), " "));
-  std::string rest = trim(m[4].str());
+  std::string rest = trim(tail);
   bool clustered = false;
   auto inParens = [](const std::string& s) {
     const std::size_t a = s.find('(');
@@ -624,12 +660,17 @@ void addTableConstraint(SimConnection& db, const std::string& table, const std::
   };
   Object o{0, name, "", table, "", "", "", "", 0};
   if (kind == "DEFAULT") {
-    static const std::regex forRe(R"(^([\s\S]*)\s+FOR\s+(\S+)$)", std::regex::icase);
-    std::smatch f;
-    if (!std::regex_match(rest, f, forRe)) {
+    // "value FOR column": the last word is the column, the word before it FOR.
+    const auto blank = [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; };
+    const auto columnAt = std::find_if(rest.crbegin(), rest.crend(), blank).base();
+    const std::string head(rest.cbegin(), columnAt);
+    const std::string before = trim(head);
+    if (columnAt == rest.cbegin() || before.size() < 4 || !blank(head[before.size()]) ||
+        upper(before.substr(before.size() - 3)) != "FOR" || !blank(before[before.size() - 4])) {
       throw SimError("Incorrect syntax near 'DEFAULT'.", 102);
     }
-    addDefault(db, table, name, trim(f[1].str()), bare(f[2].str()));
+    addDefault(db, table, name, trim(before.substr(0, before.size() - 4)),
+               bare(std::string(columnAt, rest.cend())));
     return;
   }
   if (kind == "PRIMARY KEY" || kind == "UNIQUE") {
@@ -721,14 +762,15 @@ void numberIdentity(SimConnection& db, const std::string& table, const std::stri
 }
 
 void addColumn(SimConnection& db, const std::string& table, const std::string& def, bool onAlter) {
-  static const std::regex nameRe(R"(^(\[[^\]]+\]|[A-Za-z_@#][A-Za-z0-9_@#$]*)\s+([\s\S]*)$)");
+  static const std::regex nameRe(R"(^(\[[^\]]+\]|[A-Za-z_@#][A-Za-z0-9_@#$]*)\s+)");
   std::smatch m;
-  if (!std::regex_match(def, m, nameRe)) {
+  std::string tail;
+  if (!MatchHead(def, nameRe, m, tail)) {
     throw SimError("Incorrect syntax near '" + def + "'.", 102);
   }
   Column c;
   c.name = bare(m[1].str());
-  const std::string rest = trim(m[2].str());
+  const std::string rest = trim(tail);
   if (findColumn(db, table, c.name)) {
     throw SimError("Column names in each table must be unique. Column name '" + c.name +
                        "' in table '" + table + "' is specified more than once.",
@@ -898,9 +940,10 @@ void dropColumn(SimConnection& db, const std::string& table, const std::string& 
 }
 
 void alterColumn(SimConnection& db, const std::string& table, const std::string& def) {
-  static const std::regex re(R"(^(\S+)\s+([\s\S]*)$)");
+  static const std::regex re(R"(^(\S+)\s+)");
   std::smatch m;
-  if (!std::regex_match(def, m, re)) {
+  std::string type;
+  if (!MatchHead(def, re, m, type)) {
     throw SimError("Incorrect syntax near 'COLUMN'.", 102);
   }
   const std::string column = bare(m[1].str());
@@ -909,14 +952,14 @@ void alterColumn(SimConnection& db, const std::string& table, const std::string&
     throw SimError("Invalid column name '" + column + "'.", 207);
   }
   static const std::regex identity(R"(\bIDENTITY\b)", std::regex::icase);
-  if (std::regex_search(m[2].str(), identity)) {
+  if (std::regex_search(type, identity)) {
     throw SimError("Incorrect syntax near the keyword 'IDENTITY'.", 156);
   }
   if (!old->computed.empty()) {
     throw SimError("Cannot alter column '" + old->name + "' because it is 'COMPUTED'.", 4928);
   }
   Column c;
-  parseColumnType(m[2].str(), c);
+  parseColumnType(type, c);
   // What the server lets an ALTER COLUMN change under its dependents: the length of a
   // variable-length column under a CHECK or UNIQUE constraint, length, precision and scale
   // under a DEFAULT, and the growth of a variable-length column under an index; nothing under
@@ -990,14 +1033,15 @@ void setTrigger(SimConnection& db, const std::string& table, const std::string& 
 }
 
 void alterTable(SimConnection& db, const std::string& stmt) {
-  static const std::regex re(R"(^ALTER\s+TABLE\s+(\S+)\s+([\s\S]*)$)", std::regex::icase);
+  static const std::regex re(R"(^ALTER\s+TABLE\s+(\S+)\s+)", std::regex::icase);
   std::smatch m;
-  if (!std::regex_match(stmt, m, re)) {
+  std::string tail;
+  if (!MatchHead(stmt, re, m, tail)) {
     throw SimError("Incorrect syntax near 'TABLE'.", 102);
   }
   const std::string table = bare(m[1].str());
   requireTable(db, table);
-  const std::string action = trim(m[2].str());
+  const std::string action = trim(tail);
   const std::string u = upper(action);
   std::smatch a;
   if (u.starts_with("ADD CONSTRAINT ")) {
@@ -1030,10 +1074,14 @@ void alterTable(SimConnection& db, const std::string& stmt) {
 
 void createIndex(SimConnection& db, const std::string& stmt) {
   static const std::regex re(
-      R"(^CREATE\s+(UNIQUE\s+)?(CLUSTERED|NONCLUSTERED)?\s*INDEX\s+(\S+)\s+ON\s+([^\s(]+)\s*\(([^)]*)\)\s*(?:INCLUDE\s*\(([^)]*)\))?\s*(?:WHERE\s+([\s\S]*))?$)",
+      R"(^CREATE\s+(UNIQUE\s+)?(CLUSTERED|NONCLUSTERED)?\s*INDEX\s+(\S+)\s+ON\s+([^\s(]+)\s*\(([^)]*)\)\s*(?:INCLUDE\s*\(([^)]*)\))?\s*)",
       std::regex::icase);
+  static const std::regex where(R"(^WHERE\s+)", std::regex::icase);
   std::smatch m;
-  if (!std::regex_match(stmt, m, re)) {
+  std::smatch w;
+  std::string tail;
+  std::string filterText;
+  if (!MatchHead(stmt, re, m, tail) || (!tail.empty() && !MatchHead(tail, where, w, filterText))) {
     throw SimError("Incorrect syntax near 'INDEX'.", 102);
   }
   const std::string name = bare(m[3].str());
@@ -1067,7 +1115,7 @@ void createIndex(SimConnection& db, const std::string& stmt) {
   const SimResult id = db.Query("SELECT COALESCE(MAX(index_id),1)+1 FROM sim_kat_indexy WHERE "
                                 "db=?1 AND tabulka=?2",
                                 {text(current(db)), text(table)}, "I");
-  std::string filter = trim(m[7].str());
+  std::string filter = trim(filterText);
   db.Query("INSERT INTO sim_kat_indexy(db, tabulka, nazev, index_id, sloupce, included, filtr, "
            "clustered, unikatni) VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9)",
            {text(current(db)), text(table), text(name), id.rows[0][0], text(joinNames(cols)),
@@ -1115,11 +1163,11 @@ void renameIndex(SimConnection& db, const std::string& normalized) {
 
 // CREATE/ALTER TRIGGER, PROCEDURE and FUNCTION: the text is kept as written, from CREATE on.
 void module(SimConnection& db, const std::string& sql) {
-  static const std::regex re(
-      R"(^(CREATE|ALTER)\s+(TRIGGER|PROCEDURE|PROC|FUNCTION)\s+([^\s(]+)([\s\S]*)$)",
-      std::regex::icase);
+  static const std::regex re(R"(^(CREATE|ALTER)\s+(TRIGGER|PROCEDURE|PROC|FUNCTION)\s+([^\s(]+))",
+                             std::regex::icase);
   std::smatch m;
-  if (!std::regex_match(sql, m, re)) {
+  std::string rest;
+  if (!MatchHead(sql, re, m, rest)) {
     throw SimError("Incorrect syntax near '" + FirstLine(sql) + "'.", 102);
   }
   const bool create = same(m[1].str(), "CREATE");
@@ -1131,8 +1179,7 @@ void module(SimConnection& db, const std::string& sql) {
   if (type == "TR") {
     static const std::regex on(R"(^\s+ON\s+(\S+))", std::regex::icase);
     std::smatch o;
-    const std::string rest = m[4].str();
-    if (!std::regex_search(rest, o, on)) {
+    if (!std::regex_search(rest, o, on, std::regex_constants::match_continuous)) {
       throw SimError("Incorrect syntax near 'TRIGGER'.", 102);
     }
     parent = bare(o[1].str());
@@ -1586,18 +1633,20 @@ void AddSimDatabase(SimConnection& db, const std::string& name) {
 bool RunCatalogStatement(SimConnection& db, const std::string& sql, SimResult& result) {
   const std::string t = trim(sql);
   const std::string u = upper(t.substr(0, 40));
-  static const std::regex useExec(
-      R"(^USE\s+(\[(?:[^\]]|\]\])+\]|\w+)\s*[\r\n]+\s*EXEC\(N'([\s\S]*)'\)$)", std::regex::icase);
+  // USE of a database, then EXEC of a script there (the script's text to the closing "')" at
+  // the end).
+  static const std::regex useExec(R"(^USE\s+(\[(?:[^\]]|\]\])+\]|\w+)\s*[\r\n]+\s*EXEC\(N')",
+                                  std::regex::icase);
   static const std::regex useOnly(R"(^USE\s+(\[(?:[^\]]|\]\])+\]|\w+)$)", std::regex::icase);
   std::smatch m;
   auto catalogue = [&] {
     ensureCatalogue(db);
     result = SimResult{};
   };
-  if (std::regex_match(t, m, useExec)) {
+  if (std::string script; MatchHead(t, useExec, m, script) && script.ends_with("')")) {
     catalogue();
     use(db, m[1].str());
-    result = RunStatement(db, UnquoteN(m[2].str()));
+    result = RunStatement(db, UnquoteN(script.substr(0, script.size() - 2)));
     return true;
   }
   if (std::regex_match(t, m, useOnly)) {
@@ -1649,7 +1698,8 @@ bool RunCatalogStatement(SimConnection& db, const std::string& sql, SimResult& r
   if (!u.starts_with("EXEC") && !u.starts_with("GRANT") && !u.starts_with("SELECT")) {
     return false;
   }
-  const std::string normalized = NormalizeSql(t);
+  // Long literals are shelved for the patterns; the forms take their texts through UnquoteN.
+  const std::string normalized = ShelveLiterals(NormalizeSql(t));
   if (upper(normalized).starts_with("EXEC SP_RENAME ")) {
     catalogue();
     renameIndex(db, normalized);

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -91,8 +93,13 @@ void createSchema(const std::filesystem::path& path) {
   sqlite3_close(db);
 }
 
+// A stored number as the host's decimal of scale 6. A number the decimal cannot hold is no
+// value of a numeric column: it fails instead of wrapping.
 Variant numericFromDouble(double v) {
-  const double scaled = std::llround(std::fabs(v) * 1e6);
+  const double scaled = std::round(std::fabs(v) * 1e6);
+  if (!(scaled < 18446744073709551616.0)) {
+    throw SimError("Arithmetic overflow error converting float to data type numeric.", 8115);
+  }
   return Variant::Decimal(static_cast<std::uint64_t>(scaled), 6, v < 0 && scaled != 0);
 }
 
@@ -119,7 +126,15 @@ Variant toVariant(sqlite3_stmt* st, int col, ColKind kind) {
   }
   switch (kind) {
   case ColKind::Int:
-    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+    if (type == SQLITE_FLOAT) {
+      // SQLite would saturate a number beyond the integers; the server has none such.
+      const double v = sqlite3_column_double(st, col);
+      if (!(std::fabs(v) < 9223372036854775808.0)) {
+        throw SimError("Arithmetic overflow error converting expression to data type int.", 8115);
+      }
+      return Variant(static_cast<std::int64_t>(v));
+    }
+    if (type == SQLITE_INTEGER) {
       return Variant(static_cast<std::int64_t>(sqlite3_column_int64(st, col)));
     }
     break;
@@ -210,6 +225,155 @@ int SimResult::ColumnIndex(const std::string& name) const {
     }
   }
   return -1;
+}
+
+namespace {
+
+// The declared type's name and its arguments: "NUMERIC(19,6)" gives numeric, 19, 6.
+struct DeclaredType {
+  std::string name;
+  int precision = -1;
+  int scale = -1;
+};
+
+DeclaredType parseDeclared(const std::string& declared) {
+  DeclaredType t;
+  std::size_t i = 0;
+  while (i < declared.size() && std::isspace(static_cast<unsigned char>(declared[i])) != 0) {
+    ++i;
+  }
+  while (i < declared.size() && std::isalpha(static_cast<unsigned char>(declared[i])) != 0) {
+    t.name += static_cast<char>(std::tolower(static_cast<unsigned char>(declared[i++])));
+  }
+  if (std::sscanf(declared.c_str() + i, " (%d , %d", &t.precision, &t.scale) < 2) {
+    t.scale = -1;
+  }
+  return t;
+}
+
+std::string typeText(ValueSource source) {
+  switch (source) {
+  case ValueSource::Int:
+    return "int";
+  case ValueSource::Numeric:
+    return "numeric";
+  case ValueSource::Float:
+    return "float";
+  case ValueSource::Text:
+    break;
+  }
+  return "varchar";
+}
+
+[[noreturn]] void overflow(const std::string& from, const std::string& to) {
+  throw SimError("Arithmetic overflow error converting " + from + " to data type " + to + ".",
+                 8115);
+}
+
+} // namespace
+
+// Whether a decimal constant ("-123.4567"), rounded to `scale` decimals, needs more than
+// `wholeDigits` digits before the point.
+bool constantOverflows(const std::string& constant, int wholeDigits, int scale) {
+  std::string digits = constant.substr(constant.starts_with("-") ? 1 : 0);
+  const std::size_t point = std::min(digits.find('.'), digits.size());
+  std::string whole = digits.substr(0, point);
+  const std::string fraction = point < digits.size() ? digits.substr(point + 1) : std::string();
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+  const int count = static_cast<int>(whole.size());
+  if (count != wholeDigits) {
+    return count > wholeDigits;
+  }
+  // As many digits as allowed: rounding overflows when they and the kept decimals are all
+  // nines and the first dropped decimal is 5 or more.
+  const std::string kept = fraction.substr(0, static_cast<std::size_t>(scale));
+  const bool nines = whole.find_first_not_of('9') == std::string::npos &&
+                     kept.find_first_not_of('9') == std::string::npos &&
+                     static_cast<int>(kept.size()) == scale;
+  return nines && fraction.size() > static_cast<std::size_t>(scale) &&
+         fraction[static_cast<std::size_t>(scale)] >= '5';
+}
+
+void CheckColumnValue(const std::string& declaredType, const Variant& value, ValueSource source,
+                      const std::string& constant) {
+  const DeclaredType t = parseDeclared(declaredType);
+  const Variant::Kind kind = value.GetKind();
+  if (t.name == "datetime" || t.name == "smalldatetime") {
+    // A stored date text "yyyy-mm-dd hh:nn:ss.zzz"; the server's datetime starts in 1753.
+    int year = 0;
+    if (kind == Variant::Kind::Text && std::sscanf(value.AsString().c_str(), "%d-", &year) == 1 &&
+        (year < 1753 || year > 9999)) {
+      throw SimError("The conversion of a varchar data type to a datetime data type resulted in "
+                     "an out-of-range value.",
+                     242);
+    }
+    return;
+  }
+  if (kind != Variant::Kind::Integer && kind != Variant::Kind::Double &&
+      kind != Variant::Kind::Decimal && kind != Variant::Kind::Currency) {
+    return;
+  }
+  const bool whole = kind == Variant::Kind::Integer;
+  const std::int64_t i = whole ? value.AsInt64() : 0;
+  const double d = whole ? static_cast<double>(i) : value.AsDouble();
+  struct Range {
+    const char* name;
+    std::int64_t low, high;
+  };
+  static const Range kIntegers[] = {{"tinyint", 0, 255},
+                                    {"smallint", -32768, 32767},
+                                    {"int", INT32_MIN, INT32_MAX},
+                                    {"integer", INT32_MIN, INT32_MAX},
+                                    {"bigint", INT64_MIN, INT64_MAX}};
+  for (const Range& r : kIntegers) {
+    if (t.name != r.name) {
+      continue;
+    }
+    const std::string to = t.name == "integer" ? "int" : t.name;
+    if (whole) {
+      if (i < r.low || i > r.high) {
+        if (source == ValueSource::Int) {
+          throw SimError("Arithmetic overflow error for data type " + to +
+                             ", value = " + std::to_string(i) + ".",
+                         220);
+        }
+        overflow("expression", to);
+      }
+      return;
+    }
+    // A float or decimal loses its fraction on the way into an integer type.
+    const double cut = std::trunc(d);
+    if (!(cut >= static_cast<double>(r.low) && cut < static_cast<double>(r.high) + 1.0)) {
+      if (source == ValueSource::Float) {
+        char text[512];
+        std::snprintf(text, sizeof text, "%f", d);
+        throw SimError("Arithmetic overflow error for type " + to + ", value = " + text + ".", 232);
+      }
+      overflow("expression", to);
+    }
+    return;
+  }
+  if (t.name == "numeric" || t.name == "decimal") {
+    const int precision = t.precision > 0 ? t.precision : 18;
+    const int scale = t.scale >= 0 ? t.scale : 0;
+    // Rounded to the scale, the number has to keep within precision - scale whole digits.
+    const double rounded = std::round(d * std::pow(10.0, scale)) / std::pow(10.0, scale);
+    const bool exact = !constant.empty() && source != ValueSource::Float;
+    if (exact ? constantOverflows(constant, precision - scale, scale)
+              : !(std::fabs(rounded) < std::pow(10.0, precision - scale))) {
+      overflow(typeText(source == ValueSource::Text ? ValueSource::Numeric : source), "numeric");
+    }
+    return;
+  }
+  if (t.name == "money" && !(std::fabs(d) < 922337203685477.5808)) {
+    overflow("expression", "money");
+  }
+  if (t.name == "float" && !std::isfinite(d)) {
+    overflow("expression", "float");
+  }
+  if (t.name == "real" && !(std::fabs(d) <= static_cast<double>(FLT_MAX))) {
+    overflow("expression", "real");
+  }
 }
 
 ColKind KindFromLetter(char letter) {
@@ -417,6 +581,14 @@ void SimConnection::Insert(const std::string& table,
   }
   sql += ") VALUES(" + values + ")";
   Query(sql, params);
+}
+
+void SimConnection::RollbackToSavepoint(const std::string& name) {
+  if (sqlite3_get_autocommit(db_) != 0) {
+    return;
+  }
+  execRaw(db_, "ROLLBACK TO " + name);
+  execRaw(db_, "RELEASE " + name);
 }
 
 int SimConnection::Changes() const {

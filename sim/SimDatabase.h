@@ -129,6 +129,10 @@ public:
                   const std::string& kinds = {});
   // Inserts one row: column names and values. Texts, numbers, dates (Variant::Date) and Null.
   void Insert(const std::string& table, const std::vector<std::pair<std::string, Variant>>& row);
+  // Undoes the work since the savepoint and ends it. An error that ended the whole
+  // transaction (a trigger's RAISE(ROLLBACK), a full disk) took the savepoint with it: then
+  // there is nothing left to undo.
+  void RollbackToSavepoint(const std::string& name);
   // Rows changed by the last statement.
   int Changes() const;
   // Whether a table (main or temporary) exists, ignoring case.
@@ -155,6 +159,19 @@ private:
 // Date-time text of the database <-> OLE date.
 std::string DateToText(plg::TDateTime value);
 std::optional<plg::TDateTime> TextToDate(const std::string& text);
+
+// The type of a value as the server's conversion messages name it: an integer constant that
+// fits int, a decimal constant (or an integer beyond int), a float constant (with an exponent),
+// a character string.
+enum class ValueSource { Int, Numeric, Float, Text };
+
+// Refuses a value the server cannot store in a column of the declared type (INT, SMALLINT,
+// TINYINT, BIGINT, NUMERIC(p,s), MONEY, FLOAT, REAL, DATETIME) with the server's error and
+// number, instead of a wrapped or rounded number: 220 and 232 for integer types, 8115
+// arithmetic overflow, 242 for a date out of the datetime range. `constant` is the number as
+// the statement wrote it, when it did: a decimal's digits are then counted exactly.
+void CheckColumnValue(const std::string& declaredType, const Variant& value, ValueSource source,
+                      const std::string& constant = {});
 
 // Column kind letters for SimConnection::Query: I Int, N Numeric, D Date, T Text, B Bool,
 // A Auto.

@@ -7,7 +7,13 @@
 #include "sim/SimForms.h"
 #include "sim/SimRewrite.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
 #include <regex>
 #include <utility>
 
@@ -25,7 +31,102 @@ struct Hodnota {
   bool funkce = false; // text holds SQLite SQL (sim_getdate(), sim_login())
   std::string text;
   Variant value;
+  ValueSource source = ValueSource::Text;
+  std::string constant; // a number as written
 };
+
+// A number constant at `at` as the server types it: digits are int while they fit, else
+// numeric (up to 38 digits), with a decimal point numeric, with an exponent float. Moves `at`
+// past it; false when no number stands there.
+bool readNumber(const std::string& s, std::size_t& at, Hodnota& h) {
+  std::size_t i = at;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])) != 0) {
+      ++i;
+    }
+    return i - from;
+  };
+  if (i < s.size() && s[i] == '-') {
+    ++i;
+  }
+  std::size_t count = digits();
+  if (count == 0) {
+    return false;
+  }
+  bool point = false;
+  if (i + 1 < s.size() && s[i] == '.' && std::isdigit(static_cast<unsigned char>(s[i + 1]))) {
+    ++i;
+    count += digits();
+    point = true;
+  }
+  bool exponent = false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    const std::size_t mark = i++;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+      ++i;
+    }
+    exponent = digits() > 0;
+    if (!exponent) {
+      i = mark;
+    }
+  }
+  const std::string text = s.substr(at, i - at);
+  h.constant = text;
+  if (exponent) {
+    double v = 0;
+    const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v)) {
+      throw SimError("The floating point value '" + text.substr(text.starts_with("-") ? 1 : 0) +
+                         "' is out of the range of computer representation (8 bytes).",
+                     168);
+    }
+    h.value = Variant(v);
+    h.source = ValueSource::Float;
+  } else if (count > 38) {
+    throw SimError("The number '" + text.substr(text.starts_with("-") ? 1 : 0) +
+                       "' is out of the range for numeric representation (maximum precision 38).",
+                   1007);
+  } else {
+    std::int64_t whole = 0;
+    const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), whole);
+    if (!point && ec == std::errc() && p == text.data() + text.size()) {
+      h.value = Variant(whole);
+      h.source = whole >= INT32_MIN && whole <= INT32_MAX ? ValueSource::Int : ValueSource::Numeric;
+    } else {
+      h.value = Variant(std::strtod(text.c_str(), nullptr));
+      h.source = ValueSource::Numeric;
+    }
+  }
+  at = i;
+  return true;
+}
+
+// The declared types of a table's columns, by upper-case name.
+std::map<std::string, std::string> declaredTypes(SimConnection& db, const std::string& table) {
+  std::map<std::string, std::string> types;
+  for (const auto& row :
+       db.Query("SELECT name, type FROM pragma_table_info(?1)", {Variant(table)}, "TT").rows) {
+    std::string name = row[0].ToStr();
+    for (char& c : name) {
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    types[name] = row[1].ToStr();
+  }
+  return types;
+}
+
+// Refuses a value the column's type cannot hold, as the server does before it stores it.
+void checkValue(const std::map<std::string, std::string>& types, std::string column,
+                const Hodnota& h) {
+  for (char& c : column) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  const auto it = types.find(column);
+  if (!h.funkce && it != types.end()) {
+    CheckColumnValue(it->second, h.value, h.source, h.constant);
+  }
+}
 
 bool startsWithNoCase(const std::string& s, std::size_t at, const char* word) {
   for (std::size_t i = 0; word[i] != 0; ++i) {
@@ -41,19 +142,17 @@ bool startsWithNoCase(const std::string& s, std::size_t at, const char* word) {
 Hodnota readValue(const std::string& s, std::size_t& at) {
   Hodnota h;
   auto quoted = [&](std::size_t from) {
-    std::string out;
     std::size_t i = from + 1;
     for (; i < s.size(); ++i) {
       if (s[i] == '\'') {
         if (i + 1 < s.size() && s[i + 1] == '\'') {
-          out += '\'';
           ++i;
           continue;
         }
         break;
       }
-      out += s[i];
     }
+    const std::string out = UnquoteN(s.substr(from + 1, i - from - 1));
     if (i >= s.size()) {
       throw SimError("Unclosed quotation mark after the character string '" + out + "'.", 105);
     }
@@ -95,16 +194,8 @@ Hodnota readValue(const std::string& s, std::size_t& at) {
     }
     h.value = Variant::Bytes(std::move(bytes));
     at = i;
-  } else {
-    static const std::regex cislo(R"(^-?[0-9]+(\.[0-9]+)?)");
-    std::smatch m;
-    const std::string rest = s.substr(at);
-    if (!std::regex_search(rest, m, cislo)) {
-      throw SimError("Incorrect syntax near '" + rest.substr(0, 20) + "'.", 102);
-    }
-    h.value = m[1].matched ? Variant(std::stod(m[0].str()))
-                           : Variant(static_cast<std::int64_t>(std::stoll(m[0].str())));
-    at += m[0].length();
+  } else if (!readNumber(s, at, h)) {
+    throw SimError("Incorrect syntax near '" + s.substr(at, 20) + "'.", 102);
   }
   return h;
 }
@@ -128,22 +219,24 @@ bool runUpdate(SimConnection& db, const std::string& normalized, SimResult& resu
   static const std::regex head("^UPDATE (" + kIdent + ") SET ");
   static const std::regex tail(R"(^ ?WHERE ID=(-?[0-9]+)(?: SELECT (-?[0-9]+))?$)");
   std::smatch m;
-  if (!std::regex_search(normalized, m, head)) {
+  if (!std::regex_search(normalized, m, head, std::regex_constants::match_continuous)) {
     return false;
   }
   const std::string table = m[1].str();
   std::size_t at = m[0].length();
   std::string sets;
   std::vector<Variant> params;
+  const auto types = declaredTypes(db, table);
   static const std::regex column("^(" + kIdent + ")=");
   for (;;) {
     std::smatch c;
     const std::string rest = normalized.substr(at);
-    if (!std::regex_search(rest, c, column)) {
+    if (!std::regex_search(rest, c, column, std::regex_constants::match_continuous)) {
       return false;
     }
     at += c[0].length();
     const Hodnota h = readValue(normalized, at);
+    checkValue(types, c[1].str(), h);
     sets += (sets.empty() ? "" : ", ") + c[1].str() + "=" + sqlOf(h, params);
     skipBlanks(normalized, at);
     if (at < normalized.size() && normalized[at] == ',') {
@@ -170,15 +263,29 @@ bool runUpdate(SimConnection& db, const std::string& normalized, SimResult& resu
 bool runInsert(SimConnection& db, const std::string& normalized, SimResult& result) {
   static const std::regex head("^INSERT (" + kIdent + R"() ?\(([A-Za-z0-9_, ]+)\) ?VALUES ?\()");
   std::smatch m;
-  if (!std::regex_search(normalized, m, head)) {
+  if (!std::regex_search(normalized, m, head, std::regex_constants::match_continuous)) {
     return false;
   }
   std::size_t at = m[0].length();
   std::vector<Variant> params;
   std::string values;
-  for (;;) {
+  const auto types = declaredTypes(db, m[1].str());
+  std::vector<std::string> columns;
+  const std::string list = m[2].str();
+  for (std::size_t from = 0; from <= list.size();) {
+    const std::size_t comma = std::min(list.find(',', from), list.size());
+    std::string name = list.substr(from, comma - from);
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    columns.push_back(name);
+    from = comma + 1;
+  }
+  for (std::size_t position = 0;; ++position) {
     skipBlanks(normalized, at);
     const Hodnota h = readValue(normalized, at);
+    if (position < columns.size()) {
+      checkValue(types, columns[position], h);
+    }
     values += (values.empty() ? "" : ",") + sqlOf(h, params);
     skipBlanks(normalized, at);
     if (at < normalized.size() && normalized[at] == ',') {

@@ -1,8 +1,11 @@
 // Forms of the delivery note export on the simulated host.
 #include "sim/SimForms.h"
 
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace zsim {
 
@@ -10,6 +13,44 @@ namespace {
 
 using Params = FormParams;
 using Handler = FormHandler;
+
+// CONVERT(datetime, N'..', 126): ISO 8601 "yyyy-mm-ddThh:mi:ss[.mmm]", as the database's
+// date-time text. The server refuses any other shape (241) and dates before 1753 (242).
+std::string DatetimeStyle126(const std::string& literal) {
+  // {V} keeps the quotes: N'..'
+  const std::string text = UnquoteN(literal.substr(2, literal.size() - 3));
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0, used = 0;
+  const bool shape = text.size() >= 19 && text[4] == '-' && text[7] == '-' && text[10] == 'T' &&
+                     text[13] == ':' && text[16] == ':' &&
+                     std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi,
+                                 &s, &used) == 6 &&
+                     used == 19;
+  std::string fraction = shape ? text.substr(19) : std::string();
+  const bool fractionOk =
+      fraction.empty() || (fraction[0] == '.' && fraction.size() >= 2 && fraction.size() <= 4 &&
+                           fraction.find_first_not_of("0123456789", 1) == std::string::npos);
+  std::optional<plg::TDateTime> value;
+  if (shape && fractionOk) {
+    if (fraction.size() > 1) {
+      fraction.resize(4, '0');
+      ms = std::stoi(fraction.substr(1));
+    }
+    try {
+      value = plg::EncodeDateTime({y, mo, d, h, mi, s, ms});
+    } catch (...) {
+    }
+  }
+  if (!value) {
+    throw SimError("Conversion failed when converting date and/or time from character string.",
+                   241);
+  }
+  if (y < 1753) {
+    throw SimError("The conversion of a nvarchar data type to a datetime data type resulted in "
+                   "an out-of-range value.",
+                   242);
+  }
+  return DateToText(*value);
+}
 
 // ---- texts of the forms -----------------------------------------------------------------------
 
@@ -175,6 +216,38 @@ const char* const kUnloadingPlacesSqlite =
   " pz.TypVyrobnihoDokladu=7 JOIN TabParPolKontr ppk ON ppk.IDPolozka=CASE WHEN"                   \
   " pzK.TypVyrobnihoDokladu IN (7,8) THEN pzK.IDPrikaz ELSE pzK.ID END WHERE pz.IDDoklad=?1"
 
+// A captured {V}: NULL as the null value, N'..' as its text. On the server no comparison with
+// NULL is true, so a form that is to match NULL says so with IS NULL; SQLite agrees.
+Variant LiteralNeboNull(const std::string& captured) {
+  if (captured == "NULL") {
+    return Variant::Null();
+  }
+  return Variant(UnquoteN(captured.substr(2, captured.size() - 3)));
+}
+
+// A form whose SQLite equivalent takes the template's parameters in order as ?1, ?2, ..:
+// `paramKinds` one letter per parameter, I integer, Q number, V literal or NULL.
+Handler PackagingHandler(std::string sqliteSql, std::string kinds, std::string paramKinds) {
+  return [sqliteSql = std::move(sqliteSql), kinds = std::move(kinds),
+          paramKinds = std::move(paramKinds)](SimConnection& db, const Params& p) {
+    std::vector<Variant> binds;
+    for (std::size_t i = 0; i < p.size() && i < paramKinds.size(); ++i) {
+      switch (paramKinds[i]) {
+      case 'I':
+        binds.emplace_back(ToInt(p[i]));
+        break;
+      case 'Q':
+        binds.emplace_back(ToNumber(p[i]));
+        break;
+      default:
+        binds.push_back(LiteralNeboNull(p[i]));
+        break;
+      }
+    }
+    return db.Query(sqliteSql, binds, kinds);
+  };
+}
+
 } // namespace
 
 void AddExportForms(FormCatalogue& forms) {
@@ -238,27 +311,37 @@ void AddExportForms(FormCatalogue& forms) {
       "RegCis=MAX(kz.Nazev2)\r" ZSIM_PALETY ZSIM_J ZSIM_LOOSE "{I}\rGROUP BY ppk.ExtCisloZbozi",
       QueryHandler(looseArticles("Nazev2"), "TTNT", "I"));
 
+  // A customer part number or description is compared so that NULL matches NULL: the
+  // value or NULL in both places of "(x=v OR (x IS NULL AND v IS NULL))".
   auto looseGroups = [&](bool nazev2) {
     return std::string("SELECT p.Popis AS Popis, p.Mnozstvo AS Mnozstvo, Count(*) AS pocet") +
            (nazev2 ? ", max(kz.Nazev2) AS nazev2" : "") + " FROM Tabx_NorvPalety p" + jSqlite +
-           looseSqlite + " AND ppk.ExtCisloZbozi=?2 GROUP BY p.Popis, p.Mnozstvo";
+           looseSqlite +
+           " AND (ppk.ExtCisloZbozi=?2 OR (ppk.ExtCisloZbozi IS NULL AND ?3 IS NULL))"
+           " GROUP BY p.Popis, p.Mnozstvo";
   };
   add("LooseGroups",
       "select p.Popis, p.Mnozstvo, pocet=Count(*)\r" ZSIM_PALETY ZSIM_J ZSIM_LOOSE
-      "{I} AND ppk.ExtCisloZbozi={N} \rGROUP BY p.Popis, p.Mnozstvo",
-      QueryHandler(looseGroups(false), "TNI", "IN"));
+      "{I} AND (ppk.ExtCisloZbozi={V} OR (ppk.ExtCisloZbozi IS NULL AND {V} IS NULL)) \r"
+      "GROUP BY p.Popis, p.Mnozstvo",
+      PackagingHandler(looseGroups(false), "TNI", "IVV"));
   add("LooseGroups3",
       "select p.Popis , p.Mnozstvo, pocet=Count(*), nazev2=max(kz.Nazev2)\r" ZSIM_PALETY ZSIM_J
-          ZSIM_LOOSE "{I} AND ppk.ExtCisloZbozi={N} \rGROUP BY p.Popis, p.Mnozstvo",
-      QueryHandler(looseGroups(true), "TNIT", "IN"));
+          ZSIM_LOOSE
+      "{I} AND (ppk.ExtCisloZbozi={V} OR (ppk.ExtCisloZbozi IS NULL AND {V} IS NULL)) \r"
+      "GROUP BY p.Popis, p.Mnozstvo",
+      PackagingHandler(looseGroups(true), "TNIT", "IVV"));
 
   add("LooseLabels",
       "select p.PoradoveCisloRok\r" ZSIM_PALETY ZSIM_J ZSIM_LOOSE
-      "{I} AND ppk.ExtCisloZbozi={N} AND p.Mnozstvo={Q} AND p.Popis={N}",
-      QueryHandler("SELECT p.PoradoveCisloRok AS PoradoveCisloRok FROM Tabx_NorvPalety p" +
-                       jSqlite + looseSqlite +
-                       " AND ppk.ExtCisloZbozi=?2 AND p.Mnozstvo=?3 AND p.Popis=?4",
-                   "I", "INQN"));
+      "{I} AND (ppk.ExtCisloZbozi={V} OR (ppk.ExtCisloZbozi IS NULL AND {V} IS NULL))"
+      " AND p.Mnozstvo={Q} AND (p.Popis={V} OR (p.Popis IS NULL AND {V} IS NULL))",
+      PackagingHandler("SELECT p.PoradoveCisloRok AS PoradoveCisloRok FROM Tabx_NorvPalety p" +
+                           jSqlite + looseSqlite +
+                           " AND (ppk.ExtCisloZbozi=?2 OR (ppk.ExtCisloZbozi IS NULL AND ?3 IS"
+                           " NULL)) AND p.Mnozstvo=?4 AND (p.Popis=?5 OR (p.Popis IS NULL AND"
+                           " ?6 IS NULL))",
+                       "I", "IVVQVV"));
 
   auto boxPallets = [&](bool nazev2) {
     return std::string("SELECT p.ID AS ID, p.Popis AS Popis, p.PoradoveCisloRok AS "
@@ -302,50 +385,78 @@ void AddExportForms(FormCatalogue& forms) {
   auto boxGroups = [&](bool nazev2) {
     return std::string("SELECT p.Popis AS Popis, p.Mnozstvo AS Mnozstvo, Count(*) AS pocet") +
            (nazev2 ? ", max(kz.Nazev2) AS nazev2" : "") + boxSqlite +
-           " AND ppk.ExtCisloZbozi=?2 AND p.IdPalety=?3 GROUP BY p.Popis, p.Mnozstvo";
+           " AND (ppk.ExtCisloZbozi=?2 OR (ppk.ExtCisloZbozi IS NULL AND ?3 IS NULL))"
+           " AND p.IdPalety=?4 GROUP BY p.Popis, p.Mnozstvo";
   };
   add("BoxGroups",
       "select p.Popis, p.Mnozstvo, pocet=Count(*)\r" ZSIM_KRABICE ZSIM_J
-      "WHERE pz.IDDoklad={I} AND ppk.ExtCisloZbozi={N} \r      AND p.IDPalety={I}\r"
+      "WHERE pz.IDDoklad={I} AND (ppk.ExtCisloZbozi={V} OR (ppk.ExtCisloZbozi IS NULL AND {V} IS"
+      " NULL)) \r      AND p.IDPalety={I}\r"
       "GROUP BY p.Popis, p.Mnozstvo",
-      QueryHandler(boxGroups(false), "TNI", "INI"));
+      PackagingHandler(boxGroups(false), "TNI", "IVVI"));
   add("BoxGroups3",
       "select p.Popis, p.Mnozstvo, pocet=Count(*), nazev2=max(kz.Nazev2)\r" ZSIM_KRABICE ZSIM_J
-      "WHERE pz.IDDoklad={I} AND ppk.ExtCisloZbozi={N} \r      AND p.IDPalety={I}\r"
+      "WHERE pz.IDDoklad={I} AND (ppk.ExtCisloZbozi={V} OR (ppk.ExtCisloZbozi IS NULL AND {V} IS"
+      " NULL)) \r      AND p.IDPalety={I}\r"
       "GROUP BY p.Popis, p.Mnozstvo",
-      QueryHandler(boxGroups(true), "TNIT", "INI"));
+      PackagingHandler(boxGroups(true), "TNIT", "IVVI"));
 
   add("BoxLabels",
       "select p.PoradoveCisloRok\r" ZSIM_KRABICE ZSIM_J
-      "WHERE pz.IDDoklad={I} AND ppk.ExtCisloZbozi={N} AND p.Mnozstvo={Q} AND p.Popis={N}\r"
+      "WHERE pz.IDDoklad={I} AND (ppk.ExtCisloZbozi={V} OR (ppk.ExtCisloZbozi IS NULL AND {V} IS"
+      " NULL)) AND p.Mnozstvo={Q} AND (p.Popis={V} OR (p.Popis IS NULL AND {V} IS NULL))\r"
       "      AND p.IDPalety={I}\r",
-      QueryHandler("SELECT p.PoradoveCisloRok AS PoradoveCisloRok" + boxSqlite +
-                       " AND ppk.ExtCisloZbozi=?2 AND p.Mnozstvo=?3 AND p.Popis=?4"
-                       " AND p.IdPalety=?5",
-                   "I", "INQNI"));
+      PackagingHandler("SELECT p.PoradoveCisloRok AS PoradoveCisloRok" + boxSqlite +
+                           " AND (ppk.ExtCisloZbozi=?2 OR (ppk.ExtCisloZbozi IS NULL AND ?3 IS"
+                           " NULL)) AND p.Mnozstvo=?4 AND (p.Popis=?5 OR (p.Popis IS NULL AND"
+                           " ?6 IS NULL)) AND p.IdPalety=?7",
+                       "I", "IVVQVVI"));
 
-  // Booking of one exported document: message counter of the organisation and export date of
-  // the document, each updated or inserted.
+  // Booking of one exported document: message counter of the organisation, updated or
+  // inserted, then the export date of the document, but only while the document still has
+  // the export date the exporting run read (NULL: none, or no extension row). The server's
+  // READ COMMITTED makes the UPDATE wait for another user's open change of the row and then
+  // test its committed value; the INSERT's NOT EXISTS under UPDLOCK, HOLDLOCK holds a
+  // key-range lock, so two users never both insert. Nothing booked: RAISERROR, error 50000,
+  // which the surrounding TRY/CATCH turns into a rollback of the counter too.
   const std::string booking =
       "DECLARE @IDOrg int, @NumMsg int, @IDDoklad int \r"
       "SELECT @IDOrg={I}, @NumMsg={I}, @IDDoklad={I} \r"
       "UPDATE TabCisOrg_Ext SET _EdiFV_NumMsg=@NumMsg WHERE ID=@IDOrg \r"
       "IF @@rowcount=0 INSERT INTO TabCisOrg_Ext(ID, _EdiFV_NumMsg) VALUES(@IDOrg, @NumMsg) \r"
-      "UPDATE TabDokladyZbozi_Ext SET _DatumExpEDI=GETDATE() WHERE ID=@IDDoklad \r"
-      "IF @@rowcount=0 INSERT INTO TabDokladyZbozi_Ext(ID, _DatumExpEDI) VALUES(@IDDoklad, "
-      "GETDATE()) \r";
+      "DECLARE @DatumExpEDI datetime, @Zauctovano int\r"
+      "SELECT @DatumExpEDI=CONVERT(datetime, {V}, 126)\r"
+      "UPDATE TabDokladyZbozi_Ext SET _DatumExpEDI=GETDATE() WHERE ID=@IDDoklad AND "
+      "(_DatumExpEDI=@DatumExpEDI OR (_DatumExpEDI IS NULL AND @DatumExpEDI IS NULL))\r"
+      "SET @Zauctovano=@@ROWCOUNT\r"
+      "INSERT INTO TabDokladyZbozi_Ext(ID, _DatumExpEDI) SELECT @IDDoklad, GETDATE() "
+      "WHERE @Zauctovano=0 AND @DatumExpEDI IS NULL AND NOT EXISTS(SELECT * FROM "
+      "TabDokladyZbozi_Ext WITH (UPDLOCK, HOLDLOCK) WHERE ID=@IDDoklad)\r"
+      "SET @Zauctovano=@Zauctovano+@@ROWCOUNT\r"
+      "IF @Zauctovano=0 RAISERROR({N}, 16, 1)\r";
   const Handler book = [](SimConnection& db, const Params& p) {
     const Variant org(ToInt(p[0]));
     const Variant num(ToInt(p[1]));
     const Variant doc(ToInt(p[2]));
+    const Variant read = p[3] == "NULL" ? Variant::Null() : Variant(DatetimeStyle126(p[3]));
     db.Query("UPDATE TabCisOrg_EXT SET _EdiFV_NumMsg=?2 WHERE ID=?1", {org, num});
     if (db.Changes() == 0) {
       db.Query("INSERT INTO TabCisOrg_EXT(ID, _EdiFV_NumMsg) VALUES(?1, ?2)", {org, num});
     }
-    db.Query("UPDATE TabDokladyZbozi_EXT SET _DatumExpEDI=sim_getdate() WHERE ID=?1", {doc});
-    if (db.Changes() == 0) {
-      db.Query("INSERT INTO TabDokladyZbozi_EXT(ID, _DatumExpEDI) VALUES(?1, sim_getdate())",
+    // datetime keeps 1/300 s: both values compared in those steps, NULL equal to NULL only
+    // through the IS NULL branch, as the server's ANSI_NULLS comparison has it.
+    db.Query("UPDATE TabDokladyZbozi_EXT SET _DatumExpEDI=sim_getdate() WHERE ID=?1 AND "
+             "round(julianday(_DatumExpEDI)*25920000) IS round(julianday(?2)*25920000)",
+             {doc, read});
+    int booked = db.Changes();
+    if (booked == 0 && read.IsNull()) {
+      db.Query("INSERT INTO TabDokladyZbozi_EXT(ID, _DatumExpEDI) SELECT ?1, sim_getdate() "
+               "WHERE NOT EXISTS(SELECT * FROM TabDokladyZbozi_EXT WHERE ID=?1)",
                {doc});
+      booked = db.Changes();
+    }
+    if (booked == 0) {
+      throw SimError(UnquoteN(p[4]), 50000);
     }
     return SimResult{};
   };

@@ -6,6 +6,7 @@
 #include "sim/SimGuid.h"
 #include "sim/SimRouter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <regex>
@@ -46,9 +47,14 @@ std::string unbracket(const std::string& name) {
   return name;
 }
 
+// A plain identifier: a letter or underscore, then letters, digits and underscores. Checked by
+// hand: a name of any length may come from a literal.
 bool isIdentifier(const std::string& s) {
-  static const std::regex id(R"([A-Za-z_][A-Za-z0-9_]*)");
-  return std::regex_match(s, id);
+  const auto word = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+  };
+  return !s.empty() && std::isdigit(static_cast<unsigned char>(s.front())) == 0 &&
+         std::all_of(s.begin(), s.end(), word);
 }
 
 // A captured {V}: NULL, or the text of the literal.
@@ -99,12 +105,10 @@ SimResult asTransaction(SimConnection& db, F work) {
     db.Exec("RELEASE sim_script");
     return r;
   } catch (const SimError& e) {
-    db.Exec("ROLLBACK TO sim_script");
-    db.Exec("RELEASE sim_script");
+    db.RollbackToSavepoint("sim_script");
     throw serverText(e);
   } catch (...) {
-    db.Exec("ROLLBACK TO sim_script");
-    db.Exec("RELEASE sim_script");
+    db.RollbackToSavepoint("sim_script");
     throw;
   }
 }
@@ -543,13 +547,14 @@ void dropView(SimConnection& db, const std::string& name) {
 // EXEC of the view's CREATE VIEW and GRANT texts.
 void createView(SimConnection& db, const std::string& name, const std::string& create,
                 const std::string& grant) {
-  static const std::regex form(R"(CREATE VIEW dbo\.([A-Za-z_][A-Za-z0-9_]*) AS ([\s\S]+))",
+  static const std::regex head(R"(CREATE VIEW dbo\.([A-Za-z_][A-Za-z0-9_]*) AS )",
                                std::regex::icase);
   std::smatch m;
-  if (!std::regex_match(create, m, form) || !sameText(m[1].str(), name)) {
+  std::string query;
+  if (!MatchHead(create, head, m, query) || query.empty() || !sameText(m[1].str(), name)) {
     throw SimError("Incorrect syntax near '" + create.substr(0, 40) + "'.", 102);
   }
-  db.Exec("CREATE VIEW \"" + m[1].str() + "\" AS " + RewriteForSqlite(m[2].str()));
+  db.Exec("CREATE VIEW \"" + m[1].str() + "\" AS " + RewriteForSqlite(query));
   if (!sameText(grant, "GRANT ALL ON dbo." + name + " TO PUBLIC")) {
     throw SimError("Incorrect syntax near '" + grant + "'.", 102);
   }

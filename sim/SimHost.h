@@ -137,6 +137,8 @@ public:
   // Fault injection: the n-th statement the plugin sends from now on (ExecSQL or OpenSQL,
   // counted from 1) fails with a host error and has no effect; 0 injects nothing.
   void FailStatement(int n);
+  // The statement chosen by FailStatement has not been sent yet.
+  bool FailurePending() const { return failAt_ != 0 && statementCount < failAt_; }
   // Text of the injected host error.
   static std::string InjectedErrorText(int n);
 

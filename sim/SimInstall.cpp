@@ -61,6 +61,9 @@ InstallRun RunInstallation(SimHost& host, const InstallScript& script) {
   }
   run.windows = std::move(toolkit.shown);
   run.terminated = toolkit.terminated;
+  for (const plg::ui::DialogSpec& dialog : toolkit.dialogs) {
+    run.messageBoxes.push_back(dialog.text);
+  }
   return run;
 }
 

@@ -20,6 +20,9 @@ struct InstallRun {
   std::vector<std::string> windows;
   // The host was asked to terminate (interactive installations end the host).
   bool terminated = false;
+  // Texts of the message boxes the plugin showed itself (the host's ShowInfo and ShowError
+  // are the host's record).
+  std::vector<std::string> messageBoxes;
 };
 
 // How the installation request is run.

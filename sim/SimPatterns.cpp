@@ -1,9 +1,11 @@
 #include "sim/SimPatterns.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
 #include <regex>
+#include <stdexcept>
 
 namespace zsim {
 
@@ -82,6 +84,12 @@ FormCatalogue::FormCatalogue(FormCatalogue&&) noexcept = default;
 FormCatalogue& FormCatalogue::operator=(FormCatalogue&&) noexcept = default;
 
 void FormCatalogue::Add(std::string name, const std::string& templateText, FormHandler handler) {
+  // A literal the template spells out has to meet the batch's literal before it is shelved.
+  const LiteralShelfScope scope;
+  if (ShelveLiterals(NormalizeSql(templateText)) != NormalizeSql(templateText)) {
+    throw std::logic_error("The form " + name + " spells out a literal longer than " +
+                           std::to_string(kShelvedLiteralLength) + " characters.");
+  }
   forms_.push_back({std::move(name), compileTemplate(templateText), std::move(handler)});
 }
 
@@ -106,7 +114,7 @@ bool FormCatalogue::Run(SimConnection& db, const std::string& normalized, SimRes
     if (std::regex_match(normalized, m, form.pattern)) {
       FormParams p;
       for (std::size_t k = 1; k < m.size(); ++k) {
-        p.push_back(m[k].str());
+        p.push_back(RestoreLiterals(m[k].str()));
       }
       result = form.handler(db, p);
       return true;
@@ -118,6 +126,113 @@ bool FormCatalogue::Run(SimConnection& db, const std::string& normalized, SimRes
     }
   }
   return false;
+}
+
+namespace {
+
+// Marks a placeholder's text: \x01 index \x01.
+constexpr char kShelfMark = '\x01';
+
+struct LiteralShelf {
+  std::vector<std::string> texts;
+  int scopes = 0;
+};
+
+LiteralShelf& shelf() {
+  thread_local LiteralShelf s;
+  return s;
+}
+
+} // namespace
+
+LiteralShelfScope::LiteralShelfScope() {
+  ++shelf().scopes;
+}
+
+LiteralShelfScope::~LiteralShelfScope() {
+  if (--shelf().scopes == 0) {
+    shelf().texts.clear();
+  }
+}
+
+std::string ShelveLiterals(const std::string& normalized) {
+  std::string out;
+  out.reserve(std::min(normalized.size(), std::size_t{4096}));
+  std::size_t i = 0;
+  while (i < normalized.size()) {
+    const std::size_t open = normalized.find('\'', i);
+    if (open == std::string::npos) {
+      out.append(normalized, i, std::string::npos);
+      break;
+    }
+    // The closing quote: a quote not followed by another (doubled quotes stand for one).
+    std::size_t close = open + 1;
+    for (;; close += 2) {
+      close = normalized.find('\'', close);
+      if (close == std::string::npos || close + 1 >= normalized.size() ||
+          normalized[close + 1] != '\'') {
+        break;
+      }
+    }
+    const std::size_t end = close == std::string::npos ? normalized.size() : close;
+    const std::size_t length = end - open - 1;
+    out.append(normalized, i, open + 1 - i);
+    if (length > kShelvedLiteralLength || normalized.find(kShelfMark, open + 1) < end) {
+      if (shelf().scopes == 0) {
+        throw std::logic_error("ShelveLiterals needs a LiteralShelfScope");
+      }
+      shelf().texts.push_back(normalized.substr(open + 1, length));
+      out += kShelfMark;
+      out += std::to_string(shelf().texts.size() - 1);
+      out += kShelfMark;
+    } else {
+      out.append(normalized, open + 1, length);
+    }
+    if (close == std::string::npos) {
+      break;
+    }
+    out += '\'';
+    i = close + 1;
+  }
+  return out;
+}
+
+std::string RestoreLiterals(const std::string& text) {
+  if (text.find(kShelfMark) == std::string::npos) {
+    return text;
+  }
+  const auto& texts = shelf().texts;
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t mark = text.find(kShelfMark, i);
+    const std::size_t endMark =
+        mark == std::string::npos ? std::string::npos : text.find(kShelfMark, mark + 1);
+    if (endMark == std::string::npos) {
+      out.append(text, i, std::string::npos);
+      break;
+    }
+    std::size_t index = 0;
+    const auto [p, ec] = std::from_chars(text.data() + mark + 1, text.data() + endMark, index);
+    out.append(text, i, mark - i);
+    if (ec == std::errc() && p == text.data() + endMark && mark + 1 < endMark &&
+        index < texts.size()) {
+      out += texts[index];
+      i = endMark + 1;
+    } else {
+      out += kShelfMark;
+      i = mark + 1;
+    }
+  }
+  return out;
+}
+
+bool MatchHead(const std::string& text, const std::regex& head, std::smatch& m, std::string& rest) {
+  if (!std::regex_search(text, m, head, std::regex_constants::match_continuous)) {
+    return false;
+  }
+  rest = text.substr(static_cast<std::size_t>(m.length(0)));
+  return true;
 }
 
 std::string NormalizeSql(const std::string& sql) {
@@ -154,7 +269,8 @@ std::string FirstLine(const std::string& sql) {
   return end == std::string::npos ? sql : sql.substr(0, end);
 }
 
-std::string UnquoteN(const std::string& captured) {
+std::string UnquoteN(const std::string& text) {
+  const std::string captured = RestoreLiterals(text);
   std::string out;
   for (std::size_t i = 0; i < captured.size(); ++i) {
     out += captured[i];
@@ -171,7 +287,7 @@ std::int64_t ToInt(const std::string& text) {
   if (ec != std::errc() || p != text.data() + text.size() ||
       v < std::numeric_limits<std::int32_t>::min() ||
       v > std::numeric_limits<std::int32_t>::max()) {
-    throw SimError("Arithmetic overflow error converting expression to data type int.");
+    throw SimError("Arithmetic overflow error converting expression to data type int.", 8115);
   }
   return v;
 }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,39 @@ private:
 // matchers that put templates together with repeated parts.
 std::string TemplateRegex(const std::string& tmpl);
 
+// ---- long texts --------------------------------------------------------------------------------
+//
+// std::regex walks every repetition of a pattern one step deeper on the stack, so a pattern
+// must never run over a span whose length the batch decides: a literal of a megabyte would
+// overflow the stack. The router shelves a batch's long string literals before any pattern
+// sees it: each one's text is replaced by a short placeholder text, and what a form takes out
+// of the batch gets the literal back (the captured parameters of a template, UnquoteN, and a
+// batch routed again). Long tails of a statement (a module's body, a view's query) are
+// matched by their head only (MatchHead).
+
+// Keeps the shelf of literals while a batch is routed; the outermost scope empties it.
+class LiteralShelfScope {
+public:
+  LiteralShelfScope();
+  ~LiteralShelfScope();
+  LiteralShelfScope(const LiteralShelfScope&) = delete;
+  LiteralShelfScope& operator=(const LiteralShelfScope&) = delete;
+};
+
+// Texts of string literals longer than this are shelved.
+inline constexpr std::size_t kShelvedLiteralLength = 256;
+
+// The normalized batch with the texts of its long literals (and of any literal that holds a
+// placeholder's mark) on the shelf, placeholders in their place. An unclosed literal at the
+// end is shelved up to the end. Needs a LiteralShelfScope.
+std::string ShelveLiterals(const std::string& normalized);
+// The text with every placeholder replaced by the shelved literal text (doubled quotes as
+// they stood in the batch).
+std::string RestoreLiterals(const std::string& text);
+
+// Matches `head` at the start of `text`; `rest` gets what follows the match.
+bool MatchHead(const std::string& text, const std::regex& head, std::smatch& m, std::string& rest);
+
 // Blanks outside quoted literals collapsed to one space, trimmed.
 std::string NormalizeSql(const std::string& sql);
 // The text up to its first line break.
@@ -63,7 +97,7 @@ std::string FirstLine(const std::string& sql);
 
 // ---- parameters --------------------------------------------------------------------------------
 
-// The text of a captured {N} literal, doubled quotes made single.
+// The text of a captured {N} literal, doubled quotes made single, shelved texts put back.
 std::string UnquoteN(const std::string& captured);
 // A captured {I} as the server's int; out of range fails as the server's conversion does.
 std::int64_t ToInt(const std::string& text);

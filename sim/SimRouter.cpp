@@ -44,18 +44,22 @@ std::vector<std::string> KnownStatementForms() {
   return catalogue().Names();
 }
 
-SimResult RunStatement(SimConnection& db, const std::string& sql) {
+SimResult RunStatement(SimConnection& db, const std::string& batch) {
+  const LiteralShelfScope scope;
+  // A part of a batch routed again gets its shelved literals back first.
+  const std::string sql = RestoreLiterals(batch);
   // What the server refuses while it compiles the batch.
   CheckBatch(db, sql);
   // Plugin tables, constraints, indexes and modules, and the catalogue queries over them.
   if (SimResult kat; RunCatalogStatement(db, sql, kat)) {
     return kat;
   }
-  std::string normalized = NormalizeSql(sql);
+  std::string normalized = ShelveLiterals(NormalizeSql(sql));
   // A SET of a session option at the head of a batch stays on the connection after the batch,
   // as on the server.
   static const std::regex setOption(R"(^SET ([A-Za-z_]+) (ON|OFF)(?: |$))", std::regex::icase);
-  for (std::smatch m; std::regex_search(normalized, m, setOption);) {
+  for (std::smatch m;
+       std::regex_search(normalized, m, setOption, std::regex_constants::match_continuous);) {
     std::string option = m[1].str();
     for (char& c : option) {
       c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -80,7 +80,7 @@ SimServer::~SimServer() {
 }
 
 json SimServer::Cursor(const std::string& name, const json& call) {
-  auto it = cursors_.find(call.at("cursor").get<long>());
+  auto it = cursors_.find(JsonCislo<long>(call.at("cursor")));
   if (it == cursors_.end()) {
     throw std::runtime_error("no such cursor");
   }
@@ -110,7 +110,7 @@ json SimServer::Cursor(const std::string& name, const json& call) {
 }
 
 IZaQuery* SimServer::Query(const json& call) {
-  auto it = queries_.find(call.at("query").get<long>());
+  auto it = queries_.find(JsonCislo<long>(call.at("query")));
   if (it == queries_.end()) {
     throw std::runtime_error("no such query");
   }
@@ -158,14 +158,21 @@ json SimServer::Answer(const json& call) {
   if (name == "Request") {
     // Checked first: a malformed request changes nothing.
     std::vector<std::int64_t> rows = BrowseRows(call.value("rows", std::string()));
+    const auto number = [&](const char* key) {
+      return call.contains(key) ? JsonCislo<int>(call.at(key)) : 0;
+    };
+    const int browse = number("browse");
+    const int command = number("command");
+    const plg::Variant current =
+        call.contains("current") ? plg::Variant(number("current")) : plg::Variant();
+    const bool defaultNo = call.contains("defaultNo") && JsonAnoNe(call.at("defaultNo"));
     host_.browseRows = std::move(rows);
-    host_.browseID = call.value("browse", 0);
-    host_.extKomID = call.value("command", 0);
-    host_.currentID =
-        call.contains("current") ? plg::Variant(call["current"].get<int>()) : plg::Variant();
+    host_.browseID = browse;
+    host_.extKomID = command;
+    host_.currentID = current;
     host_.markedIDs = call.value("marked", std::string());
     host_.browseTable = call.value("table", std::string());
-    host_.defaultYesNo = !call.value("defaultNo", false);
+    host_.defaultYesNo = !defaultNo;
     host_.yesNoAnswers.clear();
     for (char c : call.value("answers", std::string())) {
       host_.yesNoAnswers.push_back(c == 'y');
@@ -178,7 +185,7 @@ json SimServer::Answer(const json& call) {
     return json{{"hr", 0}};
   }
   if (name == "Release") {
-    auto it = queries_.find(call.at("query").get<long>());
+    auto it = queries_.find(JsonCislo<long>(call.at("query")));
     if (it != queries_.end()) {
       it->second->Release();
       queries_.erase(it);
@@ -212,7 +219,7 @@ json SimServer::Answer(const json& call) {
     return r;
   }
   if (name == "RefreshBrowse") {
-    return Result(host_.RefreshBrowse(args.at(0).get<bool>() ? VARIANT_TRUE : VARIANT_FALSE));
+    return Result(host_.RefreshBrowse(JsonAnoNe(args.at(0)) ? VARIANT_TRUE : VARIANT_FALSE));
   }
   if (name == "LocateRecord") {
     BstrArg column(args.at(0));
@@ -235,13 +242,13 @@ json SimServer::Answer(const json& call) {
     BstrArg text(args.at(0));
     VARIANT_BOOL v = VARIANT_FALSE;
     json r = Result(
-        host_.AskYesNo(text.value, args.at(1).get<bool>() ? VARIANT_TRUE : VARIANT_FALSE, &v));
+        host_.AskYesNo(text.value, JsonAnoNe(args.at(1)) ? VARIANT_TRUE : VARIANT_FALSE, &v));
     r["out"] = v != VARIANT_FALSE;
     return r;
   }
   if (name == "RunFunction") {
     BstrArg params(args.at(1));
-    return Result(host_.RunFunction(args.at(0).get<LONG>(), params.value));
+    return Result(host_.RunFunction(JsonCislo<LONG>(args.at(0)), params.value));
   }
   if (name == "GetUserNumber")
     return longOut(&SimHost::GetUserNumber);
@@ -262,7 +269,7 @@ json SimServer::Answer(const json& call) {
   if (name == "AskYesNoCancel") {
     BstrArg text(args.at(0));
     LONG v = 0;
-    json r = Result(host_.AskYesNoCancel(text.value, args.at(1).get<LONG>(), &v));
+    json r = Result(host_.AskYesNoCancel(text.value, JsonCislo<LONG>(args.at(1)), &v));
     r["out"] = v;
     return r;
   }
@@ -289,7 +296,7 @@ json SimServer::Answer(const json& call) {
   if (name == "ImportFile") {
     BstrArg file(args.at(1));
     LONG v = 0;
-    json r = Result(host_.ImportFile(args.at(0).get<LONG>(), file.value, &v));
+    json r = Result(host_.ImportFile(JsonCislo<LONG>(args.at(0)), file.value, &v));
     r["out"] = v;
     return r;
   }
@@ -301,7 +308,7 @@ json SimServer::Answer(const json& call) {
     return textIn(&SimHost::NotifyTablesChanged);
   if (name == "GetHostText") {
     BSTR v = nullptr;
-    json r = Result(host_.GetHostText(args.at(0).get<LONG>(), &v));
+    json r = Result(host_.GetHostText(JsonCislo<LONG>(args.at(0)), &v));
     r["out"] = TakeBstr(v);
     return r;
   }
@@ -312,7 +319,7 @@ json SimServer::Answer(const json& call) {
   // ---- IZaQuery ----
   if (name == "FieldByIndex") {
     IZaQuery* q = Query(call);
-    return variantOut([&](VARIANT* v) { return q->FieldByIndex(args.at(0).get<LONG>(), v); });
+    return variantOut([&](VARIANT* v) { return q->FieldByIndex(JsonCislo<LONG>(args.at(0)), v); });
   }
   if (name == "FieldByName") {
     IZaQuery* q = Query(call);

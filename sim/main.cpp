@@ -47,21 +47,22 @@ Usage:
       Create a large host database instead: N delivery notes spread over the five export
       types, with lines, pallets and boxes; export folders are made under OUTDIR/scale.
       Their EDI values are entered by settings after install.
-  zalmor-sim install DB [--import-fails]
+  zalmor-sim install DB [--import-fails] [--fail-at N]
       Install the plugin into DB through its own silent installation (the request
-      --browse 871 --command -3) and print every window it showed.
+      --browse 871 --command -3) and print every window it showed. Exits 1 when the
+      installation did not complete.
   zalmor-sim settings DB
       Enter the demo customers' EDI settings and the documents' EDI values into the external
       attribute columns the installation created (after install).
   zalmor-sim request DB --browse N --command N [--current ID] [--marked IDS]
                         [--table NAME] [--answers yn...] [--default-no] [--import-fails]
+                        [--fail-at N]
       Run one host request of the plugin: browse number, external command ID (TabExtKom ID,
       or -1 install, -2 about, ... on browse 871), current and marked record IDs.
   zalmor-sim export DB IDS [--answers yn...] [--default-no] [--fail-at N]
       Run "Export EDI" on browse 18 for the comma-separated document IDS and print the rows
-      of the result list. --fail-at N makes the N-th statement of the request fail with a
-      host error.
-  zalmor-sim serve DB [--import-fails] [--user N] [--login NAME]
+      of the result list.
+  zalmor-sim serve DB [--import-fails] [--user N] [--login NAME] [--fail-at N]
       Serve the host interface over DB to a host process of another platform (the bridge
       that loads the plugin library under Wine): one JSON call per line on standard input,
       one JSON answer per line on standard output. --user and --login make it the host of
@@ -86,7 +87,10 @@ Options of every command:
 Questions (AskYesNo) are answered from --answers in order (y = yes, n = no), then yes
 (no with --default-no). Messages, questions and windows are printed as they appear.
 --import-fails makes the host's import of print forms, filters and descriptions (ImportFile)
-report that it did not import the file.
+report that it did not import the file. --fail-at N makes the N-th statement the plugin sends
+(counted from 1 over the request, or over the whole session of serve) fail with a host error.
+A command refuses an option it does not take, and exits with 2 (as for any misuse); after
+"--" every word is an argument (a statement that starts with "--").
 )";
 
 struct Options {
@@ -102,24 +106,74 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-Options parse(int argc, char** argv) {
+// What a command takes: the arguments it needs, switches, and options followed by a value.
+struct CommandOptions {
+  std::vector<std::string> arguments;
+  std::vector<std::string> switches;
+  std::vector<std::string> valued;
+};
+
+const std::map<std::string, CommandOptions>& commandOptions() {
+  static const std::map<std::string, CommandOptions> options = {
+      {"demo",
+       {{"DB", "OUTDIR"}, {"force"}, {"older-host", "documents", "collation", "server-collation"}}},
+      {"install", {{"DB"}, {"import-fails"}, {"fail-at"}}},
+      {"settings", {{"DB"}, {}, {}}},
+      {"request",
+       {{"DB"},
+        {"default-no", "import-fails"},
+        {"browse", "command", "current", "marked", "table", "answers", "fail-at"}}},
+      {"export", {{"DB", "IDS"}, {"default-no"}, {"answers", "fail-at"}}},
+      {"serve", {{"DB"}, {"import-fails"}, {"user", "login", "fail-at"}}},
+      {"sql", {{"DB", "STATEMENT"}, {}, {}}},
+      {"schema", {{"DB"}, {}, {}}},
+  };
+  return options;
+}
+
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Reads the arguments of `command`; an option the command does not take is refused.
+Options parse(const std::string& command, int argc, char** argv) {
+  const auto known = commandOptions().find(command);
+  if (known == commandOptions().end()) {
+    throw UsageError("Unknown command: " + command);
+  }
+  const CommandOptions& takes = known->second;
   Options o;
+  bool options = true;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--force") {
-      o.force = true;
-    } else if (a == "--default-no") {
-      o.defaultNo = true;
-    } else if (a == "--import-fails") {
-      o.importFails = true;
-    } else if (a.starts_with("--")) {
+    if (options && a == "--") {
+      options = false; // what follows are arguments, even when they start with "-"
+      continue;
+    }
+    if (!options || !a.starts_with("-") || a == "-") {
+      o.positional.push_back(a);
+      continue;
+    }
+    const std::string name = a.starts_with("--") ? a.substr(2) : std::string();
+    if (contains(takes.switches, name)) {
+      o.force = o.force || name == "force";
+      o.defaultNo = o.defaultNo || name == "default-no";
+      o.importFails = o.importFails || name == "import-fails";
+    } else if (contains(takes.valued, name) || name == "trace-sql" || name == "server-version") {
       if (i + 1 >= argc) {
         throw UsageError("Option " + a + " needs a value");
       }
-      o.values[a.substr(2)] = argv[++i];
+      o.values[name] = argv[++i];
     } else {
-      o.positional.push_back(a);
+      throw UsageError("Unknown option for " + command + ": " + a);
     }
+  }
+  if (o.positional.size() != takes.arguments.size()) {
+    std::string needs;
+    for (const std::string& argument : takes.arguments) {
+      needs += (needs.empty() ? "" : " and ") + argument;
+    }
+    throw UsageError(command + " needs " + needs);
   }
   return o;
 }
@@ -151,6 +205,25 @@ std::string joinIds(const std::vector<int>& ids) {
     out += (out.empty() ? "" : ",") + std::to_string(id);
   }
   return out;
+}
+
+// --fail-at N: the N-th statement the plugin sends fails with a host error.
+void setFailAt(zsim::SimHost& host, const Options& o) {
+  if (auto it = o.values.find("fail-at"); it != o.values.end()) {
+    const int n = toInt(it->second, "--fail-at");
+    if (n < 1) {
+      throw UsageError("--fail-at takes a statement number from 1");
+    }
+    host.FailStatement(n);
+  }
+}
+
+// Says so when the statement chosen with --fail-at was never sent.
+void reportFailAt(const zsim::SimHost& host, const Options& o) {
+  if (host.FailurePending()) {
+    std::cerr << "zalmor-sim: --fail-at " << o.values.at("fail-at")
+              << ": fewer statements were sent, none failed" << std::endl;
+  }
 }
 
 void setAnswers(zsim::SimHost& host, const Options& o) {
@@ -208,9 +281,6 @@ bool caseSensitive(const Options& o, const char* option) {
 }
 
 std::shared_ptr<zsim::SimDatabase> openDb(const Options& o) {
-  if (o.positional.empty()) {
-    throw UsageError("Missing database file");
-  }
   return zsim::SimDatabase::Open(o.positional[0]);
 }
 
@@ -252,9 +322,6 @@ int cmdScaleDemo(const Options& o) {
 }
 
 int cmdDemo(const Options& o) {
-  if (o.positional.size() != 2) {
-    throw UsageError("demo needs DB and OUTDIR");
-  }
   if (o.values.count("documents") != 0) {
     return cmdScaleDemo(o);
   }
@@ -302,12 +369,14 @@ int cmdInstall(const Options& o) {
   serverOptions(host);
   host.echo = true;
   host.importResult = o.importFails ? 0 : 1;
+  setFailAt(host, o);
   zsim::InstallScript script;
   script.user = [](plg::ui::Form& waiting) {
     std::cout << plg::ui::FormAsText(waiting) << std::endl;
     waiting.KeyEscape();
   };
   const zsim::InstallRun run = zsim::RunInstallation(host, script);
+  reportFailAt(host, o);
   for (const std::string& window : run.windows) {
     std::cout << window << std::endl;
   }
@@ -358,13 +427,13 @@ int cmdRequest(const Options& o) {
   if (auto it = o.values.find("table"); it != o.values.end()) {
     host.browseTable = it->second;
   }
-  return runPlugin(host);
+  setFailAt(host, o);
+  const int status = runPlugin(host);
+  reportFailAt(host, o);
+  return status;
 }
 
 int cmdExport(const Options& o) {
-  if (o.positional.size() != 2) {
-    throw UsageError("export needs DB and IDS");
-  }
   const std::vector<int> ids = idList(o.positional[1]);
   zsim::SimHost host(openDb(o));
   serverOptions(host);
@@ -381,20 +450,13 @@ int cmdExport(const Options& o) {
   host.extKomID = command.rows[0][0].AsInteger();
   host.currentID = plg::Variant(ids.front());
   host.markedIDs = ids.size() > 1 ? joinIds(ids) : std::string();
-  if (auto it = o.values.find("fail-at"); it != o.values.end()) {
-    const int n = toInt(it->second, "--fail-at");
-    if (n < 1) {
-      throw UsageError("--fail-at takes a statement number from 1");
-    }
-    host.FailStatement(n);
-  }
-  return runPlugin(host);
+  setFailAt(host, o);
+  const int status = runPlugin(host);
+  reportFailAt(host, o);
+  return status;
 }
 
 int cmdServe(const Options& o) {
-  if (o.positional.size() != 1) {
-    throw UsageError("serve needs DB");
-  }
   zsim::SimHost host(openDb(o));
   serverOptions(host);
   host.importResult = o.importFails ? 0 : 1;
@@ -410,14 +472,14 @@ int cmdServe(const Options& o) {
     }
     host.Db().Session().login = it->second;
   }
+  setFailAt(host, o);
   zsim::SimServer server(host);
-  return server.Serve(std::cin, std::cout);
+  const int status = server.Serve(std::cin, std::cout);
+  reportFailAt(host, o);
+  return status;
 }
 
 int cmdSql(const Options& o) {
-  if (o.positional.size() != 2) {
-    throw UsageError("sql needs DB and STATEMENT");
-  }
   zsim::SimHost host(openDb(o));
   serverOptions(host);
   const zsim::SimResult r = host.Run(o.positional[1]);
@@ -435,10 +497,8 @@ int cmdSql(const Options& o) {
 }
 
 int cmdSchema(const Options& o) {
-  if (o.positional.size() != 1) {
-    throw UsageError("schema needs DB");
-  }
   zsim::SimHost host(openDb(o));
+  serverOptions(host);
   std::cout << zsim::CatalogText(host.Db());
   return 0;
 }
@@ -452,7 +512,7 @@ int main(int argc, char** argv) {
     return command.empty() ? 2 : 0;
   }
   try {
-    const Options o = parse(argc, argv);
+    const Options o = parse(command, argc, argv);
     applyServerOptions(o);
     if (command == "demo") {
       return cmdDemo(o);

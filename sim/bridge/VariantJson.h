@@ -8,11 +8,74 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace zsim {
+
+// A JSON number as T, exactly: a whole number for an integer type (a fraction, or a number
+// beyond T's range, fails instead of being rounded or wrapped), a finite number within the
+// range of a floating type. Anything else fails with a text that names the value.
+template <class T>
+T JsonCislo(const nlohmann::json& j) {
+  auto refuse = [&](const char* why) -> T {
+    throw std::out_of_range("the value " + j.dump() + " " + why);
+  };
+  if (!j.is_number()) {
+    return refuse("is no number");
+  }
+  if constexpr (std::is_same_v<T, bool>) {
+    return refuse("is no Boolean");
+  } else if constexpr (std::is_integral_v<T>) {
+    using Limits = std::numeric_limits<T>;
+    if (j.is_number_unsigned()) {
+      const auto v = j.get<std::uint64_t>();
+      return v <= static_cast<std::uint64_t>(Limits::max()) ? static_cast<T>(v)
+                                                            : refuse("is out of range");
+    }
+    if (j.is_number_integer()) {
+      const auto v = j.get<std::int64_t>();
+      if constexpr (std::is_signed_v<T>) {
+        return v >= static_cast<std::int64_t>(Limits::min()) &&
+                       v <= static_cast<std::int64_t>(Limits::max())
+                   ? static_cast<T>(v)
+                   : refuse("is out of range");
+      } else {
+        return v >= 0 && static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(Limits::max())
+                   ? static_cast<T>(v)
+                   : refuse("is out of range");
+      }
+    }
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || v != std::trunc(v)) {
+      return refuse("is no whole number");
+    }
+    // The bounds as doubles: min() is exact, max() + 1 is a power of two.
+    const double below = static_cast<double>(Limits::min());
+    const double above = 2.0 * static_cast<double>(Limits::max() / 2 + 1);
+    return v >= below && v < above ? static_cast<T>(v) : refuse("is out of range");
+  } else {
+    const double v = j.get<double>();
+    if (!std::isfinite(v) ||
+        (std::is_same_v<T, float> && std::fabs(v) > static_cast<double>(FLT_MAX))) {
+      return refuse("is out of range");
+    }
+    return static_cast<T>(v);
+  }
+}
+
+// A JSON Boolean.
+inline bool JsonAnoNe(const nlohmann::json& j) {
+  if (!j.is_boolean()) {
+    throw std::invalid_argument("the value " + j.dump() + " is no Boolean");
+  }
+  return j.get<bool>();
+}
 
 inline nlohmann::json VariantNaJson(const VARIANT& v) {
   nlohmann::json j;
@@ -104,67 +167,77 @@ inline nlohmann::json VariantNaJson(const VARIANT& v) {
 
 // Fills an empty VARIANT.
 inline void JsonNaVariant(const nlohmann::json& j, VARIANT* out) {
-  const auto vt = j.at("vt").get<VARTYPE>();
-  out->vt = vt;
+  const auto vt = JsonCislo<VARTYPE>(j.at("vt"));
+  // The type is set last: a value that fails leaves the VARIANT empty.
+  out->vt = VT_EMPTY;
   switch (vt) {
   case VT_EMPTY:
   case VT_NULL:
     break;
   case VT_I1:
-    out->cVal = j.at("v").get<CHAR>();
+    out->cVal = JsonCislo<CHAR>(j.at("v"));
     break;
   case VT_UI1:
-    out->bVal = j.at("v").get<BYTE>();
+    out->bVal = JsonCislo<BYTE>(j.at("v"));
     break;
   case VT_I2:
-    out->iVal = j.at("v").get<SHORT>();
+    out->iVal = JsonCislo<SHORT>(j.at("v"));
     break;
   case VT_UI2:
-    out->uiVal = j.at("v").get<USHORT>();
+    out->uiVal = JsonCislo<USHORT>(j.at("v"));
     break;
   case VT_I4:
   case VT_ERROR:
-    out->lVal = j.at("v").get<LONG>();
+    out->lVal = JsonCislo<LONG>(j.at("v"));
     break;
   case VT_INT:
-    out->intVal = j.at("v").get<INT>();
+    out->intVal = JsonCislo<INT>(j.at("v"));
     break;
   case VT_UI4:
-    out->ulVal = j.at("v").get<ULONG>();
+    out->ulVal = JsonCislo<ULONG>(j.at("v"));
     break;
   case VT_UINT:
-    out->uintVal = j.at("v").get<UINT>();
+    out->uintVal = JsonCislo<UINT>(j.at("v"));
     break;
   case VT_I8:
-    out->llVal = j.at("v").get<LONGLONG>();
+    out->llVal = JsonCislo<LONGLONG>(j.at("v"));
     break;
   case VT_UI8:
-    out->ullVal = j.at("v").get<ULONGLONG>();
+    out->ullVal = JsonCislo<ULONGLONG>(j.at("v"));
     break;
   case VT_R4:
-    out->fltVal = j.at("v").get<FLOAT>();
+    out->fltVal = JsonCislo<FLOAT>(j.at("v"));
     break;
   case VT_R8:
-    out->dblVal = j.at("v").get<DOUBLE>();
+    out->dblVal = JsonCislo<DOUBLE>(j.at("v"));
     break;
-  case VT_DATE:
-    out->date = j.at("v").get<DOUBLE>();
+  case VT_DATE: {
+    // OLE dates run from 1 January 100 to 31 December 9999.
+    const double date = JsonCislo<DOUBLE>(j.at("v"));
+    if (date < -657434.0 || date >= 2958466.0) {
+      throw std::out_of_range("the value " + j.at("v").dump() + " is no date");
+    }
+    out->date = date;
     break;
+  }
   case VT_CY:
-    out->cyVal.int64 = j.at("v").get<LONGLONG>();
+    out->cyVal.int64 = JsonCislo<LONGLONG>(j.at("v"));
     break;
   case VT_BOOL:
-    out->boolVal = j.at("v").get<bool>() ? VARIANT_TRUE : VARIANT_FALSE;
+    out->boolVal = JsonAnoNe(j.at("v")) ? VARIANT_TRUE : VARIANT_FALSE;
     break;
   case VT_BSTR:
     out->bstrVal = plg::Utf8ToBstr(j.at("v").get<std::string>());
     break;
   case VT_DECIMAL: {
     const auto& d = j.at("v");
-    const BYTE scale = d.at("scale").get<BYTE>();
-    const BYTE sign = d.at("sign").get<BYTE>();
-    const ULONG hi = d.at("hi").get<ULONG>();
-    const ULONGLONG lo = d.at("lo").get<ULONGLONG>();
+    const BYTE scale = JsonCislo<BYTE>(d.at("scale"));
+    const BYTE sign = JsonCislo<BYTE>(d.at("sign"));
+    const ULONG hi = JsonCislo<ULONG>(d.at("hi"));
+    const ULONGLONG lo = JsonCislo<ULONGLONG>(d.at("lo"));
+    if (scale > 28 || (sign != 0 && sign != DECIMAL_NEG)) {
+      throw std::out_of_range("the value " + d.dump() + " is no decimal");
+    }
     out->decVal.wReserved = 0;
     out->decVal.scale = scale;
     out->decVal.sign = sign;
@@ -190,6 +263,7 @@ inline void JsonNaVariant(const nlohmann::json& j, VARIANT* out) {
   default:
     throw std::runtime_error("value of type " + std::to_string(vt) + " cannot travel");
   }
+  out->vt = vt;
 }
 
 } // namespace zsim

@@ -446,7 +446,7 @@ void TAkceList::SaveListView(const AkceListModel& aModel, const std::vector<int>
   if (text.empty()) {
     return;
   }
-  ZapisSouborAtomicky(*fileName, Utf8ToAnsi(text));
+  ZapisSouborAtomicky(*fileName, Utf8ToAnsi(text), ExistujiciSoubor::Nahradit);
 }
 
 } // namespace plg

@@ -49,7 +49,13 @@ std::string Cast(const std::string& text, std::size_t od, std::size_t delka) {
 
 } // namespace
 
-std::string plgTextInstalovaneVerze(const std::string& verze, bool zmenyOK) {
+std::string plgTextInstalovaneVerze(const TplgVerzeVDB& instalovana) {
+  if (!instalovana.Platna()) {
+    return (instalovana.VerzeNull ? std::string("NULL") : "'" + instalovana.Verze + "'") +
+           " (ERROR)";
+  }
+  const std::string& verze = instalovana.Verze;
+  const bool zmenyOK = instalovana.ZmenyOK;
   if (verze == kVerzeNeinstalovano) {
     return plgHlaska(100);
   }
@@ -168,8 +174,10 @@ int TfrmAbout::ShowModalEx(const Zalmor& zalmor) {
   Radek(minVerze, plgVerzeText(minZalmor, 4),
         minZalmor >= 0 && verzeZalmoru < minZalmor ? kRadekNesplneno : 0);
   Radek(plgHlaska(99), plgVerzeSQLServeruText(minSQL), verzeSQL < minSQL ? kRadekNesplneno : 0);
-  Radek(plgHlaska(101), plgTextInstalovaneVerze(instalovana.Verze, instalovana.ZmenyOK),
-        instalovana.Verze != kVerzeNeinstalovano && !instalovana.ZmenyOK ? kRadekNesplneno : 0);
+  Radek(plgHlaska(101), plgTextInstalovaneVerze(instalovana),
+        !instalovana.Platna() || (instalovana.Verze != kVerzeNeinstalovano && !instalovana.ZmenyOK)
+            ? kRadekNesplneno
+            : 0);
   Radek({}, {}, 0);
   Radek(UpperCase(plgHlaska(54)), {}, kRadekNadpis);
   Radek(plgHlaska(54), konfig.PluginCopyrightVyrobce(), 0);

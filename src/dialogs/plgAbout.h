@@ -5,6 +5,7 @@
 
 #include "forms/plgForm.h"
 #include "hostapi/Zalmor.h"
+#include "install/plgInstalace.h"
 #include "ui/uiControls.h"
 
 #include <string>
@@ -60,7 +61,8 @@ private:
 };
 
 // The installed-version text of the about list: "<neinstalováno>" for "000000000000",
-// otherwise the four parts of the stored text with " (OK)" or " (ERROR)".
-std::string plgTextInstalovaneVerze(const std::string& verze, bool zmenyOK);
+// otherwise the four parts of the stored text with " (OK)" or " (ERROR)"; a stored text that
+// is no version (not twelve hexadecimal digits) as it is stored, with " (ERROR)".
+std::string plgTextInstalovaneVerze(const TplgVerzeVDB& verze);
 
 } // namespace plg

@@ -165,7 +165,7 @@ void TfrmPreklady::Stahni(const std::string& heslo) {
       // The name is made of the system name and a number only: the file stays in the folder.
       const std::string soubor = slozka + JmenoJazykovehoSouboru(jazyk.ID);
       const std::string obsah = ws->GetLanguageFile(jazyk.ID, ZalmorUmbraPluginLangDll);
-      ZapisSouborAtomicky(soubor, obsah);
+      ZapisSouborAtomicky(soubor, obsah, ExistujiciSoubor::Nahradit);
       PridejRadek(soubor + " (" + std::to_string(obsah.size()) + " bytes)");
       PridejRadek({});
     }

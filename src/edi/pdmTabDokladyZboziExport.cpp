@@ -12,7 +12,10 @@
 #include "platform/scopeguard.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <exception>
+#include <set>
+#include <string_view>
 
 namespace plg {
 
@@ -85,15 +88,30 @@ constexpr const char* kHlavickaDokladu =
 // any error, a trigger's error that leaves the transaction open included, rolls back
 // everything and is raised again with its number in the text, so a failed booking changes
 // nothing. No session option is set, so the host's connection stays as it was.
+//
+// The document is booked only while its export date is still the one the run read (NULL
+// when it had none): another user who exported it in the meantime changed the date, so the
+// UPDATE's own WHERE finds no row, and a row another user inserted in the meantime stops the
+// INSERT (the key-range lock makes a concurrent insert wait for the other's commit). The
+// test is part of the statements that write, not a SELECT before them, so it holds on READ
+// COMMITTED too. When nothing was booked, the error rolls the counter back as well.
 constexpr const char* kPrirazeni = "SELECT @IDOrg=%d, @NumMsg=%d, @IDDoklad=%d ";
+constexpr const char* kPrirazeniDatumu = "SELECT @DatumExpEDI=CONVERT(datetime, %s, 126)\r";
 constexpr const char* kZacatekZauctovani = "BEGIN TRY\r"
                                            "BEGIN TRANSACTION\r";
-constexpr const char* kZauctovani =
+constexpr const char* kZauctovaniCitace =
     "UPDATE TabCisOrg_Ext SET _EdiFV_NumMsg=@NumMsg WHERE ID=@IDOrg \r"
     "IF @@rowcount=0 INSERT INTO TabCisOrg_Ext(ID, _EdiFV_NumMsg) VALUES(@IDOrg, @NumMsg) \r"
-    "UPDATE TabDokladyZbozi_Ext SET _DatumExpEDI=GETDATE() WHERE ID=@IDDoklad \r"
-    "IF @@rowcount=0 INSERT INTO TabDokladyZbozi_Ext(ID, _DatumExpEDI) VALUES(@IDDoklad, "
-    "GETDATE()) \r";
+    "DECLARE @DatumExpEDI datetime, @Zauctovano int\r";
+constexpr const char* kZauctovaniDokladu =
+    "UPDATE TabDokladyZbozi_Ext SET _DatumExpEDI=GETDATE() WHERE ID=@IDDoklad AND "
+    "(_DatumExpEDI=@DatumExpEDI OR (_DatumExpEDI IS NULL AND @DatumExpEDI IS NULL))\r"
+    "SET @Zauctovano=@@ROWCOUNT\r"
+    "INSERT INTO TabDokladyZbozi_Ext(ID, _DatumExpEDI) SELECT @IDDoklad, GETDATE() "
+    "WHERE @Zauctovano=0 AND @DatumExpEDI IS NULL AND NOT EXISTS(SELECT * FROM "
+    "TabDokladyZbozi_Ext WITH (UPDLOCK, HOLDLOCK) WHERE ID=@IDDoklad)\r"
+    "SET @Zauctovano=@Zauctovano+@@ROWCOUNT\r"
+    "IF @Zauctovano=0 RAISERROR(%s, 16, 1)\r";
 // RAISERROR instead of THROW: the plugin runs on SQL Server 2008 too. The message is passed
 // as an argument of '%s', so a "%" in it is not read as a format; severities above 18 need
 // rights the host's user may not have.
@@ -118,7 +136,10 @@ constexpr const char* kChybiIdDodavatele =
     "Odběratel nemá vyplněno identifikační číslo dodavatele v ext. atributech.";
 constexpr const char* kChybiIdOdberatele =
     "Odběratel nemá vyplněno identifikační číslo odběratele v ext. atributech.";
+constexpr const char* kChybiCisloDokladu = "Doklad nemá číslo (párovací znak).";
 constexpr const char* kExportovano = "Exportováno";
+constexpr const char* kExportovalJiny = "Doklad mezitím exportoval jiný uživatel.";
+constexpr const char* kSouborExistuje = "Soubor \"%s\" už existuje, doklad nebyl exportován.";
 constexpr const char* kSouborZustal =
     "%s\rSoubor \"%s\" se nepodařilo smazat (je uzamčen nebo už byl převzat). Export nebyl "
     "zaúčtován, soubor nesmí být odeslán.";
@@ -129,9 +150,22 @@ const char* plgDotazHlavickyDokladu() {
   return kHlavickaDokladu;
 }
 
-std::string plgSkriptZauctovaniExportu(int idOrg, int cisloZpravy, int idDoklad) {
+std::string plgSkriptZauctovaniExportu(int idOrg, int cisloZpravy, int idDoklad,
+                                       const Variant& datumExpEDI) {
+  std::string datum = "NULL";
+  if (!datumExpEDI.IsNullOrEmpty()) {
+    // ISO 8601 (style 126) reads the same under every language and date format of the
+    // session; milliseconds keep the server's 1/300 s steps apart.
+    const DateParts d = DecodeDateTime(datumExpEDI.AsDateTime());
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", d.year, d.month, d.day,
+                  d.hour, d.minute, d.second, d.millisecond);
+    datum = plgQuotedStrN(text);
+  }
   return std::string(kZacatekZauctovani) + "DECLARE @IDOrg int, @NumMsg int, @IDDoklad int \r" +
-         Format(kPrirazeni, {idOrg, cisloZpravy, idDoklad}) + "\r" + kZauctovani + kKonecZauctovani;
+         Format(kPrirazeni, {idOrg, cisloZpravy, idDoklad}) + "\r" + kZauctovaniCitace +
+         Format(kPrirazeniDatumu, {datum}) +
+         Format(kZauctovaniDokladu, {plgQuotedStrN(kExportovalJiny)}) + kKonecZauctovani;
 }
 
 namespace {
@@ -139,7 +173,7 @@ namespace {
 // Exports the document of the header query's current row; returns normally only when its
 // file is written and booked. `reference` names the document in its result row.
 void exportujDoklad(const Zalmor& zalmor, const ZaQuery& hlavicka, TEdiZprava& zprava,
-                    std::string& reference) {
+                    std::string& reference, std::set<std::string>& vycisteneSlozky) {
   zprava.Clear();
   if (!hlavicka.Field("_DatumExpEDI").IsNull() && !zalmor.AskYesNo(kDotazOpakovanyExport, true)) {
     throw Exception(kJizExportovan);
@@ -161,6 +195,11 @@ void exportujDoklad(const Zalmor& zalmor, const ZaQuery& hlavicka, TEdiZprava& z
   if (odetteIDOdb.empty()) {
     throw Exception(kChybiIdOdberatele);
   }
+  // The pairing mark names the file and the message; without it there is nothing to send.
+  const std::string parovaciZnak = hlavicka.Field("ParovaciZnak").ToStr();
+  if (Trim(parovaciZnak).empty()) {
+    throw Exception(kChybiCisloDokladu);
+  }
   // 64 bits: a stored 2147483647 wraps to 1 like every value above 99999.
   std::int64_t dalsiCislo = hlavicka.Field("NumMsg").AsInt64() + 1;
   if (dalsiCislo > 99999 || dalsiCislo < 1) {
@@ -170,7 +209,6 @@ void exportujDoklad(const Zalmor& zalmor, const ZaQuery& hlavicka, TEdiZprava& z
 
   const std::string prefix = hlavicka.Field("PrefixSouboru").ToStr();
   const std::string pripona = hlavicka.Field("PriponaSouboru").ToStr();
-  const std::string parovaciZnak = hlavicka.Field("ParovaciZnak").ToStr();
   const Variant datumAkt = hlavicka.Field("DatumAkt");
   OverTypExportu(typExportu);
   const std::string cesta = NazevSouboruEdi(adresar, prefix, cisloZpravy, parovaciZnak, pripona);
@@ -184,16 +222,35 @@ void exportujDoklad(const Zalmor& zalmor, const ZaQuery& hlavicka, TEdiZprava& z
     plgDesadvD96A(zalmor, hlavicka, typExportu, zprava);
   }
   zprava.UkonciZpravu(reference);
-  zprava.ZapisDoSouboru(cesta);
+  // Temporary files a killed run left in the folder go before the first file of this run.
+  if (const std::string slozka = SlozkaSouboru(cesta); vycisteneSlozky.insert(slozka).second) {
+    SmazStareDocasneSoubory(slozka);
+  }
+  try {
+    zprava.ZapisDoSouboru(cesta);
+  } catch (const ESouborExistuje&) {
+    // Another document of this run or another run wrote that name, or the file was put there
+    // by hand: it stays untouched and this document is not booked.
+    throw Exception(Format(kSouborExistuje, {cesta}));
+  }
 
+  // From here on the file under `cesta` is the one just written: the write never replaces a
+  // file, so the clean-up below cannot remove another one.
   try {
     zalmor.ExecSQL(plgSkriptZauctovaniExportu(hlavicka.Field("OdbId").AsInteger(), cisloZpravy,
-                                              hlavicka.Field("IDDoklad").AsInteger()));
+                                              hlavicka.Field("IDDoklad").AsInteger(),
+                                              hlavicka.Field("_DatumExpEDI")));
   } catch (const std::exception& e) {
     // Nothing was booked: the file must not stay either. When it cannot be removed (locked,
     // or already taken by a pickup agent), the row names it and says it must not go out.
+    const bool exportovalJiny =
+        std::string_view(e.what()).find(kExportovalJiny) != std::string_view::npos;
+    const std::string chyba = exportovalJiny ? std::string(kExportovalJiny) : e.what();
     if (!SmazSoubor(cesta)) {
-      throw Exception(Format(kSouborZustal, {std::string(e.what()), cesta}));
+      throw Exception(Format(kSouborZustal, {chyba, cesta}));
+    }
+    if (exportovalJiny) {
+      throw Exception(chyba);
     }
     throw;
   }
@@ -226,10 +283,11 @@ void plgExportujDodaciListy(TdmPlgEATabDokladyZboziVyd& akce) {
   // However the run ends, the list shows what was done until the user closes it.
   auto zavri = ScopeGuard([&seznam] { TAkceList::setModalAndKill(seznam, false); });
   ZaQuery hlavicka = zalmor.OpenSQL(kHlavickaDokladu);
+  std::set<std::string> vycisteneSlozky;
   while (!hlavicka.Eof()) {
     std::string reference = hlavicka.Field("ParovaciZnak").ToStr();
     try {
-      exportujDoklad(zalmor, hlavicka, zprava, reference);
+      exportujDoklad(zalmor, hlavicka, zprava, reference, vycisteneSlozky);
       seznam->AddRadek(seznam->StOk(), {reference, kExportovano});
     } catch (const std::exception& e) {
       seznam->AddRadek(seznam->StError(), {reference, e.what()});

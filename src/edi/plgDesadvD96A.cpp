@@ -44,8 +44,10 @@ constexpr const char* kFromPalety = "from Tabx_NorvPalety p";
 constexpr const char* kFromKrabice = "from Tabx_NorvKrabice p";
 
 // Placeholders, in this order where present: document ID (%d), customer part number (%s,
-// Unicode literal), quantity per package (%s, quantity text), description (%s, Unicode
-// literal), pallet ID (%d).
+// Unicode literal or NULL), quantity per package (%s, the host's exact number), description
+// (%s, Unicode literal or NULL), pallet ID (%d). A part number or description is matched NULL
+// to NULL as well as by value ("%1:s", "%3:s" repeat the literal): a pallet or box whose
+// description or contract line part number is NULL belongs to its group like any other.
 
 // Loose pallets: articles, groups of packages per article, labels per group.
 const std::string kSqlVolneArtikly = Dotaz(
@@ -61,17 +63,17 @@ const std::string kSqlVolneArtiklyTyp3 = Dotaz(
 const std::string kSqlVolneSkupiny = Dotaz(
     "select p.Popis, p.Mnozstvo, pocet=Count(*)",
     kFromPalety, kPodminkaVolne,
-    "%d AND ppk.ExtCisloZbozi=%s \r"
+    "%d AND (ppk.ExtCisloZbozi=%s OR (ppk.ExtCisloZbozi IS NULL AND %1:s IS NULL)) \r"
     "GROUP BY p.Popis, p.Mnozstvo");
 const std::string kSqlVolneSkupinyTyp3 = Dotaz(
     "select p.Popis , p.Mnozstvo, pocet=Count(*), nazev2=max(kz.Nazev2)",
     kFromPalety, kPodminkaVolne,
-    "%d AND ppk.ExtCisloZbozi=%s \r"
+    "%d AND (ppk.ExtCisloZbozi=%s OR (ppk.ExtCisloZbozi IS NULL AND %1:s IS NULL)) \r"
     "GROUP BY p.Popis, p.Mnozstvo");
 const std::string kSqlVolneStitky = Dotaz(
     "select p.PoradoveCisloRok",
     kFromPalety, kPodminkaVolne,
-    "%d AND ppk.ExtCisloZbozi=%s AND p.Mnozstvo=%s AND p.Popis=%s");
+    "%d AND (ppk.ExtCisloZbozi=%s OR (ppk.ExtCisloZbozi IS NULL AND %1:s IS NULL)) AND p.Mnozstvo=%s AND (p.Popis=%s OR (p.Popis IS NULL AND %3:s IS NULL))");
 
 // Pallets that carry boxes.
 const std::string kSqlPaletySKrabicemi = Dotaz(
@@ -101,24 +103,30 @@ const std::string kSqlKrabiceArtiklyTyp3 = Dotaz(
 const std::string kSqlKrabiceSkupiny = Dotaz(
     "select p.Popis, p.Mnozstvo, pocet=Count(*)",
     kFromKrabice, kPodminkaKrabice,
-    "%d AND ppk.ExtCisloZbozi=%s \r"
+    "%d AND (ppk.ExtCisloZbozi=%s OR (ppk.ExtCisloZbozi IS NULL AND %1:s IS NULL)) \r"
     "      AND p.IDPalety=%d\r"
     "GROUP BY p.Popis, p.Mnozstvo");
 const std::string kSqlKrabiceSkupinyTyp3 = Dotaz(
     "select p.Popis, p.Mnozstvo, pocet=Count(*), nazev2=max(kz.Nazev2)",
     kFromKrabice, kPodminkaKrabice,
-    "%d AND ppk.ExtCisloZbozi=%s \r"
+    "%d AND (ppk.ExtCisloZbozi=%s OR (ppk.ExtCisloZbozi IS NULL AND %1:s IS NULL)) \r"
     "      AND p.IDPalety=%d\r"
     "GROUP BY p.Popis, p.Mnozstvo");
 const std::string kSqlKrabiceStitky = Dotaz(
     "select p.PoradoveCisloRok",
     kFromKrabice, kPodminkaKrabice,
-    "%d AND ppk.ExtCisloZbozi=%s AND p.Mnozstvo=%s AND p.Popis=%s\r"
+    "%d AND (ppk.ExtCisloZbozi=%s OR (ppk.ExtCisloZbozi IS NULL AND %1:s IS NULL)) AND p.Mnozstvo=%s AND (p.Popis=%s OR (p.Popis IS NULL AND %3:s IS NULL))\r"
     "      AND p.IDPalety=%d\r");
 // clang-format on
 
 std::string Text(const ZaQuery& q, const char* sloupec) {
   return q.Field(sloupec).ToStr();
+}
+
+// A text column's value as an SQL literal: NULL for Null, else a Unicode literal.
+std::string TextProSQL(const ZaQuery& q, const char* sloupec) {
+  const Variant hodnota = q.Field(sloupec);
+  return hodnota.IsNull() ? std::string("NULL") : plgQuotedStrN(hodnota.ToStr());
 }
 
 // One message's packaging segments: the document, the hierarchy counter and the variant.
@@ -133,13 +141,13 @@ public:
     for (ZaQuery a = otevri(typ3_ ? kSqlVolneArtiklyTyp3 : kSqlVolneArtikly, {idDokladu_});
          !a.Eof(); a.Next()) {
       cps("4");
-      const std::string cislo = plgQuotedStrN(Text(a, "ExtCisloZbozi"));
+      const std::string cislo = TextProSQL(a, "ExtCisloZbozi");
       for (ZaQuery g = otevri(typ3_ ? kSqlVolneSkupinyTyp3 : kSqlVolneSkupiny, {idDokladu_, cislo});
            !g.Eof(); g.Next()) {
         skupina(g);
         for (ZaQuery l =
-                 otevri(kSqlVolneStitky, {idDokladu_, cislo, MnozstviNaText(g.Field("Mnozstvo")),
-                                          plgQuotedStrN(Text(g, "Popis"))});
+                 otevri(kSqlVolneStitky, {idDokladu_, cislo, MnozstviProSQL(g.Field("Mnozstvo")),
+                                          TextProSQL(g, "Popis")});
              !l.Eof(); l.Next()) {
           zprava_.Pridej("PCI+17");
           zprava_.Pridej("GIR+3+999999999+%s+UN+1J", {Text(l, "PoradoveCisloRok")});
@@ -210,14 +218,14 @@ private:
              otevri(typ3_ ? kSqlKrabiceArtiklyTyp3 : kSqlKrabiceArtikly, {idDokladu_, idPalety});
          !b.Eof(); b.Next()) {
       cps("1");
-      const std::string cislo = plgQuotedStrN(Text(b, "ExtCisloZbozi"));
+      const std::string cislo = TextProSQL(b, "ExtCisloZbozi");
       for (ZaQuery g = otevri(typ3_ ? kSqlKrabiceSkupinyTyp3 : kSqlKrabiceSkupiny,
                               {idDokladu_, cislo, idPalety});
            !g.Eof(); g.Next()) {
         skupina(g);
         for (ZaQuery l =
-                 otevri(kSqlKrabiceStitky, {idDokladu_, cislo, MnozstviNaText(g.Field("Mnozstvo")),
-                                            plgQuotedStrN(Text(g, "Popis")), idPalety});
+                 otevri(kSqlKrabiceStitky, {idDokladu_, cislo, MnozstviProSQL(g.Field("Mnozstvo")),
+                                            TextProSQL(g, "Popis"), idPalety});
              !l.Eof(); l.Next()) {
           zprava_.Pridej("PCI+17");
           zprava_.Pridej("RFF+AAT:%s", {stitekPalety});

@@ -167,20 +167,12 @@ std::string ZaokrouhliText(double value, int desetinnych) {
   return (value < 0 && !nula ? "-" : "") + out;
 }
 
-// A character that Windows refuses in a file name, or that would leave the folder.
-bool JeZakazanyVNazvu(unsigned char c) {
-  return c < 32 || c == '\\' || c == '/' || c == ':' || c == '<' || c == '>' || c == '"' ||
-         c == '|' || c == '?' || c == '*';
-}
-
-void OverCastNazvu(const std::string& hodnota, const char* zprava) {
-  for (const char c : hodnota) {
-    if (JeZakazanyVNazvu(static_cast<unsigned char>(c))) {
-      throw Exception(Format(zprava, {hodnota}));
-    }
-  }
-}
-
+const char* const kRidiciZnak =
+    "%s obsahuje řídicí znak (kód %d), který nelze použít v cestě k souboru.";
+const char* const kNazevAdresare = "Adresář pro export (Edi FV DirectoryMsg)";
+const char* const kNazevPrefixu = "Předpona souboru (Edi FV PrefixSouboru)";
+const char* const kNazevParovacihoZnaku = "Párovací znak dokladu";
+const char* const kNazevPripony = "Přípona souboru (Edi FV PriponaSouboru)";
 const char* const kChybnyPrefix = "Předpona souboru (Edi FV PrefixSouboru) \"%s\" obsahuje znak, "
                                   "který nelze použít v názvu souboru (\\ / : * ? \" < > |).";
 const char* const kChybnyParovaciZnak = "Párovací znak dokladu \"%s\" obsahuje znak, "
@@ -189,6 +181,35 @@ const char* const kChybnaPripona = "Přípona souboru (Edi FV PriponaSouboru) \"
                                    "který nelze použít v názvu souboru (\\ / : * ? \" < > |).";
 const char* const kChybnyTypExportu =
     "Neznámý typ exportu dodacího listu %d (_TypExportuDodacihoListu); platné jsou 0 až 4.";
+
+bool JeRidiciZnak(unsigned char c) {
+  return c < 32 || c == 127;
+}
+
+// A character that Windows refuses in a file name, or that would leave the folder.
+bool JeZakazanyVNazvu(unsigned char c) {
+  return c == '\\' || c == '/' || c == ':' || c == '<' || c == '>' || c == '"' || c == '|' ||
+         c == '?' || c == '*';
+}
+
+// A control character would cut the path (NUL) or make a name no one can type; the message
+// names the setting and the character's code, not the value, which it would garble.
+void OverBezRidicichZnaku(const std::string& hodnota, const char* nazevHodnoty) {
+  for (const char c : hodnota) {
+    if (JeRidiciZnak(static_cast<unsigned char>(c))) {
+      throw Exception(Format(kRidiciZnak, {nazevHodnoty, static_cast<int>(c)}));
+    }
+  }
+}
+
+void OverCastNazvu(const std::string& hodnota, const char* nazevHodnoty, const char* zprava) {
+  OverBezRidicichZnaku(hodnota, nazevHodnoty);
+  for (const char c : hodnota) {
+    if (JeZakazanyVNazvu(static_cast<unsigned char>(c))) {
+      throw Exception(Format(zprava, {hodnota}));
+    }
+  }
+}
 
 std::string Dve(int n) {
   char buf[16];
@@ -260,6 +281,90 @@ std::string MnozstviNaText(const Variant& value) {
   return (zaporne ? "-" : "") + out;
 }
 
+namespace {
+
+// A decimal number as SQL Server reads it in a condition: an optional "-", digits, an
+// optional fraction, an optional exponent "E" with an optional "-". Anything else is no
+// number and fails like the other conversions.
+std::string CisloProSQL(const std::string& puvodni) {
+  const std::string text = Trim(puvodni);
+  std::size_t i = 0;
+  std::string out;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    if (text[i] == '-') {
+      out += '-';
+    }
+    ++i;
+  }
+  auto cislice = [&] {
+    const std::size_t od = i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+      ++i;
+    }
+    return text.substr(od, i - od);
+  };
+  std::string cele = cislice();
+  std::string zlomek;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    zlomek = cislice();
+  }
+  if (cele.empty() && zlomek.empty()) {
+    NeniCislo(puvodni);
+  }
+  out += cele.empty() ? "0" : cele;
+  if (!zlomek.empty()) {
+    out += '.' + zlomek;
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    out += 'E';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+      if (text[i] == '-') {
+        out += '-';
+      }
+      ++i;
+    }
+    const std::string exponent = cislice();
+    if (exponent.empty()) {
+      NeniCislo(puvodni);
+    }
+    out += exponent;
+  }
+  if (i != text.size()) {
+    NeniCislo(puvodni);
+  }
+  return out;
+}
+
+} // namespace
+
+std::string MnozstviProSQL(const Variant& value) {
+  switch (value.GetKind()) {
+  case Variant::Kind::Integer:
+  case Variant::Kind::Currency:
+  case Variant::Kind::Decimal:
+    // All digits of the exact value, "." as the decimal point, no exponent.
+    return value.AsString();
+  case Variant::Kind::Text:
+    return CisloProSQL(value.AsString());
+  default:
+    break;
+  }
+  const double d = value.AsDouble(); // Null and bytes throw EConvertError
+  if (!std::isfinite(d)) {
+    throw EConvertError("Could not convert variant of type (" + value.KindName() +
+                        ") into a number: not finite");
+  }
+  if (d == 0) {
+    return "0";
+  }
+  // The shortest text that reads back as the same double; its exponent as SQL writes it.
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, d);
+  return CisloProSQL(std::string(buf, res.ptr));
+}
+
 std::string CeleCisloNaText(const Variant& value) {
   if (value.GetKind() == Variant::Kind::Integer) {
     return std::to_string(value.AsInt64());
@@ -328,6 +433,40 @@ bool JenAscii(std::string_view text) {
   return vse < 0x80;
 }
 
+// Whether every byte is a printable ASCII character (32 to 126); vectorised like JenAscii.
+bool JenTisknutelneAscii(std::string_view text) {
+  bool tisknutelne = true;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    tisknutelne &= b >= 32 && b < 127;
+  }
+  return tisknutelne;
+}
+
+// Whether a byte is a control character below 32 or DEL. In UTF-8 these are whole characters.
+bool JeRidiciBajt(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 32 || b == 127;
+}
+
+// Each control character as a space: below 32, DEL, and the C1 controls U+0080 to U+009F
+// (UTF-8 C2 80 to C2 9F), which some code pages would pass on as raw bytes.
+std::string BezRidicichZnaku(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      out += ' ';
+      ++i;
+    } else {
+      out += JeRidiciBajt(text[i]) ? ' ' : text[i];
+    }
+  }
+  return out;
+}
+
 // The release character before each service character.
 std::string Uvolni(std::string_view text) {
   if (text.find_first_of("?+:'") == std::string_view::npos) {
@@ -347,13 +486,15 @@ std::string Uvolni(std::string_view text) {
 } // namespace
 
 std::string EdiHodnota(std::string_view value) {
-  // Into the code page first: a character it lacks becomes "?" here, where it is released
-  // like any other "?", and not in the finished text, where it would release the separator
-  // after it. Plain ASCII, the usual value, is in every code page as it is.
-  if (JenAscii(value)) {
+  // Plain printable ASCII, the usual value, is in every code page as it is.
+  if (JenTisknutelneAscii(value)) {
     return Uvolni(value);
   }
-  return Uvolni(PresAnsi(value));
+  // Into the code page first: a character it lacks becomes "?" here, where it is released
+  // like any other "?", and not in the finished text, where it would release the separator
+  // after it.
+  const std::string bezRidicich = BezRidicichZnaku(value);
+  return Uvolni(JenAscii(bezRidicich) ? bezRidicich : PresAnsi(bezRidicich));
 }
 
 std::string ReferenceZpravy(int typExportu, const std::string& parovaciZnak,
@@ -366,9 +507,10 @@ std::string ReferenceZpravy(int typExportu, const std::string& parovaciZnak,
 
 std::string NazevSouboruEdi(const std::string& adresar, const std::string& prefix, int cisloZpravy,
                             const std::string& parovaciZnak, const std::string& pripona) {
-  OverCastNazvu(prefix, kChybnyPrefix);
-  OverCastNazvu(parovaciZnak, kChybnyParovaciZnak);
-  OverCastNazvu(pripona, kChybnaPripona);
+  OverBezRidicichZnaku(adresar, kNazevAdresare);
+  OverCastNazvu(prefix, kNazevPrefixu, kChybnyPrefix);
+  OverCastNazvu(parovaciZnak, kNazevParovacihoZnaku, kChybnyParovaciZnak);
+  OverCastNazvu(pripona, kNazevPripony, kChybnaPripona);
   return adresar + prefix + "_" + DoplnZleva(std::to_string(cisloZpravy), 5, "0") + "_" +
          parovaciZnak + "." + (pripona.empty() ? std::string("DESADV") : pripona);
 }
@@ -443,7 +585,7 @@ std::string TEdiZprava::Bajty() const {
 }
 
 void TEdiZprava::ZapisDoSouboru(const std::string& cesta) const {
-  ZapisSouborAtomicky(cesta, Bajty());
+  ZapisSouborAtomicky(cesta, Bajty(), ExistujiciSoubor::Ponechat);
 }
 
 } // namespace plg

@@ -34,6 +34,12 @@ std::string FormatCislo(const Variant& value, int desetinnych);
 // only below 0.00001 or from 10^15 (12.50 -> 12.5, 0.000001 -> 1E-6). Null throws
 // EConvertError.
 std::string MnozstviNaText(const Variant& value);
+// Quantity as an SQL number literal that equals the host's value exactly: a decimal, currency
+// or whole number in all its digits (1234567890.123456 of a NUMERIC(19,6) stays so, where the
+// quantity text has only 15 significant digits), a floating-point value as the shortest text
+// that reads back as the same double, a text when it is a plain decimal number. Null, a text
+// that is no number and an infinite value throw EConvertError.
+std::string MnozstviProSQL(const Variant& value);
 // Whole number: rounded to the nearest 64-bit integer, halves to even. Null throws
 // EConvertError.
 std::string CeleCisloNaText(const Variant& value);
@@ -48,8 +54,10 @@ std::string DatumYYMMDD(TDateTime value);
 std::string CasHHNN(TDateTime value);
 std::string DatumYYYYMMDDHHNN(TDateTime value);
 
-// A data value as the file will hold it: brought into the ANSI code page (a character it
+// A data value as the file will hold it: every control character (below 32, DEL and the
+// codes 128 to 159) replaced by a space, brought into the ANSI code page (a character it
 // lacks as "?"), then the release character "?" put before each "?", "+", ":" and "'".
+// So no value can break a segment or the line structure of the file.
 std::string EdiHodnota(std::string_view value);
 
 // The message reference: the pairing mark; for export type 4 and a mark longer than three
@@ -58,9 +66,10 @@ std::string ReferenceZpravy(int typExportu, const std::string& parovaciZnak,
                             const std::string& parovaciZnak8);
 
 // Directory (with its closing backslash) + prefix + "_" + message number as 5 digits + "_" +
-// pairing mark + "." + extension ("DESADV" when empty). The prefix, the mark and the
+// pairing mark + "." + extension ("DESADV" when empty). No part may hold a control character
+// (below 32 or DEL; the system would cut the path at a NUL); the prefix, the mark and the
 // extension must not hold a path separator, a drive colon or another character Windows
-// refuses in file names; such a value fails with a message that names it.
+// refuses in file names either. Such a value fails with a message that names the setting.
 std::string NazevSouboruEdi(const std::string& adresar, const std::string& prefix, int cisloZpravy,
                             const std::string& parovaciZnak, const std::string& pripona);
 
@@ -102,7 +111,8 @@ public:
   // Text() in the ANSI code page: the bytes of the file.
   std::string Bajty() const;
   // Writes Text() in the ANSI code page, complete or not at all (temporary file in the target
-  // folder renamed over the name). Throws EInOutError.
+  // folder renamed to the name). A file already under the name is never replaced: it stays as
+  // it is and ESouborExistuje is thrown. Throws EInOutError.
   void ZapisDoSouboru(const std::string& cesta) const;
 
 private:

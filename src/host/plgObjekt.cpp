@@ -43,7 +43,6 @@ constexpr std::int64_t kMinVerzeZalmoru3 = 0x0000'0300'2017'0300;
 constexpr std::string_view kHlavickaChyby = "%s (%s)\r\r";
 constexpr std::string_view kVerzeVDBVyssi = "%s (%s)\r\r%s\r\r%s: %s\r%s: %s";
 constexpr std::string_view kVerzeVDBNizsi = "%s (%s)\r\r%s\r\x01%s\x01\r\r%s: %s\r%s: %s";
-constexpr std::string_view kNedokoncenaInstalace = "%s (%s)\r\r%s\r\x01%s\x01";
 
 constexpr std::string_view kDotazGUIDAkce =
     "SELECT CAST(CAST(GUID AS UNIQUEIDENTIFIER) AS NVARCHAR(36))\r"
@@ -337,6 +336,11 @@ void TPluginObject::ProvedPozadavek() {
 
   // 9. Installed version.
   const TplgVerzeVDB verzeVDB = plgCtiVerziVDB(zalmor);
+  // A stored text that is no version compares with nothing: it is refused with its own text
+  // (the installation too, which would otherwise start from it).
+  if (!verzeVDB.Platna()) {
+    throw Exception(plgTextNeplatneVerzeVDB(verzeVDB));
+  }
   const std::string verzePluginu = plgVerzeText(plgVerzePluginu, 6);
   const int porovnani = plgPorovnejVerze(verzeVDB.Verze, verzePluginu);
   if (porovnani == 1) {
@@ -358,8 +362,7 @@ void TPluginObject::ProvedPozadavek() {
                                 plgHlaska(57), verzeVDB.Verze, plgHlaska(58), verzePluginu}));
   }
   if (!verzeVDB.ZmenyOK) {
-    throw Exception(Format(kNedokoncenaInstalace,
-                           {verejneJmeno, systemoveJmeno, plgHlaska(63), plgHlaska(61)}));
+    throw Exception(plgTextNedokonceneInstalace());
   }
 
   // 14. Dispatch.

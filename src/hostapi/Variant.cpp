@@ -42,8 +42,26 @@ std::string shortNumber(double v) {
   return s;
 }
 
-std::string decimalText(std::uint64_t mant, int scale, bool negative) {
-  std::string digits = std::to_string(mant);
+// The 96-bit mantissa high * 2^64 + low in decimal digits: long division by 10 over three
+// 32-bit limbs.
+std::string mantissaText(std::uint32_t high, std::uint64_t low) {
+  std::uint32_t limbs[3] = {high, static_cast<std::uint32_t>(low >> 32),
+                            static_cast<std::uint32_t>(low)};
+  std::string digits;
+  do {
+    std::uint64_t rest = 0;
+    for (std::uint32_t& limb : limbs) {
+      const std::uint64_t part = (rest << 32) | limb;
+      limb = static_cast<std::uint32_t>(part / 10);
+      rest = part % 10;
+    }
+    digits.insert(digits.begin(), static_cast<char>('0' + rest));
+  } while (limbs[0] != 0 || limbs[1] != 0 || limbs[2] != 0);
+  return digits;
+}
+
+std::string decimalText(std::uint32_t high, std::uint64_t mant, int scale, bool negative) {
+  std::string digits = mantissaText(high, mant);
   if (scale > 0) {
     if (static_cast<int>(digits.size()) <= scale) {
       digits.insert(0, static_cast<std::size_t>(scale - static_cast<int>(digits.size()) + 1), '0');
@@ -98,10 +116,11 @@ Variant Variant::Currency(std::int64_t scaled) {
   return v;
 }
 
-Variant Variant::Decimal(std::uint64_t mantissa, int scale, bool negative) {
+Variant Variant::Decimal(std::uint64_t mantissa, int scale, bool negative, std::uint32_t high) {
   Variant v;
   v.kind_ = Kind::Decimal;
   v.mant_ = mantissa;
+  v.high_ = high;
   v.scale_ = scale;
   v.negative_ = negative;
   return v;
@@ -160,13 +179,7 @@ Variant Variant::FromVARIANT(const VARIANT& value) {
     return Variant(value.boolVal != VARIANT_FALSE);
   case VT_DECIMAL: {
     const DECIMAL& d = value.decVal;
-    if (d.Hi32 != 0) {
-      // Beyond 64 bits of mantissa: keep the magnitude as a double.
-      double m = static_cast<double>(d.Hi32) * 18446744073709551616.0 + static_cast<double>(d.Lo64);
-      m /= pow10(d.scale);
-      return Variant((d.sign & DECIMAL_NEG) ? -m : m);
-    }
-    return Decimal(d.Lo64, d.scale, (d.sign & DECIMAL_NEG) != 0);
+    return Decimal(d.Lo64, d.scale, (d.sign & DECIMAL_NEG) != 0, d.Hi32);
   }
   case VT_ARRAY | VT_UI1: {
     std::vector<std::uint8_t> bytes;
@@ -219,7 +232,7 @@ void Variant::ToVARIANT(VARIANT* out) const {
   case Kind::Decimal:
     out->decVal.scale = static_cast<BYTE>(scale_);
     out->decVal.sign = negative_ ? DECIMAL_NEG : 0;
-    out->decVal.Hi32 = 0;
+    out->decVal.Hi32 = high_;
     out->decVal.Lo64 = mant_;
     out->vt = VT_DECIMAL;
     break;
@@ -297,7 +310,9 @@ double Variant::AsDouble() const {
   case Kind::Currency:
     return static_cast<double>(int_) / 10000.0;
   case Kind::Decimal: {
-    const double m = static_cast<double>(mant_) / pow10(scale_);
+    const double m =
+        (static_cast<double>(high_) * 18446744073709551616.0 + static_cast<double>(mant_)) /
+        pow10(scale_);
     return negative_ ? -m : m;
   }
   case Kind::Text: {
@@ -384,7 +399,7 @@ bool Variant::AsBoolean() const {
   case Kind::Date:
     return double_ != 0;
   case Kind::Decimal:
-    return mant_ != 0;
+    return mant_ != 0 || high_ != 0;
   case Kind::Text: {
     const std::string t = trim(text_);
     if (t == "True" || t == "true" || t == "TRUE") {
@@ -478,10 +493,10 @@ std::string Variant::AsString() const {
     const bool neg = int_ < 0;
     const std::uint64_t mag =
         neg ? static_cast<std::uint64_t>(-(int_ + 1)) + 1 : static_cast<std::uint64_t>(int_);
-    return decimalText(mag, 4, neg);
+    return decimalText(0, mag, 4, neg);
   }
   case Kind::Decimal:
-    return decimalText(mant_, scale_, negative_);
+    return decimalText(high_, mant_, scale_, negative_);
   case Kind::Date: {
     const DateParts p = DecodeDateTime(double_);
     char buf[40];
@@ -530,7 +545,8 @@ bool operator==(const Variant& a, const Variant& b) {
   case Variant::Kind::Date:
     return a.double_ == b.double_;
   case Variant::Kind::Decimal:
-    return a.mant_ == b.mant_ && a.scale_ == b.scale_ && a.negative_ == b.negative_;
+    return a.mant_ == b.mant_ && a.high_ == b.high_ && a.scale_ == b.scale_ &&
+           a.negative_ == b.negative_;
   case Variant::Kind::Text:
     return a.text_ == b.text_;
   case Variant::Kind::Bytes:

@@ -27,8 +27,9 @@ public:
   static Variant Date(TDateTime value);
   // Currency: the value times 10000, as the host's currency type keeps it.
   static Variant Currency(std::int64_t scaled);
-  // Exact decimal: mantissa / 10^scale, negative when `negative`.
-  static Variant Decimal(std::uint64_t mantissa, int scale, bool negative);
+  // Exact decimal: (high * 2^64 + mantissa) / 10^scale, negative when `negative`; the 96 bits
+  // of the host's DECIMAL are all kept.
+  static Variant Decimal(std::uint64_t mantissa, int scale, bool negative, std::uint32_t high = 0);
   static Variant Bytes(std::vector<std::uint8_t> bytes);
 
   // Copies the value of a VARIANT (by-reference values are followed once).
@@ -69,7 +70,8 @@ private:
   Kind kind_ = Kind::Empty;
   std::int64_t int_ = 0;   // Integer, Boolean, Currency (scaled)
   double double_ = 0;      // Double, Date
-  std::uint64_t mant_ = 0; // Decimal mantissa
+  std::uint64_t mant_ = 0; // Decimal mantissa, low 64 bits
+  std::uint32_t high_ = 0; // Decimal mantissa, high 32 bits
   int scale_ = 0;          // Decimal scale
   bool negative_ = false;  // Decimal sign
   std::string text_;

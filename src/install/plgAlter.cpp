@@ -95,7 +95,9 @@ TsqAlterForm::TsqAlterForm(const Zalmor& zalmor, std::vector<std::string>& prika
   B_Zal.SetBounds({8, 44, 120, 25});
   B_Zal.SetCaption(plgHlaska(42));
   B_Zal.OnClick = [this] { Zalohovat(); };
-  Label3.SetBounds({8, 344, 409, 16});
+  // The question; after a failed statement the server's error, in up to three lines.
+  Label3.SetBounds({8, 344, 409, 48});
+  Label3.wordWrap = true;
   Label3.SetCaption(plgHlaska(40));
   Label3.font.bold = true;
   lbZalohaInfo.font.bold = true;
@@ -282,12 +284,15 @@ void TsqAlterForm::ButtonProvestClick() {
     SetModalResult(ui::mrCancel);
     return;
   } catch (const std::exception& e) {
-    // The run stops at the failed statement, which stays in the memo; only Storno is left.
+    // The run stops at the failed statement, which stays in the memo, with the server's error
+    // in place of the question; only Storno is left. The error is the one the installation's
+    // request fails with, so it is not shown in a message box of its own here.
     FBezim = false;
     TreeView1.SetEnabled(true);
     ButtonStorno.SetEnabled(true);
     SetModalResult(ui::mrNone);
-    FZalmor.ShowError(plgPrelozChybu(e.what()));
+    FChyba = plgPrelozChybu(e.what());
+    Label3.SetCaption(*FChyba);
     return;
   }
   FBezim = false;
@@ -318,7 +323,11 @@ bool ZobrazAlter(const Zalmor& zalmor, std::vector<std::string>& prikazy, bool t
   auto okno = std::make_unique<TsqAlterForm>(zalmor, prikazy, ticha);
   okno->Label1.SetCaption(horniText);
   napln(*okno);
-  return okno->ShowModal() == ui::mrOk;
+  const bool provedeno = okno->ShowModal() == ui::mrOk;
+  if (okno->Chyba()) {
+    throw EAlterZastaveno(*okno->Chyba());
+  }
+  return provedeno;
 }
 
 } // namespace

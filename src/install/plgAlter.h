@@ -4,8 +4,10 @@
 #pragma once
 
 #include "hostapi/Zalmor.h"
+#include "platform/exceptions.h"
 #include "ui/uiControls.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,13 @@ struct TplgPolozkaSkriptu {
   std::vector<std::string> Popisy;
 };
 
+// A statement of an alteration window failed and the user closed the window: carries the
+// server's error, which ends the installation and fails its request.
+class EAlterZastaveno : public Exception {
+public:
+  using Exception::Exception;
+};
+
 // ---- The window ----
 
 class TsqAlterForm : public ui::Form {
@@ -83,6 +92,8 @@ public:
   void Zalohovat();
 
   bool Bezi() const { return FBezim; }
+  // The server's error of the statement the run stopped at (none while nothing failed).
+  const std::optional<std::string>& Chyba() const { return FChyba; }
 
   ui::ImageList Ikony{this,
                       "ImageListTree",
@@ -122,9 +133,12 @@ private:
   bool FBezim = false;
   bool FByloOnActivate = false;
   ui::TreeNode* FKoren = nullptr;
+  std::optional<std::string> FChyba;
 };
 
-// ---- Entries: each shows the window modally and returns true exactly when it ran ----
+// ---- Entries: each shows the window modally and returns true exactly when it ran, false when
+// the user cancelled it; a window closed after a failed statement raises EAlterZastaveno with
+// the server's error ----
 
 bool AlterZmenoveSkripty(const Zalmor& zalmor, const std::string& titulek,
                          std::vector<std::string>& prikazy, bool ticha);

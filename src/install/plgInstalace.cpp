@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace plg {
 
@@ -34,6 +35,12 @@ constexpr std::string_view kDotazVerzeVDB =
     "SELECT VerzePluginu, CAST(ZmenyOK AS INT) FROM TabPluginInfo WHERE NazevSys=%0:s\r"
     "ELSE\r"
     "SELECT %s, CAST(0 AS INT)";
+
+constexpr std::string_view kNeplatnaVerzeVDB =
+    "Verze pluginu uložená v databázi (TabPluginInfo.VerzePluginu = %s) není platná: verze "
+    "má 12 šestnáctkových číslic.\r"
+    "Nastavte v řádku pluginu (NazevSys = %s) VerzePluginu na '000000000000' nebo tento řádek "
+    "z TabPluginInfo smažte a spusťte instalaci pluginu znovu.";
 
 constexpr std::string_view kSkriptPluginInfo =
     "DECLARE @VerzePluginu NVARCHAR(12), @NazevSys NVARCHAR(100)\r"
@@ -113,6 +120,9 @@ constexpr std::string_view kRestart =
     "IF OBJECT_ID(N'tempdb..#RestartPlease', N'U')IS NULL CREATE TABLE #RestartPlease(ID INT NOT "
     "NULL)";
 constexpr std::string_view kZurnalInstalace = "%s %s - %s";
+// The refusals' head and the refusal of an unfinished installation.
+constexpr std::string_view kHlavickaChyby = "%s (%s)\r\r";
+constexpr std::string_view kNedokoncenaInstalace = "%s (%s)\r\r%s\r\x01%s\x01";
 
 // Journal codes.
 constexpr int kZurnalKonec = 77;
@@ -144,10 +154,32 @@ TplgVerzeVDB plgCtiVerziVDB(const Zalmor& zalmor) {
   ZaQuery dotaz = zalmor.OpenSQL(
       Format(kDotazVerzeVDB, {plgQuotedStrN(jmeno), plgQuotedStrN(kVerzeNeinstalovano)}));
   TplgVerzeVDB verze;
-  verze.Verze = dotaz.Field(0).ToStr();
+  const Variant ulozena = dotaz.Field(0);
+  verze.VerzeNull = ulozena.IsNullOrEmpty();
+  verze.Verze = verze.VerzeNull ? std::string() : ulozena.ToStr();
   const Variant ok = dotaz.Field(1);
   verze.ZmenyOK = !ok.IsNullOrEmpty() && ok.AsInteger() == 1;
   return verze;
+}
+
+bool TplgVerzeVDB::Platna() const {
+  return !VerzeNull && Verze.size() == kVerzeNeinstalovano.size() &&
+         std::all_of(Verze.begin(), Verze.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+         });
+}
+
+std::string plgTextNeplatneVerzeVDB(const TplgVerzeVDB& verze) {
+  const TPluginKonfigBase& k = plgKonfigurace();
+  return Format(kHlavickaChyby, {k.PluginVerejneJmeno(), k.PluginSystemoveJmeno()}) +
+         Format(kNeplatnaVerzeVDB, {verze.VerzeNull ? std::string("NULL") : "'" + verze.Verze + "'",
+                                    plgQuotedStrN(k.PluginSystemoveJmeno())});
+}
+
+std::string plgTextNedokonceneInstalace() {
+  const TPluginKonfigBase& k = plgKonfigurace();
+  return Format(kNedokoncenaInstalace,
+                {k.PluginVerejneJmeno(), k.PluginSystemoveJmeno(), plgHlaska(63), plgHlaska(61)});
 }
 
 std::string SkriptPluginInfo(const std::string& verze, bool zmenyOK) {
@@ -215,7 +247,15 @@ TfrmInstalace::TfrmInstalace(bool ticha) : ui::Form("frmInstalace"), FTicha(tich
   LabelCoTestuji.SetCaption({});
   bOK.SetCaption(plgHlaska(19));
   bOK.SetDefault(true);
-  bOK.OnClick = [this] { bOKClick(); };
+  // The run's error is the request's: kept until the window has closed rather than shown
+  // from the window's handler.
+  bOK.OnClick = [this] {
+    try {
+      bOKClick();
+    } catch (...) {
+      FChyba = std::current_exception();
+    }
+  };
   bStorno.SetCaption(plgHlaska(2));
   bStorno.SetCancel(true);
   bStorno.SetModalResult(ui::mrCancel);
@@ -315,7 +355,15 @@ int TfrmInstalace::ShowModalEx(const Zalmor& zalmor) {
   FKrokStartTx2 = FPocetKroku;
   PridejKrok(133, &TfrmInstalace::KrokFunkce);
   FKrokKonecTx2 = FPocetKroku;
-  return ShowModal();
+  const int vysledek = ShowModal();
+  if (FChyba) {
+    std::rethrow_exception(std::exchange(FChyba, nullptr));
+  }
+  // Nobody is there to see a silent installation stop: it fails as unfinished.
+  if (FTicha && FPracovalo && !FDokonceno) {
+    throw Exception(plgTextNedokonceneInstalace());
+  }
+  return vysledek;
 }
 
 void TfrmInstalace::Activated() {
@@ -393,18 +441,31 @@ void TfrmInstalace::PosunPruh() {
   ProcPruh.SetPosition(ProcPruh.Position() + 1);
 }
 
+void TfrmInstalace::ZastavKrok() {
+  if (!FPrepinaciDB.empty()) {
+    PouzijDatabazi(FPrepinaciDB);
+    FPrepinaciDB.clear();
+  }
+  ZurnalInstalace(false);
+}
+
 bool TfrmInstalace::SpustKrok(int n) {
   const TplgKrokKontroly& krok = FlbKroky[static_cast<std::size_t>(n)];
   LabelCoTestuji.SetCaption(krok.nazev);
   ui::AktualniToolkit().RepaintAll();
   PosunPruh();
   Prikaz(Format(kTrasovani, {krok.nazev}));
-  if (krok.akce != nullptr && !(this->*krok.akce)()) {
-    if (!FPrepinaciDB.empty()) {
-      PouzijDatabazi(FPrepinaciDB);
-      FPrepinaciDB.clear();
-    }
-    ZurnalInstalace(false);
+  bool dal = true;
+  try {
+    dal = krok.akce == nullptr || (this->*krok.akce)();
+  } catch (const EAlterZastaveno&) {
+    // A statement of the step's alteration window failed: the step stops as a cancelled one
+    // does, and its error goes on to the request.
+    ZastavKrok();
+    throw;
+  }
+  if (!dal) {
+    ZastavKrok();
     return false;
   }
   ui::AktualniToolkit().ProcessMessages();
@@ -417,10 +478,8 @@ bool TfrmInstalace::SpustBlok(int od, int po) {
   lokT->FAktDB = FAktDB;
   lokT->FLegislativa = FLegislativa;
   FLokT = lokT.get();
-  auto zpet = [this] {
-    FLokT = nullptr;
-    PouzijDatabazi(FPrepinaciDB);
-  };
+  ScopeGuard bezSberu([this] { FLokT = nullptr; });
+  auto zpet = [this] { PouzijDatabazi(FPrepinaciDB); };
   for (int n = od; n <= po; ++n) {
     for (const std::string& databaze : FDatabaze) {
       if (!FPrepinaciDB.empty()) {
@@ -436,7 +495,15 @@ bool TfrmInstalace::SpustBlok(int od, int po) {
       }
     }
   }
-  if (!lokT->Konec(FTicha)) {
+  bool provedeno = false;
+  try {
+    provedeno = lokT->Konec(FTicha);
+  } catch (const EAlterZastaveno&) {
+    ZurnalInstalace(false);
+    zpet();
+    throw;
+  }
+  if (!provedeno) {
     ZurnalInstalace(false);
     zpet();
     return false;
@@ -452,6 +519,7 @@ void TfrmInstalace::bOKClick() {
   bOK.SetEnabled(false);
   bStorno.SetEnabled(false);
   FPracuji = true;
+  FPracovalo = true;
   // However the run ends: the connection back to the current database, the window closable
   // and closed.
   const int vyjimek = std::uncaught_exceptions();
@@ -473,6 +541,11 @@ void TfrmInstalace::bOKClick() {
 
   InitConstraints();
   const TplgVerzeVDB verze = plgCtiVerziVDB(FZalmor);
+  // A stored text that is no version cannot be compared with the change scripts' versions,
+  // nor written back as the one the installation started from.
+  if (!verze.Platna()) {
+    throw Exception(plgTextNeplatneVerzeVDB(verze));
+  }
   FAktVerze = verze.Verze;
   Prikaz(SkriptPluginInfo(FAktVerze, false));
 
@@ -502,6 +575,7 @@ void TfrmInstalace::bOKClick() {
   }
   LabelCoTestuji.SetCaption(plgHlaska(34));
   Prikaz(SkriptPluginInfo(Verze12(plgVerzePluginu), true));
+  FDokonceno = true;
   ZurnalInstalace(true);
 
   LabelCoTestuji.SetCaption(plgHlaska(30));

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,21 @@ namespace plg {
 struct TplgVerzeVDB {
   std::string Verze;
   bool ZmenyOK = false;
+  // The row holds NULL as its version (Verze is then empty).
+  bool VerzeNull = false;
+  // The stored text is one versions can be compared with: twelve hexadecimal digits.
+  bool Platna() const;
 };
 TplgVerzeVDB plgCtiVerziVDB(const Zalmor& zalmor);
 
 // Version text of a database row: twelve upper-case hexadecimal digits.
 inline constexpr std::string_view kVerzeNeinstalovano = "000000000000";
+
+// Refusals headed by the plugin's public and system name: a stored version that is not twelve
+// hexadecimal digits (naming the stored value and how to repair it), and a database whose last
+// installation did not complete all its changes.
+std::string plgTextNeplatneVerzeVDB(const TplgVerzeVDB& verze);
+std::string plgTextNedokonceneInstalace();
 
 // The TabPluginInfo script: the plugin's row with the version and ZmenyOK (inserted when
 // missing), DatumInstalace set when the host's table has that column.
@@ -51,10 +62,14 @@ public:
   ~TfrmInstalace() override;
 
   // Keeps the host, reads the legislation, fills the step table and shows the window modally.
+  // An installation that stopped at an error raises that error once the window is closed; a
+  // silent one that stopped without an error raises the refusal of an unfinished installation.
   int ShowModalEx(const Zalmor& zalmor);
 
-  // The run (bOK).
+  // The run (bOK); an error ends it and leaves this function.
   void bOKClick();
+  // The installation ran to its end (the plugin's version stored with ZmenyOK 1).
+  bool Dokonceno() const { return FDokonceno; }
 
   bool Pracuji() const { return FPracuji; }
   const std::array<TplgKrokKontroly, 13>& Kroky() const { return FlbKroky; }
@@ -84,6 +99,7 @@ private:
   std::vector<std::string> SeznamDatabazi();
   void PosunPruh();
   bool SpustKrok(int n);
+  void ZastavKrok();
   bool SpustBlok(int od, int po);
   void PrevodDoUnicode(const std::string& verzeMarkeru);
 
@@ -119,6 +135,10 @@ private:
   // The databases the comparison examines and the name switched back to ("" = no switching).
   std::vector<std::string> FDatabaze;
   std::string FPrepinaciDB;
+  // The error the run stopped at, raised again when the window has closed.
+  std::exception_ptr FChyba;
+  bool FPracovalo = false;
+  bool FDokonceno = false;
 };
 
 // Opens the installation window for the host and runs it (silently: started at once and

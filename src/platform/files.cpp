@@ -46,7 +46,19 @@ std::string DocasnyNazev(const std::string& path) {
 
 } // namespace
 
-void ZapisSouborAtomicky(const std::string& path, std::string_view bytes) {
+bool JeDocasnySoubor(std::string_view name) {
+  constexpr std::string_view zacatek = "~plg", konec = ".tmp";
+  if (name.size() != zacatek.size() + 16 + konec.size() || !name.starts_with(zacatek) ||
+      !name.ends_with(konec)) {
+    return false;
+  }
+  const std::string_view cislo = name.substr(zacatek.size(), 16);
+  return std::all_of(cislo.begin(), cislo.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+}
+
+void ZapisSouborAtomicky(const std::string& path, std::string_view bytes,
+                         ExistujiciSoubor existujici) {
   OverDelkuCesty("Cannot create file", path);
   std::string temp;
   std::optional<OutputFile> file;
@@ -65,7 +77,11 @@ void ZapisSouborAtomicky(const std::string& path, std::string_view bytes) {
     file->Flush();
     file->Close();
     file.reset();
-    PrejmenujSoubor(temp, path);
+    if (existujici == ExistujiciSoubor::Nahradit) {
+      PrejmenujSoubor(temp, path);
+    } else {
+      PrejmenujNaNovySoubor(temp, path);
+    }
   } catch (...) {
     file.reset();
     SmazSoubor(temp);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace plg {
 
@@ -52,13 +53,47 @@ private:
   std::unique_ptr<Impl> impl_;
 };
 
+// The target of a rename or an atomic write is already there: the message names it.
+class ESouborExistuje : public EInOutError {
+public:
+  ESouborExistuje(const std::string& message, std::string path)
+      : EInOutError(message), path_(std::move(path)) {}
+  const std::string& Path() const { return path_; }
+
+private:
+  std::string path_;
+};
+
+// What a write or a rename does with a file that already has the target name.
+enum class ExistujiciSoubor {
+  Nahradit, // replace it
+  Ponechat, // leave it untouched and fail with ESouborExistuje
+};
+
 // Writes the bytes under the path so that the path holds either its previous content or the
-// complete new content, never a part: a temporary file in the same folder is written, flushed
-// and renamed over the path. On failure the temporary file is removed and EInOutError thrown.
-void ZapisSouborAtomicky(const std::string& path, std::string_view bytes);
+// complete new content, never a part: a temporary file (see JeDocasnySoubor) in the same
+// folder is written, flushed and renamed to the path. With ExistujiciSoubor::Ponechat a file
+// already under the path stays as it is and ESouborExistuje is thrown, even when it appears
+// while the temporary file is written. On failure the temporary file is removed and
+// EInOutError thrown.
+void ZapisSouborAtomicky(const std::string& path, std::string_view bytes,
+                         ExistujiciSoubor existujici);
 
 // Renames a file, replacing an existing target.
 void PrejmenujSoubor(const std::string& from, const std::string& to);
+// Renames a file only when the target does not exist, in one step of the file system (no
+// other process can put a file there in between); otherwise throws ESouborExistuje and both
+// files stay as they were.
+void PrejmenujNaNovySoubor(const std::string& from, const std::string& to);
+
+// Whether a file name (without its folder) is one of the temporary files ZapisSouborAtomicky
+// writes: "~plg", 16 hexadecimal digits, ".tmp".
+bool JeDocasnySoubor(std::string_view name);
+// Removes from the folder (with or without its closing backslash) the temporary files of
+// ZapisSouborAtomicky whose last write is at least `stari` seconds old: a process that was
+// ended while writing leaves them behind. Younger ones may belong to a write in progress and
+// stay. Never throws; returns how many were removed.
+int SmazStareDocasneSoubory(const std::string& slozka, long long stari = 3600);
 // Removes a file; returns false when there was none or it could not be removed.
 bool SmazSoubor(const std::string& path) noexcept;
 bool SouborExistuje(const std::string& path);

@@ -295,28 +295,82 @@ TEST_F(Instalace, InteractiveRunEndsTheHostOrStopsWhereTheUserCancels) {
   }
 }
 
-TEST_F(Instalace, AFailingScriptRollsBackItselfAndLeavesTheWindowWaiting) {
-  host().Db().Exec("CREATE TRIGGER odmitni BEFORE INSERT ON TabUzivAtr WHEN "
-                   "NEW.NazevAtrSys='_TypExportuDodacihoListu' BEGIN SELECT RAISE(FAIL, "
-                   "'Atribut odmítnut'); END");
-  std::string cekajici;
-  zsim::InstallScript script;
-  script.user = [&](plg::ui::Form& f) {
-    cekajici = plg::ui::FormAsText(f);
-    EXPECT_FALSE(Tlacitko(f, "ButtonProvest")->Enabled());
-    f.KeyEscape();
-  };
-  const zsim::InstallRun run = zsim::RunInstallation(host(), script);
-  ASSERT_TRUE(run.ok) << run.error;
-  EXPECT_THAT(cekajici, HasSubstr("_TypExportuDodacihoListu"));
-  EXPECT_THAT(host().errors, ElementsAre(HasSubstr("Atribut odmítnut")));
-  // The scripts before it stay done, its own column is gone with its transaction, and the
-  // installation is left unfinished.
-  EXPECT_EQ(Texty("SELECT * FROM TabUzivAtr").size(), 3u);
-  EXPECT_EQ(SloupceEXT(),
-            (std::vector<std::string>{kSloupceEXT[0], kSloupceEXT[1], kSloupceEXT[7]}));
-  EXPECT_THAT(Texty("SELECT VerzePluginu, ZmenyOK FROM TabPluginInfo"),
-              ElementsAre("000000000000|False"));
+TEST_F(Instalace, AFailingScriptStopsTheInstallationAndFailsTheRequestWithItsError) {
+  // Silent and interactive alike: the window stops at the failed statement and waits with the
+  // server's error in place of its question; when the user closes it, the installation stops
+  // and the request fails with that error, which no message box of the plugin showed before.
+  for (const bool ticha : {true, false}) {
+    SCOPED_TRACE(ticha ? "silent" : "interactive");
+    Znovu();
+    host().Db().Exec("CREATE TRIGGER odmitni BEFORE INSERT ON TabUzivAtr WHEN "
+                     "NEW.NazevAtrSys='_TypExportuDodacihoListu' BEGIN SELECT RAISE(FAIL, "
+                     "'Atribut odmítnut'); END");
+    std::string cekajici;
+    zsim::InstallScript script;
+    script.silent = ticha;
+    script.user = [&](plg::ui::Form& f) {
+      if (auto* b = Tlacitko(f, "bOK"); b != nullptr && b->Enabled()) {
+        b->Click();
+        return;
+      }
+      if (auto* p = Tlacitko(f, "ButtonProvest"); p != nullptr && p->Enabled()) {
+        p->Click();
+        return;
+      }
+      cekajici = plg::ui::FormAsText(f);
+      f.KeyEscape();
+    };
+    const zsim::InstallRun run = zsim::RunInstallation(host(), script);
+    EXPECT_FALSE(run.ok);
+    EXPECT_THAT(run.error, HasSubstr("Atribut odmítnut"));
+    EXPECT_THAT(cekajici, HasSubstr("_TypExportuDodacihoListu"));
+    EXPECT_THAT(cekajici, HasSubstr("Atribut odmítnut"));
+    EXPECT_TRUE(host().errors.empty());
+    EXPECT_TRUE(run.messageBoxes.empty());
+    EXPECT_FALSE(run.terminated);
+    // The scripts before it stay done, its own column is gone with its transaction, and the
+    // installation is left unfinished with its journal entry.
+    EXPECT_EQ(Texty("SELECT * FROM TabUzivAtr").size(), 3u);
+    EXPECT_EQ(SloupceEXT(),
+              (std::vector<std::string>{kSloupceEXT[0], kSloupceEXT[1], kSloupceEXT[7]}));
+    EXPECT_THAT(Texty("SELECT VerzePluginu, ZmenyOK FROM TabPluginInfo"),
+                ElementsAre("000000000000|False"));
+    EXPECT_THAT(Texty("SELECT Popis FROM TabZurnal"),
+                ElementsAre("PlugKelbar25DESADV - Instalace ERROR - 2.0.2026.1102 - UNICODE"));
+  }
+}
+
+TEST_F(Instalace, AStoredVersionThatIsNoVersionIsRefusedWithHowToRepairIt) {
+  const int prikaz = 1;
+  for (const char* ulozena : {"", "abc", "0000000000001", "00000200202G"}) {
+    SCOPED_TRACE(std::string("stored '") + ulozena + "'");
+    Znovu();
+    host().MarkInstalled(kSystem, ulozena, true);
+    const std::string ocekavana =
+        std::string("EDI DESADV (PlugKelbar25DESADV)\r\rVerze pluginu uložená v databázi "
+                    "(TabPluginInfo.VerzePluginu = '") +
+        ulozena +
+        "') není platná: verze má 12 šestnáctkových číslic.\rNastavte v řádku pluginu "
+        "(NazevSys = N'PlugKelbar25DESADV') VerzePluginu na '000000000000' nebo tento řádek z "
+        "TabPluginInfo smažte a spusťte instalaci pluginu znovu.";
+    // The installation and every other request give the same refusal; nothing is written.
+    const zsim::InstallRun run = zsim::RunInstallation(host());
+    EXPECT_FALSE(run.ok);
+    EXPECT_EQ(run.error, ocekavana);
+    std::string chyba;
+    EXPECT_TRUE(FAILED(Pozadavek(18, prikaz, &chyba)));
+    EXPECT_EQ(chyba, ocekavana);
+    EXPECT_THAT(Texty("SELECT 'v' || VerzePluginu, ZmenyOK FROM TabPluginInfo"),
+                ElementsAre("v" + std::string(ulozena) + "|True"));
+    EXPECT_TRUE(SloupceEXT().empty());
+    EXPECT_TRUE(Texty("SELECT * FROM TabZurnal").empty());
+
+    // Repaired as the text says, the installation runs.
+    host().Db().Exec("UPDATE TabPluginInfo SET VerzePluginu='000000000000'");
+    ASSERT_TRUE(zsim::RunInstallation(host()).ok);
+    EXPECT_THAT(Texty("SELECT VerzePluginu, ZmenyOK FROM TabPluginInfo"),
+                ElementsAre("020020261102|True"));
+  }
 }
 
 } // namespace

@@ -164,14 +164,23 @@ inline const std::string kLoose =
 inline const std::string kBoxPallet =
     "WHERE EXISTS(SELECT * FROM Tabx_NorvKrabice WHERE IdPalety=p.ID)\r      AND pz.IDDoklad=";
 inline const std::string kBox = "WHERE pz.IDDoklad=";
-inline const std::string kL = " AND ppk.ExtCisloZbozi=";
+// A column compared with a literal (N'..' or NULL) so that NULL matches NULL.
+inline std::string NullSafe(const std::string& column, const std::string& literal) {
+  return "(" + column + "=" + literal + " OR (" + column + " IS NULL AND " + literal + " IS NULL))";
+}
+// The customer part number condition of the group and label queries.
+inline std::string PartNumber(const std::string& literal) {
+  return " AND " + NullSafe("ppk.ExtCisloZbozi", literal);
+}
 
 inline std::string Packaging(const std::string& select, bool boxes, const std::string& rest) {
   return select + "\r" + (boxes ? "from Tabx_NorvKrabice p" : "from Tabx_NorvPalety p") + "\r" +
          kJoins + rest;
 }
 
-inline std::string BookkeepingScript(int org, int num, int doc) {
+// The booking of one document; `read` is the export date the run read, as the literal of
+// CONVERT(datetime, .., 126), or NULL.
+inline std::string BookkeepingScript(int org, int num, int doc, const std::string& read = "NULL") {
   return "DECLARE @IDOrg int, @NumMsg int, @IDDoklad int \r"
          "SELECT @IDOrg=" +
          std::to_string(org) + ", @NumMsg=" + std::to_string(num) +
@@ -180,9 +189,18 @@ inline std::string BookkeepingScript(int org, int num, int doc) {
          "\r"
          "UPDATE TabCisOrg_Ext SET _EdiFV_NumMsg=@NumMsg WHERE ID=@IDOrg \r"
          "IF @@rowcount=0 INSERT INTO TabCisOrg_Ext(ID, _EdiFV_NumMsg) VALUES(@IDOrg, @NumMsg) \r"
-         "UPDATE TabDokladyZbozi_Ext SET _DatumExpEDI=GETDATE() WHERE ID=@IDDoklad \r"
-         "IF @@rowcount=0 INSERT INTO TabDokladyZbozi_Ext(ID, _DatumExpEDI) VALUES(@IDDoklad, "
-         "GETDATE()) \r";
+         "DECLARE @DatumExpEDI datetime, @Zauctovano int\r"
+         "SELECT @DatumExpEDI=CONVERT(datetime, " +
+         read +
+         ", 126)\r"
+         "UPDATE TabDokladyZbozi_Ext SET _DatumExpEDI=GETDATE() WHERE ID=@IDDoklad AND "
+         "(_DatumExpEDI=@DatumExpEDI OR (_DatumExpEDI IS NULL AND @DatumExpEDI IS NULL))\r"
+         "SET @Zauctovano=@@ROWCOUNT\r"
+         "INSERT INTO TabDokladyZbozi_Ext(ID, _DatumExpEDI) SELECT @IDDoklad, GETDATE() "
+         "WHERE @Zauctovano=0 AND @DatumExpEDI IS NULL AND NOT EXISTS(SELECT * FROM "
+         "TabDokladyZbozi_Ext WITH (UPDLOCK, HOLDLOCK) WHERE ID=@IDDoklad)\r"
+         "SET @Zauctovano=@Zauctovano+@@ROWCOUNT\r"
+         "IF @Zauctovano=0 RAISERROR(N'Exported meanwhile', 16, 1)\r";
 }
 
 } // namespace simtest

@@ -100,6 +100,8 @@ TEST(SimBookingTest, BookingInTryCatchChangesNothingWhenItFails) {
   zsim::SimHost host = zsim::SimHost::Fresh();
   zsim::InstallPluginSilently(host);
   plg::Zalmor zalmor(&host);
+  host.Session().now = plg::EncodeDateTime({2025, 2, 3, 9, 5, 0, 0});
+  const std::string read = "N'2025-02-03T09:05:00.000'";
   zalmor.ExecSQL(InTryCatch(BookkeepingScript(1, 5, 9)));
   auto counter = [&] {
     return host.Db().Query("SELECT _EDIFV_NumMsg FROM TabCisOrg_EXT").rows.at(0).at(0).AsInteger();
@@ -110,7 +112,7 @@ TEST(SimBookingTest, BookingInTryCatchChangesNothingWhenItFails) {
   host.Db().Exec("CREATE TRIGGER refuse AFTER UPDATE ON TabDokladyZbozi_EXT BEGIN "
                  "SELECT RAISE(FAIL, 'refused'); END");
   try {
-    zalmor.ExecSQL(InTryCatch(BookkeepingScript(1, 6, 9)));
+    zalmor.ExecSQL(InTryCatch(BookkeepingScript(1, 6, 9, read)));
     ADD_FAILURE() << "booked";
   } catch (const plg::EOleException& e) {
     EXPECT_NE(std::string(e.what()).find("Msg 50000: refused"), std::string::npos) << e.what();
@@ -119,13 +121,73 @@ TEST(SimBookingTest, BookingInTryCatchChangesNothingWhenItFails) {
   // Errors of the server keep their own number.
   host.Db().Exec("DROP TABLE TabDokladyZbozi_EXT");
   try {
-    zalmor.ExecSQL(InTryCatch(BookkeepingScript(1, 7, 9)));
+    zalmor.ExecSQL(InTryCatch(BookkeepingScript(1, 7, 9, read)));
     ADD_FAILURE() << "booked";
   } catch (const plg::EOleException& e) {
     EXPECT_NE(std::string(e.what()).find("Msg 208: Invalid object name"), std::string::npos)
         << e.what();
   }
   EXPECT_EQ(counter(), 5);
+}
+
+TEST(SimBookingTest, TheDocumentIsBookedOnlyWhileItsExportDateIsAsRead) {
+  // SQL Server: the UPDATE's WHERE sees the committed date; a datetime keeps 1/300 s, so a
+  // literal is compared in those steps (.002 is read as .003); CONVERT style 126 takes ISO
+  // 8601 only (error 241); RAISERROR with a text is error 50000, and the CATCH block rolls
+  // the counter back with it.
+  zsim::SimHost host = zsim::SimHost::Fresh();
+  zsim::InstallPluginSilently(host);
+  plg::Zalmor zalmor(&host);
+  auto counter = [&] {
+    return host.Db().Query("SELECT _EDIFV_NumMsg FROM TabCisOrg_EXT").rows.at(0).at(0).AsInteger();
+  };
+  auto date = [&] {
+    const auto r = host.Db().Query("SELECT _DatumExpEDI FROM TabDokladyZbozi_EXT WHERE ID=9");
+    return r.rows.empty() ? std::string("no row") : r.rows[0][0].ToStr();
+  };
+  struct Step {
+    const char* read;
+    int num;
+    const char* error; // empty: booked
+  };
+  // Step i runs at 09:05:00.003 + i minutes.
+  const std::vector<Step> steps = {
+      {"NULL", 5, ""},                              // no row yet: inserted
+      {"NULL", 6, "Msg 50000: Exported meanwhile"}, // another run booked it
+      {"N'2025-01-28T16:02:00.000'", 6, "Msg 50000: Exported meanwhile"},
+      {"N'2025-02-03T09:05:00.002'", 6, ""},                              // the date as read
+      {"N'2025-02-03T09:05:00.003'", 7, "Msg 50000: Exported meanwhile"}, // booked since
+      {"N'03.02.2025 09:05'", 7, "Msg 241: Conversion failed"},
+  };
+  int booked = 0;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const Step& step = steps[i];
+    SCOPED_TRACE(step.read);
+    host.Session().now = plg::EncodeDateTime({2025, 2, 3, 9, 5 + static_cast<int>(i), 0, 3});
+    const std::string before = date();
+    const int counterBefore = booked == 0 ? 0 : counter();
+    try {
+      zalmor.ExecSQL(InTryCatch(BookkeepingScript(1, step.num, 9, step.read)));
+      EXPECT_STREQ(step.error, "");
+      ++booked;
+      EXPECT_EQ(counter(), step.num);
+      EXPECT_NE(date(), before);
+    } catch (const plg::EOleException& e) {
+      EXPECT_STRNE(step.error, "");
+      EXPECT_NE(std::string(e.what()).find(step.error), std::string::npos) << e.what();
+      EXPECT_EQ(date(), before);
+      EXPECT_EQ(booked == 0 ? 0 : counter(), counterBefore);
+    }
+  }
+  EXPECT_EQ(booked, 2);
+  // A row without a date is booked by its UPDATE, its other columns kept.
+  host.Session().now = plg::EncodeDateTime({2025, 2, 3, 10, 0, 0, 0});
+  host.Db().Exec("INSERT INTO TabDokladyZbozi_EXT(ID, _HrubaHmotnost) VALUES(10, 12.5)");
+  zalmor.ExecSQL(InTryCatch(BookkeepingScript(1, 8, 10)));
+  const auto row = host.Db().Query(
+      "SELECT _DatumExpEDI, _HrubaHmotnost FROM TabDokladyZbozi_EXT WHERE ID=10", {}, "DN");
+  EXPECT_EQ(row.rows.at(0).at(0).ToStr(), "03.02.2025 10:00:00");
+  EXPECT_EQ(row.rows.at(0).at(1).ToStr(), "12.5");
 }
 
 TEST(SimConnectionTest, SetOptionsStayOnTheirConnection) {

@@ -318,7 +318,8 @@ TEST_F(SimHostTest, LoosePalletQueries) {
                 false, kLoose + doc + "\rGROUP BY ppk.ExtCisloZbozi");
   EXPECT_EQ(Texts(articles3), (Rows{{"EXT-A", "100A1", "12.5", "Díl A"}}));
 
-  const std::string groupRest = kLoose + doc + kL + N("ext-a") + " \rGROUP BY p.Popis, p.Mnozstvo";
+  const std::string groupRest =
+      kLoose + doc + PartNumber(N("ext-a")) + " \rGROUP BY p.Popis, p.Mnozstvo";
   EXPECT_EQ(Texts(Packaging("select p.Popis, p.Mnozstvo, pocet=Count(*)", false, groupRest)),
             (Rows{{"EUR", "20", "1"}, {"EUR", "40", "2"}}));
   EXPECT_EQ(Texts(Packaging("select p.Popis , p.Mnozstvo, pocet=Count(*), nazev2=max(kz.Nazev2)",
@@ -332,8 +333,26 @@ TEST_F(SimHostTest, LoosePalletQueries) {
 
   const std::string labels =
       Packaging("select p.PoradoveCisloRok", false,
-                kLoose + doc + kL + N("EXT-A") + " AND p.Mnozstvo=40 AND p.Popis=" + N("EUR"));
+                kLoose + doc + PartNumber(N("EXT-A")) + " AND p.Mnozstvo=40 AND " +
+                    NullSafe("p.Popis", N("EUR")));
   EXPECT_EQ(Texts(labels), (Rows{{"1001"}, {"1002"}}));
+
+  // NULL matches NULL in the part number and the description; a quantity matches only with
+  // all its digits.
+  host.Db().Exec("UPDATE Tabx_NorvPalety SET Popis=NULL, Mnozstvo=1234567890.123456 WHERE ID=62");
+  host.Db().Exec("UPDATE TabParPolKontr SET ExtCisloZbozi=NULL WHERE ID=1");
+  EXPECT_EQ(Texts(Packaging("select p.Popis, p.Mnozstvo, pocet=Count(*)", false,
+                            kLoose + doc + PartNumber("NULL") + " \rGROUP BY p.Popis, p.Mnozstvo")),
+            (Rows{{"", "1234567890.123456", "1"}, {"EUR", "40", "2"}}));
+  EXPECT_TRUE(
+      Texts(Packaging("select p.Popis, p.Mnozstvo, pocet=Count(*)", false, groupRest)).empty());
+  auto nullLabels = [&](const std::string& qty) {
+    return Texts(Packaging("select p.PoradoveCisloRok", false,
+                           kLoose + doc + PartNumber("NULL") + " AND p.Mnozstvo=" + qty + " AND " +
+                               NullSafe("p.Popis", "NULL")));
+  };
+  EXPECT_EQ(nullLabels("1234567890.123456"), (Rows{{"1003"}}));
+  EXPECT_TRUE(nullLabels("1234567890.12346").empty());
 }
 
 TEST_F(SimHostTest, BoxPalletAndBoxQueries) {
@@ -359,8 +378,8 @@ TEST_F(SimHostTest, BoxPalletAndBoxQueries) {
                             true, articleRest)),
             (Rows{{"O'NEIL", "100B1", "200", "Díl B"}}));
 
-  const std::string groupRest =
-      kBox + doc + kL + N("O'NEIL") + " \r      AND p.IDPalety=63\rGROUP BY p.Popis, p.Mnozstvo";
+  const std::string groupRest = kBox + doc + PartNumber(N("O'NEIL")) +
+                                " \r      AND p.IDPalety=63\rGROUP BY p.Popis, p.Mnozstvo";
   EXPECT_EQ(Texts(Packaging("select p.Popis, p.Mnozstvo, pocet=Count(*)", true, groupRest)),
             (Rows{{"KLT", "100", "2"}}));
   EXPECT_EQ(Texts(Packaging("select p.Popis, p.Mnozstvo, pocet=Count(*), nazev2=max(kz.Nazev2)",
@@ -369,8 +388,8 @@ TEST_F(SimHostTest, BoxPalletAndBoxQueries) {
 
   const std::string labels =
       Packaging("select p.PoradoveCisloRok", true,
-                kBox + doc + kL + N("O'NEIL") + " AND p.Mnozstvo=100 AND p.Popis=" + N("KLT") +
-                    "\r      AND p.IDPalety=63\r");
+                kBox + doc + PartNumber(N("O'NEIL")) + " AND p.Mnozstvo=100 AND " +
+                    NullSafe("p.Popis", N("KLT")) + "\r      AND p.IDPalety=63\r");
   EXPECT_EQ(Texts(labels), (Rows{{"2001"}, {"2002"}}));
 }
 

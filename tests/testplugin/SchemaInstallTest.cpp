@@ -378,8 +378,11 @@ TEST_F(SchemaInstallTest, ChangesTheDataRefusesStopTheInstallationWithZmenyOK0) 
     }
     host.statements.clear();
     const zsim::InstallRun run = zsim::RunInstallation(host);
-    // Both databases are examined: the statement reaches the server behind USE.
+    // Both databases are examined: the statement reaches the server behind USE. The silent
+    // request fails with the server's refusal.
     EXPECT_THAT(host.statements, testing::Contains(testing::HasSubstr(o.prikaz)));
+    EXPECT_FALSE(run.ok);
+    EXPECT_THAT(run.error, testing::HasSubstr(o.chyba));
     EXPECT_EQ(Radek("SELECT CAST(ZmenyOK AS INT) FROM TabPluginInfo"), "0");
     EXPECT_THAT(Porovnej().prikazy, ElementsAre(o.prikaz));
   }

@@ -260,11 +260,11 @@ TEST_F(TestPluginInstallTest, AChangeScriptAnotherInstallationRanStopsTheRunWith
     }
   };
   const zsim::InstallRun run = zsim::RunInstallation(host, script);
-  EXPECT_TRUE(run.ok) << run.error;
+  EXPECT_FALSE(run.ok);
+  EXPECT_EQ(run.error,
+            "Změnový skript už byl proveden někým jiným - informace by měla být v žurnálu !");
   EXPECT_FALSE(run.terminated);
-  EXPECT_THAT(host.errors,
-              ElementsAre("Změnový skript už byl proveden někým jiným - informace by měla být v "
-                          "žurnálu !"));
+  EXPECT_TRUE(host.errors.empty());
   EXPECT_EQ(Radek(host, "SELECT VerzePluginu || '/' || ZmenyOK FROM TabPluginInfo"),
             "010020210101/0");
   EXPECT_THAT(Zurnal(),

@@ -3,8 +3,9 @@
 # fresh demo host databases (host data only): silent (browse 871, command -3) and then once
 # more, which must leave the same rows and columns; and interactive (command -1), where the
 # player starts the installation, shows the alteration windows' check boxes with Alt+C, clicks
-# one and runs each window, and the host is told to end. The export after the installation is
-# the test plg_demo_bridge. Skipped (77) without the native build (the simulated host).
+# one and runs each window, and the host is told to end; interactive and silent, a failing
+# statement fails the request with its error. The export after the installation is the test
+# plg_demo_bridge. Skipped (77) without the native build (the simulated host).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 SIM=build/native/sim/zalmor-sim
@@ -67,15 +68,43 @@ grep -q '^\[Info\] Aplikace Zalmor bude ukončena.' <<<"$log" || fail "no messag
   fail "the interactive installation did not finish"
 # ---- Interactive, a statement fails ----
 # Without the host's message table the messages' MERGE fails: the alteration window stops at
-# it, shows it in its memo and offers only Storno; the installation ends unfinished.
+# it, shows it in its memo with the server's error and offers only Storno; the installation
+# ends unfinished and the request fails with that error, shown once: by the host, for the
+# failed request, not before by a message box of the plugin.
 db=$dir/failing.db
 $SIM demo "$db" "$dir/failing" >/dev/null || fail "no demo database"
 sqlite3 "$db" "DROP TABLE TabExtHlasky"
 log=$(scripts/bridge-run "$db" --browse 871 --command -1 2>&1 | tr -d '\r')
 status=$?
-grep -q "^\[Error\] Invalid object name 'TabExtHlasky'" <<<"$log" || { echo "$log"; fail "no error shown"; }
+[ $status -eq 1 ] || { echo "$log"; fail "the interactive installation that stopped ended with $status"; }
+grep -q "^Request failed: Invalid object name 'TabExtHlasky'" <<<"$log" ||
+  { echo "$log"; fail "the request did not fail with the statement's error"; }
+! grep -q '^\[Error\]' <<<"$log" || { echo "$log"; fail "a second message box"; }
 sed -n '/^\[Alteration stopped at\]/,$p' <<<"$log" | grep -q 'MERGE INTO TabExtHlasky' ||
   { echo "$log"; fail "the failed statement is not in the stopped window's memo"; }
 [ "$(sqlite3 "$db" 'SELECT ZmenyOK FROM TabPluginInfo')" = 0 ] ||
   fail "an installation that stopped is marked finished"
+[ "$(sqlite3 "$db" "SELECT count(*) FROM TabZurnal WHERE Popis LIKE '%Instalace ERROR%'")" -eq 1 ] ||
+  fail "no journal entry of the installation that stopped"
+
+# ---- Silent, the host fails a statement ----
+# The host fails the 33rd statement, the messages' MERGE in an alteration window: the silent
+# request fails with the host's error; one further installation completes it.
+db=$dir/silent-fault.db
+$SIM demo "$db" "$dir/silent-fault" >/dev/null || fail "no demo database"
+log=$(SERVE_ARGS="--fail-at 33" scripts/bridge-run "$db" --browse 871 --command -3 2>&1 | tr -d '\r')
+status=$?
+[ $status -eq 1 ] || { echo "$log"; fail "the silent installation with a failed statement ended with $status"; }
+grep -q '^Request failed: Injected host error at statement 33\.' <<<"$log" ||
+  { echo "$log"; fail "the silent request did not fail with the host's error"; }
+! grep -q '^\[Error\]' <<<"$log" || { echo "$log"; fail "a message box in a silent installation"; }
+[ "$(sqlite3 "$db" 'SELECT ZmenyOK FROM TabPluginInfo')" = 0 ] ||
+  fail "a silent installation that failed is marked finished"
+log=$(scripts/bridge-run "$db" --browse 871 --command -3 2>&1 | tr -d '\r')
+status=$?
+[ $status -eq 0 ] || { echo "$log"; fail "the installation after the failed one ended with $status"; }
+[ "$(sqlite3 "$db" 'SELECT VerzePluginu || ZmenyOK FROM TabPluginInfo')" = 0200202611021 ] ||
+  fail "the installation after the failed one did not finish"
+[ "$(sqlite3 "$db" 'SELECT count(*) FROM TabExtHlasky')" = "$(sqlite3 "$dir/silent.db" 'SELECT count(*) FROM TabExtHlasky')" ] ||
+  fail "the messages are not all there after the repeated installation"
 echo "PASSED"

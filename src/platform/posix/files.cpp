@@ -2,8 +2,10 @@
 #include "platform/posix/cesta.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,6 +92,58 @@ void PrejmenujSoubor(const std::string& from, const std::string& to) {
   OverDelkuCesty("Cannot rename file to", to);
   if (::rename(NativniCesta(from).c_str(), NativniCesta(to).c_str()) != 0) {
     Chyba("Cannot rename file to", to, errno);
+  }
+}
+
+void PrejmenujNaNovySoubor(const std::string& from, const std::string& to) {
+  OverDelkuCesty("Cannot rename file to", to);
+  const std::string z = NativniCesta(from);
+  const std::string na = NativniCesta(to);
+  int err = 0;
+  if (::renameat2(AT_FDCWD, z.c_str(), AT_FDCWD, na.c_str(), RENAME_NOREPLACE) == 0) {
+    return;
+  }
+  err = errno;
+  if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
+    // A file system without the no-replace rename: a second name made by link() is refused
+    // just as atomically when the target exists; then the first name goes.
+    if (::link(z.c_str(), na.c_str()) == 0) {
+      ::unlink(z.c_str());
+      return;
+    }
+    err = errno;
+  }
+  if (err == EEXIST) {
+    throw ESouborExistuje("Cannot rename file to \"" + to + "\". " + std::strerror(err), to);
+  }
+  Chyba("Cannot rename file to", to, err);
+}
+
+int SmazStareDocasneSoubory(const std::string& slozka, long long stari) {
+  try {
+    std::string cesta = NativniCesta(slozka);
+    if (cesta.empty()) {
+      cesta = ".";
+    }
+    DIR* dir = ::opendir(cesta.c_str());
+    if (dir == nullptr) {
+      return 0;
+    }
+    const int dfd = ::dirfd(dir);
+    const time_t hranice = ::time(nullptr) - static_cast<time_t>(stari);
+    int smazano = 0;
+    while (const dirent* e = ::readdir(dir)) {
+      struct stat st {};
+      if (!JeDocasnySoubor(e->d_name) || ::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+          !S_ISREG(st.st_mode) || st.st_mtime > hranice) {
+        continue;
+      }
+      smazano += ::unlinkat(dfd, e->d_name, 0) == 0 ? 1 : 0;
+    }
+    ::closedir(dir);
+    return smazano;
+  } catch (...) {
+    return 0;
   }
 }
 

@@ -118,6 +118,56 @@ void PrejmenujSoubor(const std::string& from, const std::string& to) {
   }
 }
 
+void PrejmenujNaNovySoubor(const std::string& from, const std::string& to) {
+  OverDelkuCesty("Cannot rename file to", to);
+  // Without MOVEFILE_REPLACE_EXISTING the move fails when the target exists.
+  if (!MoveFileExW(Siroka(from).c_str(), Siroka(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
+    const DWORD err = GetLastError();
+    if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS) {
+      throw ESouborExistuje("Cannot rename file to \"" + to + "\". " + TextChyby(err), to);
+    }
+    Chyba("Cannot rename file to", to, err);
+  }
+}
+
+int SmazStareDocasneSoubory(const std::string& slozka, long long stari) {
+  try {
+    std::string vzor = slozka;
+    if (!vzor.empty() && vzor.back() != '\\' && vzor.back() != '/' && vzor.back() != ':') {
+      vzor += '\\';
+    }
+    const std::string prefix = vzor;
+    vzor += "~plg*.tmp";
+    WIN32_FIND_DATAW data{};
+    const HANDLE h = FindFirstFileExW(Siroka(vzor).c_str(), FindExInfoBasic, &data,
+                                      FindExSearchNameMatch, nullptr, 0);
+    if (h == INVALID_HANDLE_VALUE) {
+      return 0;
+    }
+    FILETIME ted{};
+    GetSystemTimeAsFileTime(&ted);
+    const auto cislo = [](const FILETIME& t) {
+      return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    // FILETIME counts 100-nanosecond steps.
+    const unsigned long long hranice =
+        cislo(ted) - static_cast<unsigned long long>(stari) * 10000000ull;
+    int smazano = 0;
+    do {
+      const std::u16string w(data.cFileName, data.cFileName + wcslen(data.cFileName));
+      const std::string nazev = Utf16ToUtf8(w);
+      if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && JeDocasnySoubor(nazev) &&
+          cislo(data.ftLastWriteTime) <= hranice && DeleteFileW(Siroka(prefix + nazev).c_str())) {
+        ++smazano;
+      }
+    } while (FindNextFileW(h, &data));
+    FindClose(h);
+    return smazano;
+  } catch (...) {
+    return 0;
+  }
+}
+
 bool SmazSoubor(const std::string& path) noexcept {
   try {
     return DeleteFileW(Siroka(path).c_str()) != 0;

@@ -121,11 +121,24 @@ TEST_F(About, InstalledVersionText) {
       {"000000000000", false, "<neinstalováno>"},
       {"020020261102", true, "2.0.2026.1102 (OK)"},
       {"0A0120261102", false, "1.1.2026.1102 (ERROR)"},
-      {"03XY20240100", true, "3.0.2024.0100 (OK)"},
+      {"0a0120261102", true, "1.1.2026.1102 (OK)"},
+      // A stored text that is no version is shown as it is stored.
+      {"03XY20240100", true, "'03XY20240100' (ERROR)"},
+      {"abc", true, "'abc' (ERROR)"},
+      {"", false, "'' (ERROR)"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(plgTextInstalovaneVerze(c.stored, c.ok), c.text) << c.stored;
+    EXPECT_EQ(plgTextInstalovaneVerze({c.stored, c.ok}), c.text) << c.stored;
   }
+  TplgVerzeVDB null;
+  null.VerzeNull = true;
+  EXPECT_EQ(plgTextInstalovaneVerze(null), "NULL (ERROR)");
+
+  // Such a row is red even when the installation was marked complete.
+  Instalovano("abc", 1);
+  TfrmAbout about;
+  Otevri(about);
+  EXPECT_EQ(Radky(about)[5], (Row{"Instalovaná verze", "'abc' (ERROR)", -2}));
 }
 
 TEST_F(About, CopiesTheListOnTheInfoPageOnly) {

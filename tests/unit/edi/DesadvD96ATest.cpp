@@ -29,6 +29,9 @@ Segmenty TeloD96A(RecordingZalmor& host, int typ, const Radek& hlavicka = Hlavic
 #define S_KRABICEMI                                                                                \
   "WHERE EXISTS(SELECT * FROM Tabx_NorvKrabice WHERE IdPalety=p.ID)\r"                             \
   "      AND pz.IDDoklad="
+// A part number or description matched by value or NULL to NULL.
+#define CISLO(lit) "(ppk.ExtCisloZbozi=" lit " OR (ppk.ExtCisloZbozi IS NULL AND " lit " IS NULL))"
+#define POPIS(lit) "(p.Popis=" lit " OR (p.Popis IS NULL AND " lit " IS NULL))"
 
 // One loose article (O'NEIL) with one group of two EUR pallets of 100, then one box pallet
 // (label 900) with two box articles (B1, B2), each one box. Columns of all type forms.
@@ -81,14 +84,13 @@ TEST(DesadvD96A, Types1And4SendThePackagingQueriesOfTheHostContract) {
                          "Mnozstvi=MAX(pz.Mnozstvi),RegCis=MAX(kz.RegCis)\r"
                          "from Tabx_NorvPalety p\r" SPOJENI VOLNE "501\r"
                          "GROUP BY ppk.ExtCisloZbozi");
-  EXPECT_EQ(host.sql[1],
-            "select p.Popis, p.Mnozstvo, pocet=Count(*)\r"
-            "from Tabx_NorvPalety p\r" SPOJENI VOLNE "501 AND ppk.ExtCisloZbozi=N'O''NEIL' \r"
-            "GROUP BY p.Popis, p.Mnozstvo");
+  EXPECT_EQ(host.sql[1], "select p.Popis, p.Mnozstvo, pocet=Count(*)\r"
+                         "from Tabx_NorvPalety p\r" SPOJENI VOLNE
+                         "501 AND " CISLO("N'O''NEIL'") " \r"
+                                                        "GROUP BY p.Popis, p.Mnozstvo");
   EXPECT_EQ(host.sql[2], "select p.PoradoveCisloRok\r"
                          "from Tabx_NorvPalety p\r" SPOJENI VOLNE
-                         "501 AND ppk.ExtCisloZbozi=N'O''NEIL' AND p.Mnozstvo=100 AND "
-                         "p.Popis=N'EUR'");
+                         "501 AND " CISLO("N'O''NEIL'") " AND p.Mnozstvo=100 AND " POPIS("N'EUR'"));
   EXPECT_EQ(host.sql[3], "select p.ID, p.Popis, p.PoradoveCisloRok, p.Mnozstvo, Mixed=CASE WHEN "
                          "MIN(kz.ID)<>MAX(kz.ID) THEN 1 ELSE 0 END  \r"
                          "from Tabx_NorvPalety p\r" SPOJENI S_KRABICEMI "501 \r"
@@ -99,21 +101,22 @@ TEST(DesadvD96A, Types1And4SendThePackagingQueriesOfTheHostContract) {
                          "from Tabx_NorvKrabice p\r" SPOJENI "WHERE pz.IDDoklad=501\r"
                          "      AND p.IDPalety=31\r"
                          "GROUP BY ppk.ExtCisloZbozi");
-  EXPECT_EQ(host.sql[5], "select p.Popis, p.Mnozstvo, pocet=Count(*)\r"
-                         "from Tabx_NorvKrabice p\r" SPOJENI
-                         "WHERE pz.IDDoklad=501 AND ppk.ExtCisloZbozi=N'B1' \r"
-                         "      AND p.IDPalety=31\r"
-                         "GROUP BY p.Popis, p.Mnozstvo");
-  EXPECT_EQ(host.sql[6], "select p.PoradoveCisloRok\r"
-                         "from Tabx_NorvKrabice p\r" SPOJENI
-                         "WHERE pz.IDDoklad=501 AND ppk.ExtCisloZbozi=N'B1' AND p.Mnozstvo=24 AND "
-                         "p.Popis=N'KLT'\r"
-                         "      AND p.IDPalety=31\r");
-  EXPECT_EQ(host.sql[8], "select p.PoradoveCisloRok\r"
-                         "from Tabx_NorvKrabice p\r" SPOJENI
-                         "WHERE pz.IDDoklad=501 AND ppk.ExtCisloZbozi=N'B2' AND p.Mnozstvo=0.5 "
-                         "AND p.Popis=N'KLT'\r"
-                         "      AND p.IDPalety=31\r");
+  EXPECT_EQ(host.sql[5],
+            "select p.Popis, p.Mnozstvo, pocet=Count(*)\r"
+            "from Tabx_NorvKrabice p\r" SPOJENI
+            "WHERE pz.IDDoklad=501 AND " CISLO("N'B1'") " \r"
+                                                        "      AND p.IDPalety=31\r"
+                                                        "GROUP BY p.Popis, p.Mnozstvo");
+  EXPECT_EQ(host.sql[6],
+            "select p.PoradoveCisloRok\r"
+            "from Tabx_NorvKrabice p\r" SPOJENI "WHERE pz.IDDoklad=501 AND " CISLO(
+                "N'B1'") " AND p.Mnozstvo=24 AND " POPIS("N'KLT'") "\r"
+                                                                   "      AND p.IDPalety=31\r");
+  EXPECT_EQ(host.sql[8],
+            "select p.PoradoveCisloRok\r"
+            "from Tabx_NorvKrabice p\r" SPOJENI "WHERE pz.IDDoklad=501 AND " CISLO(
+                "N'B2'") " AND p.Mnozstvo=0.5 AND " POPIS("N'KLT'") "\r"
+                                                                    "      AND p.IDPalety=31\r");
 
   RecordingZalmor host4;
   Smisene(host4, false);
@@ -130,10 +133,10 @@ TEST(DesadvD96A, Type3SendsItsOwnQueryForms) {
                          "Mnozstvi=MAX(pz.Mnozstvi),RegCis=MAX(kz.Nazev2)\r"
                          "from Tabx_NorvPalety p\r" SPOJENI VOLNE "501\r"
                          "GROUP BY ppk.ExtCisloZbozi");
-  EXPECT_EQ(host.sql[1],
-            "select p.Popis , p.Mnozstvo, pocet=Count(*), nazev2=max(kz.Nazev2)\r"
-            "from Tabx_NorvPalety p\r" SPOJENI VOLNE "501 AND ppk.ExtCisloZbozi=N'O''NEIL' \r"
-            "GROUP BY p.Popis, p.Mnozstvo");
+  EXPECT_EQ(host.sql[1], "select p.Popis , p.Mnozstvo, pocet=Count(*), nazev2=max(kz.Nazev2)\r"
+                         "from Tabx_NorvPalety p\r" SPOJENI VOLNE
+                         "501 AND " CISLO("N'O''NEIL'") " \r"
+                                                        "GROUP BY p.Popis, p.Mnozstvo");
   // Labels and the first pass over the box pallets use the forms of types 1 and 4.
   EXPECT_EQ(host.sql[2].substr(0, 26), "select p.PoradoveCisloRok\r");
   EXPECT_EQ(host.sql[3].substr(0, 113),
@@ -144,11 +147,12 @@ TEST(DesadvD96A, Type3SendsItsOwnQueryForms) {
                          "from Tabx_NorvKrabice p\r" SPOJENI "WHERE pz.IDDoklad=501\r"
                          "      AND p.IDPalety=31\r"
                          "GROUP BY ppk.ExtCisloZbozi");
-  EXPECT_EQ(host.sql[5], "select p.Popis, p.Mnozstvo, pocet=Count(*), nazev2=max(kz.Nazev2)\r"
-                         "from Tabx_NorvKrabice p\r" SPOJENI
-                         "WHERE pz.IDDoklad=501 AND ppk.ExtCisloZbozi=N'B1' \r"
-                         "      AND p.IDPalety=31\r"
-                         "GROUP BY p.Popis, p.Mnozstvo");
+  EXPECT_EQ(host.sql[5],
+            "select p.Popis, p.Mnozstvo, pocet=Count(*), nazev2=max(kz.Nazev2)\r"
+            "from Tabx_NorvKrabice p\r" SPOJENI
+            "WHERE pz.IDDoklad=501 AND " CISLO("N'B1'") " \r"
+                                                        "      AND p.IDPalety=31\r"
+                                                        "GROUP BY p.Popis, p.Mnozstvo");
   EXPECT_EQ(host.sql[9], "select p.ID, p.Popis, p.PoradoveCisloRok, p.Mnozstvo, Mixed=CASE WHEN "
                          "MIN(kz.ID)<>MAX(kz.ID) THEN 1 ELSE 0 END, nazev2=max(kz.Nazev2)  \r"
                          "from Tabx_NorvPalety p\r" SPOJENI S_KRABICEMI "501 \r"
@@ -315,6 +319,75 @@ TEST(DesadvD96A, DocumentWithoutPackagingGivesOnlyTheOpeningSegments) {
     EXPECT_EQ(TeloD96A(host, typ, hlavicka), ocekavane) << typ;
     EXPECT_EQ(host.sql.size(), typ == 3 ? 3u : 2u) << typ;
   }
+}
+
+TEST(DesadvD96A, NullTextsAndExactQuantitiesReachTheNestedQueriesAsTheyAre) {
+  // A loose article without a customer part number whose group has no description and a
+  // quantity of more than 15 significant digits, then a box pallet with the same on its box.
+  RecordingZalmor host;
+  host.results.push_back(Vysledek({{{"ExtCisloZbozi", Variant::Null()},
+                                    {"CisloZbozi", Variant("C1")},
+                                    {"Mnozstvi", Variant::Decimal(1234567890123456, 6, false)}}}));
+  const Radek skupina = {{"Popis", Variant::Null()},
+                         {"Mnozstvo", Variant::Decimal(1234567890123456, 6, false)},
+                         {"Pocet", Variant(1)}};
+  host.results.push_back(Vysledek({skupina}));
+  host.results.push_back(Vysledek({{{"PoradoveCisloRok", Variant(5)}}}));
+  host.results.push_back(Vysledek({{{"ID", Variant(31)},
+                                    {"Popis", Variant::Null()},
+                                    {"PoradoveCisloRok", Variant(900)},
+                                    {"Mixed", Variant(0)}}}));
+  host.results.push_back(Vysledek({{{"ExtCisloZbozi", Variant::Null()},
+                                    {"CisloZbozi", Variant("C1")},
+                                    {"Mnozstvi", Variant(3)}}}));
+  host.results.push_back(Vysledek({skupina}));
+  host.results.push_back(Vysledek({{{"PoradoveCisloRok", Variant(901)}}}));
+  EXPECT_EQ(TeloD96A(host, 1), Spojit(kOteviraci, {
+                                                      "CPS+1++4'",
+                                                      "PAC+1++'",
+                                                      "QTY+52:1234567890:PCE'",
+                                                      "PCI+17'",
+                                                      "GIR+3+999999999+5+UN+1J'",
+                                                      "LIN+++:IN'",
+                                                      "PIA+1+C1:SA'",
+                                                      "QTY+12:1234567890.12346:PCE'",
+                                                      "RFF+ON:K-2025-01'",
+                                                      "CPS+2++3'",
+                                                      "PAC+1++'",
+                                                      "PCI+17'",
+                                                      "GIR+3+999999999+900+UN+6J'",
+                                                      "CPS+3++1'",
+                                                      "PAC+1++'",
+                                                      "QTY+52:1234567890:PCE'",
+                                                      "PCI+17'",
+                                                      "RFF+AAT:900'",
+                                                      "GIR+3+999999999+901+UN+1J'",
+                                                      "LIN+++:IN'",
+                                                      "PIA+1+C1:SA'",
+                                                      "QTY+12:3:PCE'",
+                                                      "RFF+ON:K-2025-01'",
+                                                  }));
+  ASSERT_EQ(host.sql.size(), 7u);
+  EXPECT_EQ(host.sql[1], "select p.Popis, p.Mnozstvo, pocet=Count(*)\r"
+                         "from Tabx_NorvPalety p\r" SPOJENI VOLNE
+                         "501 AND " CISLO("NULL") " \r"
+                                                  "GROUP BY p.Popis, p.Mnozstvo");
+  EXPECT_EQ(host.sql[2],
+            "select p.PoradoveCisloRok\r"
+            "from Tabx_NorvPalety p\r" SPOJENI VOLNE
+            "501 AND " CISLO("NULL") " AND p.Mnozstvo=1234567890.123456 AND " POPIS("NULL"));
+  EXPECT_EQ(host.sql[5], "select p.Popis, p.Mnozstvo, pocet=Count(*)\r"
+                         "from Tabx_NorvKrabice p\r" SPOJENI
+                         "WHERE pz.IDDoklad=501 AND " CISLO("NULL") " \r"
+                                                                    "      AND p.IDPalety=31\r"
+                                                                    "GROUP BY p.Popis, p.Mnozstvo");
+  EXPECT_EQ(
+      host.sql[6],
+      "select p.PoradoveCisloRok\r"
+      "from Tabx_NorvKrabice p\r" SPOJENI
+      "WHERE pz.IDDoklad=501 AND " CISLO("NULL") " AND p.Mnozstvo=1234567890.123456 AND " POPIS(
+          "NULL") "\r"
+                  "      AND p.IDPalety=31\r");
 }
 
 TEST(DesadvD96A, NullQuantityFailsTheDocumentBeforeItReachesSql) {

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -57,6 +58,43 @@ TEST(EdifactFormats, QuantityTextIsGeneralFormat) {
   EXPECT_THROW(plg::MnozstviNaText(Variant::Null()), plg::EConvertError);
 }
 
+TEST(EdifactFormats, QuantityForSqlIsTheHostsExactValue) {
+  using namespace std::string_literals;
+  struct Case {
+    Variant value;
+    const char* expected;
+  } cases[] = {
+      // NUMERIC(19,6) as the host hands it: every digit, where the quantity text keeps 15.
+      {Variant::Decimal(1234567890123456, 6, false), "1234567890.123456"},
+      {Variant::Decimal(9999999999999999999ULL, 6, true), "-9999999999999.999999"},
+      {Variant::Decimal(100000000, 6, false), "100"},
+      // A NUMERIC(38,6) beyond 64 bits of mantissa: 2^64 + 5 millionths.
+      {Variant::Decimal(5, 6, false, 1), "18446744073709.551621"},
+      {Variant::Currency(125000), "12.5"},
+      {Variant(42), "42"},
+      // A double: the shortest text that reads back as that double, exponent as SQL has it.
+      {Variant(1234567890.123456), "1234567890.123456"},
+      {Variant(0.1 + 0.2), "0.30000000000000004"},
+      {Variant(-2.5), "-2.5"},
+      {Variant(1e-7), "1E-07"},
+      {Variant(1.5e300), "1.5E300"},
+      {Variant(0.0), "0"},
+      // A text that is a decimal number, as SQL Server writes it.
+      {Variant(" 1234567890.123456 "), "1234567890.123456"},
+      {Variant("+.5"), "0.5"},
+      {Variant("7."), "7"},
+      {Variant("2e+3"), "2E3"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(plg::MnozstviProSQL(c.value), c.expected) << c.value.ToStr();
+  }
+  for (const Variant& v : {Variant::Null(), Variant("12,5"), Variant("1 000"), Variant("0x10"),
+                           Variant("inf"), Variant("1;DROP TABLE x"), Variant("1e"),
+                           Variant(std::numeric_limits<double>::infinity())}) {
+    EXPECT_THROW(plg::MnozstviProSQL(v), plg::EConvertError) << v.KindName();
+  }
+}
+
 TEST(EdifactFormats, WholeNumberTextRoundsHalvesToEven) {
   struct Case {
     Variant value;
@@ -103,6 +141,32 @@ TEST(EdifactEscaping, ReleaseCharacterGoesBeforeEveryServiceCharacter) {
   EXPECT_EQ(z.Radky(), (std::vector<std::string>{"NAD+SU+A?+B::92'", "CPS+3++1'", "TOD+++EXW'"}));
   EXPECT_THROW(z.Pridej("LIN+%s+%s", {"x"}), plg::EFormatError);
   EXPECT_THROW(z.Pridej("LIN", {"x"}), plg::EFormatError);
+}
+
+TEST(EdifactEscaping, ControlCharactersBecomeSpaces) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string value;
+    std::string expected;
+  } cases[] = {
+      {"A\rB\nC\tD", "A B C D"},
+      {"\x1b[1mEUR\x7f", " [1mEUR "},
+      {"KLT\0X"s, "KLT X"},
+      {"\x01\x1f", "  "},
+      {"Díl\r\n1", "Díl  1"}, // a value that is not plain ASCII goes the other way
+      {"a\xC2\x85"
+       "b\xC2\x9F",
+       "a b "}, // C1 controls U+0085, U+009F
+      {"O'N\rEIL", "O?'N EIL"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(plg::EdiHodnota(c.value), c.expected) << c.expected;
+  }
+  // The segment terminator and the line end after every segment stay as they are.
+  TEdiZprava z;
+  z.Pridej("PAC+1++%s", {"EUR\r\n'X"s});
+  z.Pridej("LIN+++%s:IN", {"\0"s});
+  EXPECT_EQ(z.Text(), "PAC+1++EUR  ?'X'\r\nLIN+++ :IN'\r\n");
 }
 
 // The interchange as a receiver reads it: segments split on unreleased "'", data elements on
@@ -251,6 +315,41 @@ TEST(EdifactFileName, RefusesValuesThatCouldLeaveTheFolder) {
   }
 }
 
+TEST(EdifactFileName, RefusesAControlCharacterInAnyPartOfThePath) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string dir, prefix, mark, ext;
+    const char* expected;
+  } cases[] = {
+      {"/tmp/edi\0/x/"s, "P", "DL1", "",
+       "Adresář pro export (Edi FV DirectoryMsg) obsahuje řídicí znak (kód 0), který nelze použít "
+       "v cestě k souboru."},
+      {"C:\\E\nDI\\", "P", "DL1", "",
+       "Adresář pro export (Edi FV DirectoryMsg) obsahuje řídicí znak (kód 10), který nelze použít "
+       "v cestě k souboru."},
+      {"C:\\EDI\\", "P\0X"s, "DL1", "",
+       "Předpona souboru (Edi FV PrefixSouboru) obsahuje řídicí znak (kód 0), který nelze použít v "
+       "cestě k souboru."},
+      {"C:\\EDI\\", "P",
+       "DL\x7f"
+       "1",
+       "",
+       "Párovací znak dokladu obsahuje řídicí znak (kód 127), který nelze použít v cestě k "
+       "souboru."},
+      {"C:\\EDI\\", "P", "DL1", "ED\rI",
+       "Přípona souboru (Edi FV PriponaSouboru) obsahuje řídicí znak (kód 13), který nelze použít "
+       "v cestě k souboru."},
+  };
+  for (const Case& c : cases) {
+    try {
+      plg::NazevSouboruEdi(c.dir, c.prefix, 1, c.mark, c.ext);
+      ADD_FAILURE() << c.expected;
+    } catch (const plg::Exception& e) {
+      EXPECT_STREQ(e.what(), c.expected);
+    }
+  }
+}
+
 class EdifactFile : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -277,12 +376,16 @@ protected:
   std::filesystem::path dir_;
 };
 
-TEST_F(EdifactFile, WritesAnsiWithCrLfAndReplacesAnOldFile) {
+TEST_F(EdifactFile, WritesAnsiWithCrLfAndNeverReplacesAFile) {
   const std::string path = Path("ABC_00042_DL1.DESADV");
-  { std::ofstream(path) << "old content that is longer than the new one\n"; }
+  { std::ofstream(path, std::ios::binary) << "old content that is longer than the new one\n"; }
   TEdiZprava z;
   z.Pridej("LOC+11+%s", {"Brno-Líšeň"});
   z.Pridej("UNZ+1+R");
+  EXPECT_THROW(z.ZapisDoSouboru(path), plg::ESouborExistuje);
+  EXPECT_EQ(Read(path), "old content that is longer than the new one\n");
+  EXPECT_EQ(Files(), std::vector<std::string>{"ABC_00042_DL1.DESADV"});
+  std::filesystem::remove(path);
   z.ZapisDoSouboru(path);
   // The system ANSI code page: windows-1250 on Linux, CP_ACP on Windows (where a letter the
   // code page lacks arrives as a released "?").

@@ -1,5 +1,6 @@
 // The texts the export sends are the host contract: each is compared whole.
 #include "edi/pdmTabDokladyZboziExport.h"
+#include "platform/datetime.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 #include <vector>
 
 namespace {
+
+using plg::Variant;
 
 std::string joined(const std::vector<std::string>& lines) {
   std::string text;
@@ -74,17 +77,7 @@ TEST(ExportTexts, HeaderQueryIsTheHostsTextLineByLine) {
 }
 
 TEST(ExportTexts, BookkeepingScriptRunsTheStatementsInOneTransactionAndSetsNoOption) {
-  EXPECT_EQ(
-      plg::plgSkriptZauctovaniExportu(12, 8, 345),
-      "BEGIN TRY\r"
-      "BEGIN TRANSACTION\r"
-      "DECLARE @IDOrg int, @NumMsg int, @IDDoklad int \r"
-      "SELECT @IDOrg=12, @NumMsg=8, @IDDoklad=345 \r"
-      "UPDATE TabCisOrg_Ext SET _EdiFV_NumMsg=@NumMsg WHERE ID=@IDOrg \r"
-      "IF @@rowcount=0 INSERT INTO TabCisOrg_Ext(ID, _EdiFV_NumMsg) VALUES(@IDOrg, @NumMsg) \r"
-      "UPDATE TabDokladyZbozi_Ext SET _DatumExpEDI=GETDATE() WHERE ID=@IDDoklad \r"
-      "IF @@rowcount=0 INSERT INTO TabDokladyZbozi_Ext(ID, _DatumExpEDI) VALUES(@IDDoklad, "
-      "GETDATE()) \r"
+  const std::string konec =
       "COMMIT TRANSACTION\r"
       "END TRY\r"
       "BEGIN CATCH\r"
@@ -94,7 +87,37 @@ TEST(ExportTexts, BookkeepingScriptRunsTheStatementsInOneTransactionAndSetsNoOpt
       "@ChybaZavaznost=CASE WHEN ERROR_SEVERITY()>18 THEN 18 ELSE ERROR_SEVERITY() END, "
       "@ChybaStav=CASE WHEN ERROR_STATE()<1 THEN 1 ELSE ERROR_STATE() END\r"
       "RAISERROR(N'%s', @ChybaZavaznost, @ChybaStav, @ChybaText)\r"
-      "END CATCH\r");
+      "END CATCH\r";
+  auto skript = [&](const std::string& precteno) {
+    return "BEGIN TRY\r"
+           "BEGIN TRANSACTION\r"
+           "DECLARE @IDOrg int, @NumMsg int, @IDDoklad int \r"
+           "SELECT @IDOrg=12, @NumMsg=8, @IDDoklad=345 \r"
+           "UPDATE TabCisOrg_Ext SET _EdiFV_NumMsg=@NumMsg WHERE ID=@IDOrg \r"
+           "IF @@rowcount=0 INSERT INTO TabCisOrg_Ext(ID, _EdiFV_NumMsg) VALUES(@IDOrg, @NumMsg) \r"
+           "DECLARE @DatumExpEDI datetime, @Zauctovano int\r"
+           "SELECT @DatumExpEDI=CONVERT(datetime, " +
+           precteno +
+           ", 126)\r"
+           "UPDATE TabDokladyZbozi_Ext SET _DatumExpEDI=GETDATE() WHERE ID=@IDDoklad AND "
+           "(_DatumExpEDI=@DatumExpEDI OR (_DatumExpEDI IS NULL AND @DatumExpEDI IS NULL))\r"
+           "SET @Zauctovano=@@ROWCOUNT\r"
+           "INSERT INTO TabDokladyZbozi_Ext(ID, _DatumExpEDI) SELECT @IDDoklad, GETDATE() "
+           "WHERE @Zauctovano=0 AND @DatumExpEDI IS NULL AND NOT EXISTS(SELECT * FROM "
+           "TabDokladyZbozi_Ext WITH (UPDLOCK, HOLDLOCK) WHERE ID=@IDDoklad)\r"
+           "SET @Zauctovano=@Zauctovano+@@ROWCOUNT\r"
+           "IF @Zauctovano=0 RAISERROR(N'Doklad mezitím exportoval jiný uživatel.', 16, 1)\r" +
+           konec;
+  };
+  // The export date the run read: none, or its value to the millisecond (a datetime of the
+  // server moves in 1/300 s, so 16:02:00.003 and .007 stay apart).
+  EXPECT_EQ(plg::plgSkriptZauctovaniExportu(12, 8, 345, Variant::Null()), skript("NULL"));
+  EXPECT_EQ(plg::plgSkriptZauctovaniExportu(
+                12, 8, 345, Variant::Date(plg::EncodeDateTime({2025, 1, 28, 16, 2, 0, 7}))),
+            skript("N'2025-01-28T16:02:00.007'"));
+  EXPECT_EQ(plg::plgSkriptZauctovaniExportu(
+                12, 8, 345, Variant::Date(plg::EncodeDateTime({1999, 12, 31, 23, 59, 59, 997}))),
+            skript("N'1999-12-31T23:59:59.997'"));
 }
 
 } // namespace

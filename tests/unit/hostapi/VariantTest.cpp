@@ -36,6 +36,19 @@ TEST(VariantValue, DatabaseKindsConvertFromTheHostRepresentation) {
   v.decVal.Lo64 = 12500; // -12.500
   EXPECT_EQ(Variant::FromVARIANT(v).AsString(), "-12.5");
   EXPECT_DOUBLE_EQ(Variant::FromVARIANT(v).AsDouble(), -12.5);
+  // All 96 bits of the mantissa are kept: 79228162514264337593543950335 / 10^6.
+  v.decVal.scale = 6;
+  v.decVal.sign = 0;
+  v.decVal.Hi32 = 0xFFFFFFFF;
+  v.decVal.Lo64 = 0xFFFFFFFFFFFFFFFFULL;
+  const Variant velke = Variant::FromVARIANT(v);
+  EXPECT_EQ(velke.AsString(), "79228162514264337593543.950335");
+  VARIANT zpet;
+  VariantInit(&zpet);
+  velke.ToVARIANT(&zpet);
+  EXPECT_EQ(zpet.vt, VT_DECIMAL);
+  EXPECT_EQ(zpet.decVal.Hi32, 0xFFFFFFFFu);
+  EXPECT_EQ(Variant::FromVARIANT(zpet), velke);
 
   v = raw(VT_BOOL);
   v.boolVal = VARIANT_TRUE;

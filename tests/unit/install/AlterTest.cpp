@@ -130,14 +130,22 @@ TEST_F(AlterTest, AFailingStatementStopsTheRunAndLeavesOnlyStorno) {
       EXPECT_TRUE(okno.ButtonStorno.Enabled());
       EXPECT_TRUE(okno.TreeView1.Enabled());
       EXPECT_EQ(okno.MemoSkript.Text(), "CHYBNY");
+      EXPECT_EQ(okno.Label3.Caption(), "Incorrect syntax near 'CHYBNY'.");
       EXPECT_FALSE(okno.Bezi());
     }
     f.KeyEscape();
   };
-  // Silent: the run starts on activation, the failure then waits for the user.
-  EXPECT_FALSE(AlterInstalacniSkripty(zalmor, {{"x$VLASTNI$", {}}}, prikazy, true));
+  // Silent: the run starts on activation, the failure then waits for the user; once the window
+  // is closed, its entry raises the server's error, which no message box showed before.
+  try {
+    AlterInstalacniSkripty(zalmor, {{"x$VLASTNI$", {}}}, prikazy, true);
+    ADD_FAILURE() << "the failed statement was not raised";
+  } catch (const EAlterZastaveno& e) {
+    EXPECT_STREQ(e.what(), "Incorrect syntax near 'CHYBNY'.");
+  }
   EXPECT_THAT(host.sql, ElementsAre("/* 1 */", "CHYBNY"));
-  EXPECT_THAT(host.errors, ElementsAre("Incorrect syntax near 'CHYBNY'."));
+  EXPECT_TRUE(host.errors.empty());
+  EXPECT_TRUE(toolkit.dialogs.empty());
   EXPECT_EQ(tahu, 1);
 }
 
