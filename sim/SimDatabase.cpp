@@ -551,14 +551,20 @@ SimResult SimConnection::Query(const std::string& sql, const std::vector<Variant
       current.columns.emplace_back(sqlite3_column_name(st, c));
     }
     int rc = SQLITE_OK;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      std::vector<Variant> row;
-      row.reserve(static_cast<std::size_t>(ncols));
-      for (int c = 0; c < ncols; ++c) {
-        const char letter = static_cast<std::size_t>(c) < kinds.size() ? kinds[c] : 'A';
-        row.push_back(toVariant(st, c, KindFromLetter(letter)));
+    try {
+      while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        std::vector<Variant> row;
+        row.reserve(static_cast<std::size_t>(ncols));
+        for (int c = 0; c < ncols; ++c) {
+          const char letter = static_cast<std::size_t>(c) < kinds.size() ? kinds[c] : 'A';
+          row.push_back(toVariant(st, c, KindFromLetter(letter)));
+        }
+        current.rows.push_back(std::move(row));
       }
-      current.rows.push_back(std::move(row));
+    } catch (...) {
+      // A value the server could not hand out ends the query.
+      sqlite3_finalize(st);
+      throw;
     }
     sqlite3_finalize(st);
     check(db_, rc);
