@@ -158,6 +158,11 @@ void ensureCatalogue(SimConnection& db) {
           .rows.empty()) {
     db.Exec("ALTER TABLE sim_kat_objekty ADD COLUMN klastr INT DEFAULT 0");
   }
+  // The collation of a text column (files of older simulators lack the column).
+  if (db.Query("SELECT 1 FROM pragma_table_info('sim_kat_sloupce') WHERE name='kolace'")
+          .rows.empty()) {
+    db.Exec("ALTER TABLE sim_kat_sloupce ADD COLUMN kolace TEXT");
+  }
 }
 
 std::string current(SimConnection& db) {
@@ -280,13 +285,14 @@ struct Column {
   bool identity = false, nullable = true;
   std::string computed;
   std::string defaultName, defaultExpr;
+  std::string collation; // of a text column; a COLLATE clause, or what the catalogue holds
 };
 
 std::vector<Column> columns(SimConnection& db, const std::string& table) {
   const SimResult r = db.Query("SELECT nazev, typ, delka, presnost, meritko, identita, nullable, "
-                               "vypocet FROM sim_kat_sloupce WHERE db=?1 AND tabulka=?2 ORDER BY "
-                               "poradi",
-                               {text(current(db)), text(table)}, "TTIIIIIT");
+                               "vypocet, kolace FROM sim_kat_sloupce WHERE db=?1 AND tabulka=?2 "
+                               "ORDER BY poradi",
+                               {text(current(db)), text(table)}, "TTIIIIITT");
   std::vector<Column> out;
   for (const auto& row : r.rows) {
     Column c;
@@ -298,6 +304,7 @@ std::vector<Column> columns(SimConnection& db, const std::string& table) {
     c.identity = row[5].AsInteger() != 0;
     c.nullable = row[6].AsInteger() != 0;
     c.computed = row[7].IsNullOrEmpty() ? std::string() : row[7].ToStr();
+    c.collation = row[8].IsNullOrEmpty() ? std::string() : row[8].ToStr();
     out.push_back(c);
   }
   return out;
@@ -362,6 +369,11 @@ void parseColumnType(const std::string& def, Column& c) {
       rest = d.prefix().str();
       break;
     }
+  }
+  static const std::regex collateRe(R"(\bCOLLATE\s+([A-Za-z0-9_]+))", std::regex::icase);
+  if (std::smatch k; std::regex_search(rest, k, collateRe)) {
+    c.collation = k[1].str();
+    rest = k.prefix().str() + k.suffix().str();
   }
   const std::string u = upper(rest);
   c.identity = u.find("IDENTITY") != std::string::npos;
@@ -438,6 +450,20 @@ Variant defaultValue(SimConnection& db, const std::string& stored) {
   }
 }
 
+bool textType(const std::string& type) {
+  return type == "char" || type == "varchar" || type == "nchar" || type == "nvarchar" ||
+         type == "text" || type == "ntext";
+}
+
+// The collation a text column gets: the one its definition names, else the database's
+// default (an ALTER COLUMN without COLLATE too); other columns have none.
+Variant columnCollation(SimConnection& db, const Column& c) {
+  if (!c.computed.empty() || !textType(c.type)) {
+    return Variant::Null();
+  }
+  return text(c.collation.empty() ? DatabaseCollation(db) : c.collation);
+}
+
 void insertColumn(SimConnection& db, const std::string& table, const Column& c) {
   const SimResult r = db.Query("SELECT COALESCE(MAX(poradi),0)+1 FROM sim_kat_sloupce WHERE "
                                "db=?1 AND tabulka=?2",
@@ -447,11 +473,12 @@ void insertColumn(SimConnection& db, const std::string& table, const Column& c) 
     type = "numeric";
   }
   db.Query("INSERT INTO sim_kat_sloupce(db, tabulka, nazev, poradi, typ, delka, presnost, meritko, "
-           "identita, nullable, vypocet) VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11)",
+           "identita, nullable, vypocet, kolace) VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12)",
            {text(current(db)), text(table), text(c.name), r.rows[0][0], text(type),
             Variant(c.length), Variant(c.computed.empty() ? c.precision : 38),
             Variant(c.computed.empty() ? c.scale : 6), Variant(c.identity ? 1 : 0),
-            Variant(c.nullable ? 1 : 0), c.computed.empty() ? Variant::Null() : text(c.computed)});
+            Variant(c.nullable ? 1 : 0), c.computed.empty() ? Variant::Null() : text(c.computed),
+            columnCollation(db, c)});
 }
 
 // A table of the host database that the catalogue does not describe yet (a host table, or one
@@ -1013,10 +1040,10 @@ void alterColumn(SimConnection& db, const std::string& table, const std::string&
     }
   }
   db.Query("UPDATE sim_kat_sloupce SET typ=?4, delka=?5, presnost=?6, meritko=?7, identita=?8, "
-           "nullable=?9 WHERE db=?1 AND tabulka=?2 AND nazev=?3",
+           "nullable=?9, kolace=?10 WHERE db=?1 AND tabulka=?2 AND nazev=?3",
            {text(current(db)), text(table), text(column), text(c.type), Variant(c.length),
             Variant(c.precision), Variant(c.scale), Variant(old->identity ? 1 : 0),
-            Variant(c.nullable ? 1 : 0)});
+            Variant(c.nullable ? 1 : 0), columnCollation(db, c)});
 }
 
 void setConstraintCheck(SimConnection& db, const std::string& table, const std::string& name,
@@ -1278,7 +1305,8 @@ std::int64_t tableId(SimConnection& db, const std::string& table) {
 
 using Query = std::function<SimResult(SimConnection&, const std::smatch&)>;
 
-SimResult columnRows(SimConnection& db, const std::vector<std::string>& tables, bool computed) {
+SimResult columnRows(SimConnection& db, const std::vector<std::string>& tables, bool computed,
+                     bool collation = false) {
   SimResult r;
   adoptAll(db, tables);
   std::vector<std::string> sorted;
@@ -1306,6 +1334,9 @@ SimResult columnRows(SimConnection& db, const std::vector<std::string>& tables, 
       if (computed) {
         row.push_back(text(c.computed.substr(0, 2000) + "|"));
         row.push_back(text((c.computed.size() > 2000 ? c.computed.substr(2000, 2000) : "") + "|"));
+      }
+      if (collation) {
+        row.push_back(c.collation.empty() ? Variant::Null() : text(c.collation));
       }
       r.rows.push_back(std::move(row));
     }
@@ -1363,6 +1394,14 @@ const std::vector<std::pair<std::regex, Query>>& queries() {
                      "IN({L}) ORDER BY sysobjects.name",
         [](SimConnection& db, const std::smatch& m) {
           return columnRows(db, literals(m[1].str()), false);
+        });
+    // The same with each text column's collation (syscolumns.collation, NULL for the others).
+    add(columnHead + ", syscolumns.collation FROM sysobjects JOIN syscolumns ON "
+                     "sysobjects.id=syscolumns.id JOIN systypes ON "
+                     "syscolumns.xusertype=systypes.xusertype WHERE syscolumns.iscomputed=0 and "
+                     "sysobjects.xtype='U' AND sysobjects.name IN({L}) ORDER BY sysobjects.name",
+        [](SimConnection& db, const std::smatch& m) {
+          return columnRows(db, literals(m[1].str()), false, true);
         });
     add(columnHead + ", substring(text, 1,2000) + '|', substring(text, 2001,2000) + '|' FROM "
                      "sysobjects JOIN syscolumns ON sysobjects.id=syscolumns.id JOIN systypes ON "
@@ -1622,6 +1661,12 @@ bool ServerCaseSensitive(SimConnection& db) {
   const auto& all = collations(db);
   const auto it = all.find("");
   return it != all.end() && it->second;
+}
+
+std::string DatabaseCollation(SimConnection& db) {
+  const auto& all = collations(db);
+  const auto it = all.find(upper(current(db)));
+  return it != all.end() && it->second ? "Czech_CS_AS" : "Czech_CI_AS";
 }
 
 bool InHostDatabase(SimConnection& db) {

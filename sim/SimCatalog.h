@@ -40,6 +40,9 @@ bool CatalogProcedure(SimConnection& db, const std::string& name);
 // for the objects of every database the file holds, the server's for variables, labels and
 // cursors); each connection to the file then compares so.
 void SetCollations(SimConnection& db, bool databaseCaseSensitive, bool serverCaseSensitive);
+
+// The current database's default collation, which a text column gets unless it names one.
+std::string DatabaseCollation(SimConnection& db);
 bool ServerCaseSensitive(SimConnection& db);
 
 // The catalogue as text: per database, table and column, then constraints, triggers,

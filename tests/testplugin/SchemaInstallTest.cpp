@@ -290,7 +290,14 @@ TEST_F(SchemaInstallTest, EachDriftYieldsItsStatementsAndRunningThemLeavesNothin
   const Odchylka odchylky[] = {
       {"narrower column",
        {"ALTER TABLE Tabx_TPSklad ALTER COLUMN Nazev NVARCHAR(30) NULL"},
-       {"ALTER TABLE Tabx_TPSklad ALTER COLUMN Nazev NVARCHAR(40) NULL"},
+       {"ALTER TABLE Tabx_TPSklad ALTER COLUMN Nazev NVARCHAR(40) COLLATE Czech_CI_AS NULL"},
+       {"Tabx_TPSklad / Nazev: NVARCHAR(30) NULL -> NVARCHAR(40) NULL"}},
+      // ALTER COLUMN would give it the database's default.
+      {"narrower column with a collation of its own",
+       {"ALTER TABLE Tabx_TPSklad ALTER COLUMN Nazev NVARCHAR(30) COLLATE Latin1_General_CS_AS "
+        "NULL"},
+       {"ALTER TABLE Tabx_TPSklad ALTER COLUMN Nazev NVARCHAR(40) COLLATE Latin1_General_CS_AS "
+        "NULL"},
        {"Tabx_TPSklad / Nazev: NVARCHAR(30) NULL -> NVARCHAR(40) NULL"}},
       {"extra column and missing column",
        {"ALTER TABLE Tabx_TPSklad ADD Navic INT NULL",
@@ -456,6 +463,25 @@ TEST_F(SchemaInstallTest, EachDriftYieldsItsStatementsAndRunningThemLeavesNothin
        {"DROP INDEX [Tabx_TPSklad].[IX_Navic]", "ALTER TABLE Tabx_TPSklad DROP COLUMN [Navic]"},
        {"Tabx_TPSklad / IX_Navic: Index se v databázi změnil",
         "Tabx_TPSklad / Navic: Atribut tohoto názvu v tabulce přebývá"}},
+      {"type change on a column a computed column uses",
+       {"ALTER TABLE Tabx_TPSklad DROP COLUMN Dvojnasobek",
+        "ALTER TABLE Tabx_TPSklad DROP CONSTRAINT CK__Tabx_TPSklad__Druh",
+        "ALTER TABLE Tabx_TPSklad ALTER COLUMN Druh INT NULL",
+        "ALTER TABLE Tabx_TPSklad ADD CONSTRAINT CK__Tabx_TPSklad__Druh CHECK (Druh NOT IN (3,4))",
+        "ALTER TABLE Tabx_TPSklad ADD Dvojnasobek AS dbo.ef_TPDvojnasobek(Druh)"},
+       // The computed column goes before the ALTER COLUMN and comes back after it.
+       {"ALTER TABLE [Tabx_TPSklad] DROP CONSTRAINT [CK__Tabx_TPSklad__Druh]",
+        "ALTER TABLE Tabx_TPSklad DROP COLUMN Dvojnasobek",
+        "ALTER TABLE Tabx_TPSklad ALTER COLUMN Druh SMALLINT NULL",
+        "ALTER TABLE Tabx_TPSklad ADD CONSTRAINT CK__Tabx_TPSklad__Druh CHECK (Druh NOT IN (3,4))",
+        "ALTER TABLE Tabx_TPSklad ADD Dvojnasobek AS dbo.ef_TPDvojnasobek(Druh)"},
+       {"Tabx_TPSklad / Druh: INT NULL -> SMALLINT NULL",
+        "Tabx_TPSklad / Dvojnasobek: Změna počítaného atributu Dvojnasobek -> Dvojnasobek "
+        "(smazání)",
+        "Tabx_TPSklad / Dvojnasobek: Změna počítaného atributu Dvojnasobek -> Dvojnasobek "
+        "(přidání)",
+        "Tabx_TPSklad / CK__Tabx_TPSklad__Druh: Omezení tohoto názvu se v databázi změnilo",
+        "Tabx_TPSklad / CK__Tabx_TPSklad__Druh: Omezení tohoto názvu v databázi chybí"}},
       {"changed procedure",
        {"ALTER PROCEDURE dbo.ep_TPPrepocet\r\nAS\r\nSELECT 1"},
        {"ALTER PROCEDURE dbo.ep_TPPrepocet\r\nAS\r\nSELECT COUNT(*) FROM Tabx_TPSklad"},
@@ -497,7 +523,7 @@ TEST_F(SchemaInstallTest, ChangesTheDataRefusesStopTheInstallationWithZmenyOK0) 
        "conflicted with the CHECK constraint \"CK__Tabx_TPSklad__Mnozstvi\""},
       {"narrower column than the texts it holds",
        {"ALTER TABLE Tabx_TPSklad ALTER COLUMN Nazev NVARCHAR(60) NULL"},
-       "ALTER TABLE Tabx_TPSklad ALTER COLUMN Nazev NVARCHAR(40) NULL",
+       "ALTER TABLE Tabx_TPSklad ALTER COLUMN Nazev NVARCHAR(40) COLLATE Czech_CI_AS NULL",
        "String or binary data would be truncated.",
        "UPDATE Tabx_TPSklad SET Nazev = printf('%.50c', 'x'), Mnozstvi = 0"},
   };
