@@ -27,7 +27,8 @@ constexpr std::string_view kDotazSloupce =
     "syscolumns.isnullable,\r"
     "syscolumns.prec,\r"
     "syscolumns.xprec,\r"
-    "syscolumns.scale\r"
+    "syscolumns.scale,\r"
+    "syscolumns.collation\r"
     "FROM sysobjects\r"
     "JOIN syscolumns ON sysobjects.id=syscolumns.id\r"
     "JOIN systypes ON syscolumns.xusertype=systypes.xusertype\r"
@@ -1160,9 +1161,30 @@ void Tx::SetTabulka(TplgTabulka ATabulka) {
   FPole.assign(novy == nullptr ? 0 : novy->Atributy.size(), false);
 }
 
+namespace {
+
+// ALTER COLUMN gives a text column the database's default collation unless it names one: the
+// column keeps the collation it has. The name comes from the catalogue, so only a plain one
+// (letters, digits, underscores, as every collation of the server is named) is used.
+std::string SKolaci(const std::string& typ, const std::string& kolace) {
+  if (kolace.empty() || !std::all_of(kolace.begin(), kolace.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+      })) {
+    return typ;
+  }
+  for (const std::string_view nul : {" NOT NULL", " NULL"}) {
+    if (typ.ends_with(nul)) {
+      return typ.substr(0, typ.size() - nul.size()) + " COLLATE " + kolace + std::string(nul);
+    }
+  }
+  return typ + " COLLATE " + kolace;
+}
+
+} // namespace
+
 void Tx::Kontrola(const std::string& COLUMN_NAME, const std::string& DATA_TYPE, bool AutoIncrement,
                   bool IS_NULLABLE, int CHARACTER_OCTET_LENGTH, int NUMERIC_PRECISION,
-                  int NUMERIC_SCALE, const std::string& COMPUTED) {
+                  int NUMERIC_SCALE, const std::string& COMPUTED, const std::string& COLLATION) {
   const TplgTabulkaDef* t = plgTabulkaDef(FTabulka);
   if (t == nullptr) {
     return;
@@ -1209,10 +1231,21 @@ void Tx::Kontrola(const std::string& COLUMN_NAME, const std::string& DATA_TYPE, 
         FMeneneSloupce.push_back({FTestDB, t->JmenoSys, a.JmenoSys});
       }
       PridejDoSL_Tab(t->JmenoSys, a.JmenoSys, Format("%s -> %s", {typDB, typDef}),
-                     jenIdentita ? std::string()
-                                 : Format("ALTER TABLE %s ALTER COLUMN %s %s",
-                                          {t->JmenoSys, a.JmenoSys, bezIdentity}),
+                     jenIdentita
+                         ? std::string()
+                         : Format("ALTER TABLE %s ALTER COLUMN %s %s",
+                                  {t->JmenoSys, a.JmenoSys, SKolaci(bezIdentity, COLLATION)}),
                      0);
+    } else if (!Trim(a.Pocitany).empty() && ZavisiNaMenenemSloupci(t->JmenoSys, "", COMPUTED)) {
+      // A computed column over a column whose type changes stops the ALTER COLUMN: it is
+      // dropped before and added again after it, with what depends on it (the later steps).
+      FMeneneSloupce.push_back({FTestDB, t->JmenoSys, a.JmenoSys});
+      PridejDoSL_Tab(t->JmenoSys, a.JmenoSys, Format(plgHlaska(143), {a.JmenoSys, a.JmenoSys}),
+                     Format("ALTER TABLE %s DROP COLUMN %s", {t->JmenoSys, a.JmenoSys}), 1);
+      FunkcePredem(a.Pocitany);
+      PridejDoSL_Tab(t->JmenoSys, a.JmenoSys, Format(plgHlaska(144), {a.JmenoSys, a.JmenoSys}),
+                     Format("ALTER TABLE %s ADD %s AS %s", {t->JmenoSys, a.JmenoSys, a.Pocitany}),
+                     2);
     }
   } else {
     const std::string drop = Format("ALTER TABLE %s DROP COLUMN %s", {t->JmenoSys, a.JmenoSys});
@@ -1249,7 +1282,7 @@ bool Tx::KrokAtributy() {
     std::string tabulka, sloupec, typ;
     bool identita, nullable;
     int prec, xprec, scale;
-    std::string vyraz;
+    std::string vyraz, kolace;
   };
   auto nacti = [&](std::string_view dotaz, bool pocitane) {
     std::vector<Radek> radky;
@@ -1264,6 +1297,8 @@ bool Tx::KrokAtributy() {
           return s;
         };
         r.vyraz = kus(Text(q, 8)) + kus(Text(q, 9));
+      } else {
+        r.kolace = Text(q, 8);
       }
       radky.push_back(std::move(r));
       Zpravy();
@@ -1294,7 +1329,7 @@ bool Tx::KrokAtributy() {
       posledni = r.tabulka;
       SetTabulka(plgNajdiTabulku(r.tabulka));
     }
-    Kontrola(r.sloupec, r.typ, r.identita, r.nullable, r.prec, r.xprec, r.scale, "");
+    Kontrola(r.sloupec, r.typ, r.identita, r.nullable, r.prec, r.xprec, r.scale, "", r.kolace);
   }
   if (!prvni) {
     predejPocitane(posledni);

@@ -114,7 +114,7 @@ public:
   void SetTabulka(TplgTabulka ATabulka);
   void Kontrola(const std::string& COLUMN_NAME, const std::string& DATA_TYPE, bool AutoIncrement,
                 bool IS_NULLABLE, int CHARACTER_OCTET_LENGTH, int NUMERIC_PRECISION,
-                int NUMERIC_SCALE, const std::string& COMPUTED);
+                int NUMERIC_SCALE, const std::string& COMPUTED, const std::string& COLLATION = {});
 
   // Steps 4 to 9, 11 and 12 for the database under comparison; they only collect.
   bool KrokAtributy();
