@@ -41,9 +41,10 @@ bool CatalogProcedure(SimConnection& db, const std::string& name);
 // cursors); each connection to the file then compares so.
 void SetCollations(SimConnection& db, bool databaseCaseSensitive, bool serverCaseSensitive);
 
+bool ServerCaseSensitive(SimConnection& db);
+
 // The current database's default collation, which a text column gets unless it names one.
 std::string DatabaseCollation(SimConnection& db);
-bool ServerCaseSensitive(SimConnection& db);
 
 // The catalogue as text: per database, table and column, then constraints, triggers,
 // indexes and modules.
