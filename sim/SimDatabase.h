@@ -99,6 +99,10 @@ struct SimSession {
   // SET options as the batches of this connection left them (upper-case name -> ON); an
   // option never set is at the server's default. A SET in a batch outlives the batch.
   std::map<std::string, bool> setOptions;
+  // The server transaction the connection has open: @@TRANCOUNT, and whether an error doomed
+  // it (XACT_STATE() -1). It outlives the batch that opened it (see SimTransaction.h).
+  int tranCount = 0;
+  bool uncommittable = false;
 };
 
 // One connection to a host database.
