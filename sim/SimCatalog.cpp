@@ -8,6 +8,7 @@
 #include <cctype>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace zsim {
@@ -741,7 +742,7 @@ void addTableConstraint(SimConnection& db, const std::string& table, const std::
   if (!MatchHead(def, re, m, tail)) {
     throw SimError("Incorrect syntax near '" + def + "'.", 102);
   }
-  const std::string name = m[1].str();
+  const std::string name = bare(m[1].str());
   const std::string kind = upper(std::regex_replace(m[2].str(), std::regex(R"(\s+)"), " "));
   std::string rest = trim(tail);
   auto inParens = [](const std::string& s) {
@@ -855,8 +856,24 @@ void addColumn(SimConnection& db, const std::string& table, const std::string& d
   }
   if (upper(rest).starts_with("AS ")) {
     c.computed = ServerExpression(rest.substr(3));
+    // A user function the expression calls ([dbo].[fn](..)) must exist; its schema and name
+    // are no columns.
+    static const std::regex call(R"(\[([^\]]+)\]\(?\.\)?\[?([A-Za-z_][A-Za-z0-9_]*)\]?\()");
+    std::set<std::string> functions;
+    for (auto it = std::sregex_iterator(c.computed.begin(), c.computed.end(), call);
+         it != std::sregex_iterator(); ++it) {
+      const std::string fn = (*it)[2].str();
+      if (objects(db, "typ='FN' AND nazev=?2", {text(fn)}).empty()) {
+        throw SimError("Cannot find either column \"" + (*it)[1].str() +
+                           "\" or the user-defined function or aggregate \"" + (*it)[1].str() +
+                           "." + fn + "\", or the name is ambiguous.",
+                       4121);
+      }
+      functions.insert(upper((*it)[1].str()));
+      functions.insert(upper(fn));
+    }
     for (const std::string& used : bracketedNames(c.computed)) {
-      if (!findColumn(db, table, used)) {
+      if (functions.count(upper(used)) == 0 && !findColumn(db, table, used)) {
         throw SimError("Invalid column name '" + used + "'.", 207);
       }
     }

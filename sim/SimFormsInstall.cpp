@@ -838,8 +838,8 @@ bool runCaskOrder(SimConnection& db, const std::string& normalized, SimResult& r
 bool runMessageMerge(SimConnection& db, const std::string& normalized, SimResult& result) {
   static const std::string head = "WITH IMP (GUID, Jazyk, Hlaska, Skupina) AS ( ";
   static const std::string tail =
-      ") MERGE INTO TabExtHlasky AS TRG USING IMP AS SRC ON TRG.guid = SRC.GUID and TRG.Jazyk = "
-      "SRC.Jazyk WHEN MATCHED THEN UPDATE SET Hlaska = SRC.hlaska, Skupina = SRC.Skupina WHEN "
+      ") MERGE INTO TabExtHlasky AS TRG USING IMP AS SRC ON TRG.GUID = SRC.GUID and TRG.Jazyk = "
+      "SRC.Jazyk WHEN MATCHED THEN UPDATE SET Hlaska = SRC.Hlaska, Skupina = SRC.Skupina WHEN "
       "NOT MATCHED THEN INSERT (GUID, Jazyk, Hlaska, Skupina) VALUES (SRC.GUID, SRC.Jazyk, "
       "SRC.Hlaska, SRC.Skupina );";
   if (!normalized.starts_with(head) || !normalized.ends_with(tail) ||
@@ -1056,6 +1056,48 @@ void AddInstallForms(FormCatalogue& forms) {
         return SimResult{};
       });
 
+  // A change script guarded by TRY/CATCH: the version test under the table lock, the script
+  // in its own scope (EXEC), the stored version raised in the same transaction; an error
+  // inside rolls both back (XACT_STATE() is not 0 in the CATCH block) and is raised again
+  // with its number in the text.
+  forms.Add("GuardedChangeScript",
+            "/* skript: {H} */\r"
+            "BEGIN TRANSACTION\r"
+            "IF(SELECT VerzePluginu FROM TabPluginInfo WITH(TABLOCKX) WHERE NazevSys={N})>={N}\r"
+            "BEGIN\rROLLBACK\rRAISERROR({N}, 16, 1)\rRETURN\rEND\r"
+            "BEGIN TRY\r"
+            "EXEC({N})\r"
+            "UPDATE TabPluginInfo SET VerzePluginu={N} WHERE NazevSys={N}\r"
+            "COMMIT TRANSACTION\r"
+            "END TRY\r"
+            "BEGIN CATCH\r"
+            "IF XACT_STATE() <> 0 ROLLBACK TRANSACTION\r"
+            "DECLARE @ChybaText nvarchar(2048), @ChybaZavaznost int, @ChybaStav int\r"
+            "SELECT @ChybaText=N'Msg '+CAST(ERROR_NUMBER() AS nvarchar(10))+N': '+ERROR_MESSAGE(), "
+            "@ChybaZavaznost=CASE WHEN ERROR_SEVERITY()>18 THEN 18 ELSE ERROR_SEVERITY() END, "
+            "@ChybaStav=CASE WHEN ERROR_STATE()<1 THEN 1 ELSE ERROR_STATE() END\r"
+            "RAISERROR(N'%s', @ChybaZavaznost, @ChybaStav, @ChybaText)\r"
+            "END CATCH",
+            [](SimConnection& db, const Params& p) {
+              const SimResult stored =
+                  db.Query("SELECT VerzePluginu FROM TabPluginInfo WHERE NazevSys=?1",
+                           {Variant(UnquoteN(p[1]))}, "T");
+              if (!stored.rows.empty() && !stored.rows[0][0].IsNull() &&
+                  lower(stored.rows[0][0].ToStr()) >= lower(UnquoteN(p[2]))) {
+                throw SimError(UnquoteN(p[3]));
+              }
+              try {
+                return asTransaction(db, [&] {
+                  SimResult r = RunStatement(db, UnquoteN(p[4]));
+                  db.Query("UPDATE TabPluginInfo SET VerzePluginu=?1 WHERE NazevSys=?2",
+                           {Variant(UnquoteN(p[5])), Variant(UnquoteN(p[6]))});
+                  return r;
+                });
+              } catch (const SimError& e) {
+                throw SimError("Msg " + std::to_string(e.Number()) + ": " + e.what());
+              }
+            });
+
   forms.Add("UseDatabase", "USE {D}", [](SimConnection& db, const Params& p) {
     const std::string name = unbracket(p[0]);
     SimSession& session = db.Session();
@@ -1131,10 +1173,11 @@ void AddInstallForms(FormCatalogue& forms) {
       "DECLARE @ErrMsg NVARCHAR(4000)\r"
       "BEGIN TRY\r"
       "DECLARE Trig CURSOR LOCAL FAST_FORWARD\r"
-      "FOR SELECT N'DISABLE TRIGGER ' + Triger + N' ON ' + Tabulka FROM TabTriggeryZakazane "
+      "FOR SELECT N'DISABLE TRIGGER ' + QUOTENAME(Triger) + N' ON ' + QUOTENAME(Tabulka) FROM "
+      "TabTriggeryZakazane "
       "WHERE Triger IN (SELECT name FROM sys.triggers WHERE is_disabled = 0) --Zakazame jen "
       "triggery, ktere puvodne byly zakazane a ted jsou obnovene\r"
-      "OPEN TRIG\r"
+      "OPEN Trig\r"
       "WHILE 1 = 1\r"
       "BEGIN\r"
       "FETCH Trig INTO @cmd\r"
@@ -1162,8 +1205,8 @@ void AddInstallForms(FormCatalogue& forms) {
           const SimResult target = db.Query(
               "SELECT 1 FROM sim_Triggery WHERE Triger=?1 AND Tabulka=?2", {row[1], row[0]});
           if (target.rows.empty()) {
-            throw SimError("Chyba prikazu: \"DISABLE TRIGGER " + row[1].ToStr() + " ON " +
-                           row[0].ToStr() + "\", Cislo: 3701, Hlaska: Cannot find the object \"" +
+            throw SimError("Chyba prikazu: \"DISABLE TRIGGER [" + row[1].ToStr() + "] ON [" +
+                           row[0].ToStr() + "]\", Cislo: 3701, Hlaska: Cannot find the object \"" +
                            row[1].ToStr() +
                            "\" because it does not exist or you do not have "
                            "permissions.");

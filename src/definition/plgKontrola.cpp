@@ -756,12 +756,24 @@ void plgKontrolaGUIDExterniAkce(std::string_view guid, std::string_view nazevSys
   }
 }
 
-void plgKontrolaConstraintu(const TplgTabulkaDef& tabulka) {
-  const std::string& t = tabulka.JmenoSys;
+namespace {
+
+// The checks of a constraint list; a DEFAULT belongs to its column, so only a completed list
+// (declared plus those the columns ask for) may hold one.
+void KontrolaSeznamuConstraintu(std::string_view t,
+                                const std::vector<TplgConstraintTabulky>& seznam, bool doplneny) {
   bool maClustered = false;
-  for (const TplgConstraintTabulky& c : tabulka.Constraints) {
+  for (const TplgConstraintTabulky& c : seznam) {
     switch (c.Typ) {
     case coDefault:
+      if (doplneny) {
+        if (c.Vyraz.empty()) {
+          Chyba("Chybne definovano integritni omezeni - neni vyplnena polozka Vyraz!\rTabulka: %s "
+                "(coDefault, coCheck)",
+                {t});
+        }
+        break;
+      }
       Chyba("Tabulka: %s\rIntegritní omezení typu DEFAULT musí byt definovano primo u atributu "
             "(ne v poli constraints)!",
             {t});
@@ -804,6 +816,17 @@ void plgKontrolaConstraintu(const TplgTabulkaDef& tabulka) {
       break;
     }
   }
+}
+
+} // namespace
+
+void plgKontrolaConstraintu(const TplgTabulkaDef& tabulka) {
+  KontrolaSeznamuConstraintu(tabulka.JmenoSys, tabulka.Constraints, false);
+}
+
+void plgKontrolaDoplnenychConstraintu(std::string_view tabulka,
+                                      const std::vector<TplgConstraintTabulky>& seznam) {
+  KontrolaSeznamuConstraintu(tabulka, seznam, true);
 }
 
 void plgKontrolaJmenaConstraintu(std::string_view tabulka, std::string_view jmeno) {

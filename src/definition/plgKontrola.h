@@ -52,6 +52,11 @@ void plgKontrolaGUIDExterniAkce(std::string_view guid, std::string_view nazevSys
                                 std::string_view trida);
 // The constraint array of a table.
 void plgKontrolaConstraintu(const TplgTabulkaDef& tabulka);
+// The completed constraint list of a table (declared plus those its columns ask for, DEFAULTs
+// included): the same checks, so that a second clustered index or a foreign key without
+// referenced columns is caught before any statement is built.
+void plgKontrolaDoplnenychConstraintu(std::string_view tabulka,
+                                      const std::vector<TplgConstraintTabulky>& seznam);
 // A constraint name found for a table: a known prefix followed by "__".
 void plgKontrolaJmenaConstraintu(std::string_view tabulka, std::string_view jmeno);
 // A named constraint entry: its name passes plgKontrolaJmenaConstraintu, and primary keys,

@@ -8,6 +8,7 @@
 #include "i18n/plgHlasky.h"
 #include "install/plgAutoImp.h"
 #include "install/plgInstalaceLogo.h"
+#include "install/plgPorovnani.h"
 #include "install/plgTabulky.h"
 #include "platform/exceptions.h"
 #include "platform/scopeguard.h"
@@ -65,6 +66,11 @@ constexpr std::string_view kSkriptPluginInfo =
     "EXEC(@Skript)\r"
     "END";
 
+// A change script runs in its own scope (EXEC), inside the transaction that holds the lock on
+// TabPluginInfo, and raises the stored version in the same transaction: either both happen
+// or neither does, so no script runs twice. Any error inside rolls everything back, which
+// also lets the lock go, and is raised again with its number (RAISERROR instead of THROW:
+// the plugin runs on SQL Server 2008 too).
 constexpr std::string_view kZmenovySkript =
     "/* skript: %s */\r"
     "BEGIN TRANSACTION\r"
@@ -74,8 +80,19 @@ constexpr std::string_view kZmenovySkript =
     "RAISERROR(%s, 16, 1)\r"
     "RETURN\r"
     "END\r"
-    "%s\r"
-    "COMMIT";
+    "BEGIN TRY\r"
+    "EXEC(%s)\r"
+    "UPDATE TabPluginInfo SET VerzePluginu=%2:s WHERE NazevSys=%1:s\r"
+    "COMMIT TRANSACTION\r"
+    "END TRY\r"
+    "BEGIN CATCH\r"
+    "IF XACT_STATE() <> 0 ROLLBACK TRANSACTION\r"
+    "DECLARE @ChybaText nvarchar(2048), @ChybaZavaznost int, @ChybaStav int\r"
+    "SELECT @ChybaText=N'Msg '+CAST(ERROR_NUMBER() AS nvarchar(10))+N': '+ERROR_MESSAGE(), "
+    "@ChybaZavaznost=CASE WHEN ERROR_SEVERITY()>18 THEN 18 ELSE ERROR_SEVERITY() END, "
+    "@ChybaStav=CASE WHEN ERROR_STATE()<1 THEN 1 ELSE ERROR_STATE() END\r"
+    "RAISERROR(N'%%s', @ChybaZavaznost, @ChybaStav, @ChybaText)\r"
+    "END CATCH";
 
 constexpr std::string_view kTriggeryPred =
     "IF OBJECT_ID('dbo.TabTriggeryZakazane') IS NULL CREATE TABLE dbo.TabTriggeryZakazane (ID "
@@ -91,10 +108,11 @@ constexpr std::string_view kTriggeryPo =
     "DECLARE @ErrMsg NVARCHAR(4000)\r"
     "BEGIN TRY\r"
     "DECLARE Trig CURSOR LOCAL FAST_FORWARD\r"
-    "FOR SELECT N'DISABLE TRIGGER ' + Triger + N' ON ' + Tabulka FROM TabTriggeryZakazane WHERE "
+    "FOR SELECT N'DISABLE TRIGGER ' + QUOTENAME(Triger) + N' ON ' + QUOTENAME(Tabulka) FROM "
+    "TabTriggeryZakazane WHERE "
     "Triger IN (SELECT name FROM sys.triggers WHERE is_disabled = 0) --Zakazame jen triggery, "
     "ktere puvodne byly zakazane a ted jsou obnovene\r"
-    "OPEN TRIG\r"
+    "OPEN Trig\r"
     "WHILE 1 = 1\r"
     "BEGIN\r"
     "FETCH Trig INTO @cmd\r"
@@ -128,6 +146,7 @@ constexpr std::string_view kNedokoncenaInstalace = "%s (%s)\r\r%s\r\x01%s\x01";
 constexpr int kZurnalKonec = 77;
 constexpr int kZurnalZmenoveSkripty = 8;
 constexpr int kZurnalUnicode = 80;
+constexpr int kZurnalJinyTypExtAtributu = 81;
 
 // The gauge's colour as the form design gives it (0x00BBGGRR).
 constexpr std::uint32_t kBarvaPruhu = 0x949110;
@@ -191,8 +210,9 @@ std::string SkriptPluginInfo(const std::string& verze, bool zmenyOK) {
 }
 
 std::string plgZabalenyZmenovySkript(const std::string& verze, const std::string& skript) {
-  return Format(kZmenovySkript, {verze, plgQuotedStrN(plgKonfigurace().PluginSystemoveJmeno()),
-                                 plgQuotedStrN(verze), plgQuotedStrN(plgHlaska(31)), skript});
+  return Format(kZmenovySkript,
+                {verze, plgQuotedStrN(plgKonfigurace().PluginSystemoveJmeno()),
+                 plgQuotedStrN(verze), plgQuotedStrN(plgHlaska(31)), plgQuotedStrN(skript)});
 }
 
 std::string_view plgSkriptTriggeryPred() {
@@ -495,17 +515,18 @@ bool TfrmInstalace::SpustBlok(int od, int po) {
       }
     }
   }
+  // The journal procedure is the host database's: back there first, however the window ends.
   bool provedeno = false;
   try {
     provedeno = lokT->Konec(FTicha);
   } catch (const EAlterZastaveno&) {
-    ZurnalInstalace(false);
     zpet();
+    ZurnalInstalace(false);
     throw;
   }
   if (!provedeno) {
-    ZurnalInstalace(false);
     zpet();
+    ZurnalInstalace(false);
     return false;
   }
   zpet();
@@ -660,14 +681,13 @@ bool TfrmInstalace::KrokZmenoveSkripty() {
         continue;
       }
       davka.push_back(plgZabalenyZmenovySkript(verze, s->Skript));
-      davka.push_back(SkriptPluginInfo(verze, false));
       doVerze = verze;
     }
     if (!davka.empty()) {
       if (!markerCeka) {
         doVerze = Verze12(plgVerzePluginu);
       }
-      const std::size_t pocet = davka.size() / 2;
+      const std::size_t pocet = davka.size();
       if (!AlterZmenoveSkripty(FZalmor, Format(plgHlaska(32), {od, doVerze}), davka, FTicha)) {
         return false;
       }
@@ -688,7 +708,18 @@ bool TfrmInstalace::KrokExterniAtributy() {
   if (skripty.Prazdne()) {
     return true;
   }
-  return AlterInstalacniSkripty(FZalmor, skripty.Polozky, skripty.Prikazy, FTicha);
+  if (!AlterInstalacniSkripty(FZalmor, skripty.Polozky, skripty.Prikazy, FTicha)) {
+    return false;
+  }
+  // A column that existed with another type is left as it is: shown in a window of its own
+  // and journalled. Read after the scripts, when every column exists.
+  TplgSkriptyInstalace jineTypy;
+  for (const std::string& zprava : plgJineTypyExtAtributu(FZalmor, FLegislativa)) {
+    jineTypy.Polozka(zprava, "", kTagInfo);
+    Zurnal(kZurnalJinyTypExtAtributu, zprava);
+  }
+  return jineTypy.Prazdne() ||
+         AlterInstalacniSkripty(FZalmor, jineTypy.Polozky, jineTypy.Prikazy, FTicha);
 }
 
 // The schema comparison: step 3 creates the missing tables at once, the others collect into

@@ -374,6 +374,430 @@ std::vector<TplgDeklOmezeni> DeklarovanaOmezeni(int legislativa, const std::stri
   return seznam;
 }
 
+// ---- Expressions in the server's stored form ----
+//
+// The server keeps a CHECK, DEFAULT, computed column or index filter in a form of its own:
+// BETWEEN as two comparisons, [NOT] IN as comparisons joined by OR (values in reverse order)
+// or AND, != as <>, CAST as CONVERT (with a style where it adds one), numbers in parentheses
+// and names in brackets. Both texts are brought to one canonical token sequence.
+
+using Tokeny = std::vector<std::string>;
+
+Tokeny Tokenizuj(const std::string& text) {
+  Tokeny tokeny;
+  const std::size_t n = text.size();
+  auto znakJmena = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '@' || c == '#' ||
+           c == '$' || static_cast<unsigned char>(c) >= 0x80;
+  };
+  for (std::size_t i = 0; i < n;) {
+    const char c = text[i];
+    if (std::isspace(static_cast<unsigned char>(c)) != 0) {
+      ++i;
+    } else if (c == '\'' || ((c == 'N' || c == 'n') && i + 1 < n && text[i + 1] == '\'')) {
+      std::size_t j = text.find('\'', i) + 1;
+      for (;;) {
+        const std::size_t k = text.find('\'', j);
+        if (k == std::string::npos) {
+          j = n;
+          break;
+        }
+        if (k + 1 < n && text[k + 1] == '\'') {
+          j = k + 2;
+          continue;
+        }
+        j = k + 1;
+        break;
+      }
+      tokeny.push_back(UpperCase(text.substr(i, j - i)));
+      i = j;
+    } else if (c == '[' || c == '"') {
+      const char konec = c == '[' ? ']' : '"';
+      std::string jmeno;
+      std::size_t j = i + 1;
+      for (; j < n; ++j) {
+        if (text[j] == konec) {
+          if (j + 1 < n && text[j + 1] == konec) {
+            jmeno += konec;
+            ++j;
+            continue;
+          }
+          break;
+        }
+        jmeno += text[j];
+      }
+      tokeny.push_back(UpperCase(jmeno));
+      i = j + 1;
+    } else if (znakJmena(c)) {
+      std::size_t j = i + 1;
+      while (j < n && (znakJmena(text[j]) ||
+                       (text[j] == '.' && std::isdigit(static_cast<unsigned char>(c)) != 0))) {
+        ++j;
+      }
+      tokeny.push_back(UpperCase(text.substr(i, j - i)));
+      i = j;
+    } else {
+      const std::string dva = text.substr(i, 2);
+      if (dva == "<>" || dva == ">=" || dva == "<=" || dva == "!=" || dva == "!<" || dva == "!>") {
+        tokeny.push_back(dva == "!=" ? "<>" : dva);
+        i += 2;
+      } else {
+        tokeny.push_back(std::string(1, c));
+        ++i;
+      }
+    }
+  }
+  return tokeny;
+}
+
+// The index of the parenthesis that closes the one at `od`, or the end.
+std::size_t Zaviraci(const Tokeny& t, std::size_t od) {
+  int hloubka = 0;
+  for (std::size_t i = od; i < t.size(); ++i) {
+    if (t[i] == "(") {
+      ++hloubka;
+    } else if (t[i] == ")" && --hloubka == 0) {
+      return i;
+    }
+  }
+  return t.size();
+}
+
+// The index of the parenthesis that opens the one that closes at `do_`.
+std::size_t Oteviraci(const Tokeny& t, std::size_t zav) {
+  int hloubka = 0;
+  for (std::size_t i = zav + 1; i-- > 0;) {
+    if (t[i] == ")") {
+      ++hloubka;
+    } else if (t[i] == "(" && --hloubka == 0) {
+      return i;
+    }
+  }
+  return 0;
+}
+
+// The parts of the list between the parentheses at `otv` and `zav`, split at top-level commas.
+std::vector<Tokeny> Argumenty(const Tokeny& t, std::size_t otv, std::size_t zav) {
+  std::vector<Tokeny> argumenty(1);
+  int hloubka = 0;
+  for (std::size_t i = otv + 1; i < zav; ++i) {
+    if (t[i] == "(") {
+      ++hloubka;
+    } else if (t[i] == ")") {
+      --hloubka;
+    } else if (t[i] == "," && hloubka == 0) {
+      argumenty.emplace_back();
+      continue;
+    }
+    argumenty.back().push_back(t[i]);
+  }
+  return argumenty;
+}
+
+Tokeny BezZavorek(const Tokeny& t) {
+  Tokeny vysledek;
+  for (const std::string& s : t) {
+    if (s != "(" && s != ")") {
+      vysledek.push_back(s);
+    }
+  }
+  return vysledek;
+}
+
+void Pripoj(Tokeny& kam, const Tokeny& co) {
+  kam.insert(kam.end(), co.begin(), co.end());
+}
+
+// CAST(e AS t) as CONVERT(t,e); CONVERT(t,e,0) as CONVERT(t,e).
+Tokeny Prevody(const Tokeny& t) {
+  Tokeny vysledek;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const bool cast = t[i] == "CAST";
+    if ((cast || t[i] == "CONVERT") && i + 1 < t.size() && t[i + 1] == "(") {
+      const std::size_t zav = Zaviraci(t, i + 1);
+      const Tokeny vnitrek = Prevody(Tokeny(t.begin() + static_cast<std::ptrdiff_t>(i) + 2,
+                                            t.begin() + static_cast<std::ptrdiff_t>(zav)));
+      Tokeny obaleny{"("};
+      Pripoj(obaleny, vnitrek);
+      obaleny.push_back(")");
+      std::vector<Tokeny> argumenty = Argumenty(obaleny, 0, obaleny.size() - 1);
+      if (cast) {
+        int hloubka = 0;
+        std::size_t as = vnitrek.size();
+        for (std::size_t k = 0; k < vnitrek.size(); ++k) {
+          hloubka += vnitrek[k] == "(" ? 1 : vnitrek[k] == ")" ? -1 : 0;
+          if (hloubka == 0 && vnitrek[k] == "AS") {
+            as = k;
+          }
+        }
+        argumenty = {
+            Tokeny(vnitrek.begin() + static_cast<std::ptrdiff_t>(std::min(as + 1, vnitrek.size())),
+                   vnitrek.end()),
+            Tokeny(vnitrek.begin(), vnitrek.begin() + static_cast<std::ptrdiff_t>(as))};
+      }
+      if (argumenty.size() == 3 && BezZavorek(argumenty[2]) == Tokeny{"0"}) {
+        argumenty.pop_back();
+      }
+      vysledek.push_back("CONVERT");
+      vysledek.push_back("(");
+      for (std::size_t a = 0; a < argumenty.size(); ++a) {
+        if (a > 0) {
+          vysledek.push_back(",");
+        }
+        Pripoj(vysledek, argumenty[a]);
+      }
+      vysledek.push_back(")");
+      i = zav;
+      continue;
+    }
+    vysledek.push_back(t[i]);
+  }
+  return vysledek;
+}
+
+// The operand that ends just before `pos`: a parenthesised group with the function name in
+// front of it, or one name with its qualifiers.
+std::size_t ZacatekOperandu(const Tokeny& t, std::size_t pos) {
+  if (pos == 0) {
+    return 0;
+  }
+  std::size_t zacatek = pos - 1;
+  if (t[zacatek] == ")") {
+    zacatek = Oteviraci(t, zacatek);
+  }
+  while (zacatek >= 2 && t[zacatek - 1] == ".") {
+    zacatek -= 2;
+  }
+  if (zacatek >= 1 && t[zacatek] == "(" && t[zacatek - 1] != "(" &&
+      std::isalpha(static_cast<unsigned char>(t[zacatek - 1][0])) != 0 && t[zacatek - 1] != "AND" &&
+      t[zacatek - 1] != "OR" && t[zacatek - 1] != "NOT") {
+    --zacatek;
+    while (zacatek >= 2 && t[zacatek - 1] == ".") {
+      zacatek -= 2;
+    }
+  }
+  return zacatek;
+}
+
+// The end (exclusive) of the operand that starts at `pos`, stopping at a top-level AND or OR
+// or at a parenthesis that closes outside it.
+std::size_t KonecOperandu(const Tokeny& t, std::size_t pos) {
+  int hloubka = 0;
+  for (std::size_t i = pos; i < t.size(); ++i) {
+    if (t[i] == "(") {
+      ++hloubka;
+    } else if (t[i] == ")") {
+      if (--hloubka < 0) {
+        return i;
+      }
+    } else if (hloubka == 0 && (t[i] == "AND" || t[i] == "OR")) {
+      return i;
+    }
+  }
+  return t.size();
+}
+
+// x [NOT] BETWEEN a AND b and x [NOT] IN (list) as the comparisons the server keeps.
+Tokeny Porovnani(const Tokeny& t, bool obracene) {
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const bool between = t[i] == "BETWEEN";
+    const bool in = t[i] == "IN" && i + 1 < t.size() && t[i + 1] == "(" &&
+                    !(i + 2 < t.size() && t[i + 2] == "SELECT");
+    if (!between && !in) {
+      continue;
+    }
+    const bool ne = i > 0 && t[i - 1] == "NOT";
+    const std::size_t konecX = ne ? i - 1 : i;
+    const std::size_t zacatekX = ZacatekOperandu(t, konecX);
+    const Tokeny x(t.begin() + static_cast<std::ptrdiff_t>(zacatekX),
+                   t.begin() + static_cast<std::ptrdiff_t>(konecX));
+    Tokeny nahrada{"("};
+    std::size_t konec = 0;
+    if (between) {
+      const std::size_t a = KonecOperandu(t, i + 1);
+      if (a >= t.size() || t[a] != "AND") {
+        continue;
+      }
+      konec = KonecOperandu(t, a + 1);
+      const Tokeny od(t.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                      t.begin() + static_cast<std::ptrdiff_t>(a));
+      const Tokeny po(t.begin() + static_cast<std::ptrdiff_t>(a) + 1,
+                      t.begin() + static_cast<std::ptrdiff_t>(konec));
+      Pripoj(nahrada, x);
+      nahrada.push_back(ne ? "<" : ">=");
+      Pripoj(nahrada, od);
+      nahrada.push_back(ne ? "OR" : "AND");
+      Pripoj(nahrada, x);
+      nahrada.push_back(ne ? ">" : "<=");
+      Pripoj(nahrada, po);
+    } else {
+      const std::size_t zav = Zaviraci(t, i + 1);
+      konec = std::min(zav + 1, t.size());
+      std::vector<Tokeny> hodnoty = Argumenty(t, i + 1, zav);
+      if (obracene && !ne) {
+        std::reverse(hodnoty.begin(), hodnoty.end());
+      }
+      for (std::size_t h = 0; h < hodnoty.size(); ++h) {
+        if (h > 0) {
+          nahrada.push_back(ne ? "AND" : "OR");
+        }
+        Pripoj(nahrada, x);
+        nahrada.push_back(ne ? "<>" : "=");
+        Pripoj(nahrada, hodnoty[h]);
+      }
+    }
+    nahrada.push_back(")");
+    Tokeny vysledek(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(zacatekX));
+    Pripoj(vysledek, nahrada);
+    vysledek.insert(vysledek.end(), t.begin() + static_cast<std::ptrdiff_t>(konec), t.end());
+    return Porovnani(vysledek, obracene);
+  }
+  return t;
+}
+
+std::string Kanonicky(const std::string& text, bool obraceneIN) {
+  const Tokeny t = BezZavorek(Porovnani(Prevody(Tokenizuj(text)), obraceneIN));
+  std::string vysledek;
+  for (const std::string& s : t) {
+    vysledek += (vysledek.empty() ? "" : " ") + s;
+  }
+  return vysledek;
+}
+
+// The declared expression and the server's stored one mean the same.
+bool StejnyUlozenyTvar(const std::string& vyrazDB, const std::string& vyrazDef) {
+  const std::string db = Kanonicky(vyrazDB, false);
+  return db == Kanonicky(vyrazDef, false) || db == Kanonicky(vyrazDef, true);
+}
+
+// A procedure or function the definitions declare for a database.
+struct Modul {
+  std::string Jmeno; // key: "DBO." + name
+  std::string Nazev; // name without schema
+  std::string Text;
+};
+
+// The declared procedures (functions) of the compared database, their names parsed from the
+// source and given the schema dbo where they lack one.
+std::vector<Modul> DeklarovaneModuly(bool funkce, int legislativa, const std::string& aktDB,
+                                     const std::string& testDB) {
+  std::vector<Modul> dekl;
+  auto zpracuj = [&](const TplgMnozinaLegislativa& platnost, const std::string& databaze,
+                     const std::string& text) {
+    if (!PlatiProLegislativu(platnost, legislativa) ||
+        !SameText(databaze.empty() ? aktDB : databaze, testDB)) {
+      return;
+    }
+    std::string zdroj = Trim(text);
+    std::size_t pozice = 0;
+    std::string jmeno;
+    if (funkce) {
+      jmeno = SlovoZa(zdroj, "FUNCTION", &pozice);
+    } else {
+      jmeno = UpperCase(zdroj).find("PROCEDURE") != std::string::npos
+                  ? SlovoZa(zdroj, "PROCEDURE", &pozice)
+                  : SlovoZa(zdroj, "PROC", &pozice);
+    }
+    jmeno = UpperCase(BezZnaku(jmeno, "[]"));
+    if (!jmeno.starts_with("DBO.")) {
+      zdroj.insert(pozice, "dbo.");
+      jmeno = "DBO." + jmeno;
+    }
+    const std::string identifikator = plgKonfigurace().PluginIdentifikator();
+    if (funkce) {
+      plgKontrolaJmenaFunkce(jmeno, identifikator);
+    } else {
+      plgKontrolaJmenaProcedury(jmeno, identifikator);
+    }
+    dekl.push_back({jmeno, jmeno.substr(4), zdroj});
+  };
+  if (funkce) {
+    for (int i = 1; const TplgUzivatelskaFunkce* f = plgUzivatelskaFunkce(i); ++i) {
+      zpracuj(f->Legislativa, f->Databaze, f->Text);
+    }
+  } else {
+    for (int i = 1; const TplgUlozenaProcedura* p = plgUlozenaProcedura(i); ++i) {
+      zpracuj(p->Legislativa, p->Databaze, p->Text);
+    }
+  }
+  return dekl;
+}
+
+// The declared functions of the compared database that one of the expressions calls and the
+// database does not hold yet, in declaration order.
+std::vector<Modul> ChybejiciVolaneFunkce(const Zalmor& zalmor, int legislativa,
+                                         const std::string& aktDB, const std::string& testDB,
+                                         const std::vector<std::string>& vyrazy) {
+  std::vector<Modul> volane;
+  for (const Modul& m : DeklarovaneModuly(true, legislativa, aktDB, testDB)) {
+    if (std::any_of(vyrazy.begin(), vyrazy.end(), [&](const std::string& v) {
+          const Tokeny t = Tokenizuj(v);
+          return std::find(t.begin(), t.end(), UpperCase(m.Nazev)) != t.end();
+        })) {
+      volane.push_back(m);
+    }
+  }
+  if (volane.empty()) {
+    return volane;
+  }
+  std::string where;
+  for (const Modul& m : volane) {
+    where += (where.empty() ? "" : ",") + plgQuotedStrN(m.Nazev);
+  }
+  for (ZaQuery q = zalmor.OpenSQL(Format(kDotazFunkce, {where})); !q.Eof(); q.Next()) {
+    const std::string nazev = Text(q, 0);
+    std::erase_if(volane, [&](const Modul& m) { return SameText(m.Nazev, nazev); });
+  }
+  return volane;
+}
+
+// The expressions of a table definition: computed columns, checks and defaults.
+std::vector<std::string> VyrazyTabulky(const TplgTabulkaDef& t) {
+  std::vector<std::string> vyrazy;
+  for (const TplgAtributTabulky& a : t.Atributy) {
+    for (const std::string* v : {&a.Pocitany, &a.CHECK, &a.ServerDEFAULT}) {
+      if (!Trim(*v).empty()) {
+        vyrazy.push_back(*v);
+      }
+    }
+  }
+  for (const TplgConstraintTabulky& c : t.Constraints) {
+    if (!Trim(c.Vyraz).empty()) {
+      vyrazy.push_back(c.Vyraz);
+    }
+  }
+  return vyrazy;
+}
+
+// A declared constraint's prefix, table and columns: the columns as declared (a cut name
+// no longer holds them all), from the name only where the declaration does not give them.
+TplgRozlozeneOmezeni Rozloz(const TplgDeklOmezeni& o) {
+  TplgRozlozeneOmezeni r = RozlozNazevOmezeni(o.Jmeno);
+  r.Tabulka = o.Tabulka;
+  const std::string& sloupce =
+      o.Def->Typ == coForeignKey ? o.Def->VlastniAtributy : o.Def->Atributy;
+  if (!Trim(sloupce).empty()) {
+    r.Atributy = BezZnaku(sloupce, " ");
+  }
+  return r;
+}
+
+// The columns of a constraint found in the database: as declared when a declaration has its
+// name, otherwise from its generated name.
+bool Deklarovane(const std::vector<TplgDeklOmezeni>& dekl, const std::string& jmeno) {
+  return std::any_of(dekl.begin(), dekl.end(),
+                     [&](const TplgDeklOmezeni& d) { return SameText(d.Jmeno, jmeno); });
+}
+
+std::string SloupceOmezeni(const std::vector<TplgDeklOmezeni>& dekl, const std::string& jmeno) {
+  for (const TplgDeklOmezeni& d : dekl) {
+    if (SameText(d.Jmeno, jmeno)) {
+      return Rozloz(d).Atributy;
+    }
+  }
+  return RozlozNazevOmezeni(jmeno).Atributy;
+}
+
 } // namespace
 
 // ---- Expressions ----
@@ -383,6 +807,9 @@ bool plgStejneVyrazy(const std::string& vyrazDB, const std::string& vyrazDef, in
   if (static_cast<unsigned>(verzeServeru) > 0x0FFFFFFFu) {
     db = NahradBezOhledu(db, "IS NOT DISTINCT FROM NULL", "IS NULL");
     db = NahradBezOhledu(db, "IS DISTINCT FROM NULL", "IS NOT NULL");
+  }
+  if (StejnyUlozenyTvar(db, vyrazDef)) {
+    return true;
   }
   db = StringReplace(db, ",0)", "");
   return SameText(BezZnaku(db, " ()[]"), BezZnaku(vyrazDef, " ()[]"));
@@ -487,6 +914,16 @@ bool plgKrokChybejiciTabulky(const Zalmor& zalmor, int legislativa, const std::s
   }
   std::vector<std::string> jmena;
   std::vector<std::string> prikazy;
+  // The functions the new tables' expressions call come first.
+  std::vector<std::string> vyrazy;
+  for (const auto& [jmeno, cislo] : tabulky) {
+    const std::vector<std::string> v = VyrazyTabulky(*plgTabulkaDef(cislo));
+    vyrazy.insert(vyrazy.end(), v.begin(), v.end());
+  }
+  for (const Modul& f : ChybejiciVolaneFunkce(zalmor, legislativa, aktDB, testDB, vyrazy)) {
+    prikazy.push_back(f.Text);
+    prikazy.push_back(Format("GRANT ALL ON %s TO PUBLIC", {f.Jmeno}));
+  }
   for (const auto& [jmeno, cislo] : tabulky) {
     jmena.push_back(jmeno);
     prikazy.push_back(plgCreateTable(cislo));
@@ -498,6 +935,59 @@ bool plgKrokChybejiciTabulky(const Zalmor& zalmor, int legislativa, const std::s
     }
   }
   return AlterChybejiciTabulky(zalmor, jmena, prikazy, ticha);
+}
+
+// ---- Extension columns of another type ----
+
+std::vector<std::string> plgJineTypyExtAtributu(const Zalmor& zalmor, int legislativa) {
+  constexpr std::string_view kJinyTyp =
+      "Ext.atribut %s.%s má v databázi typ %s, deklarován je %s (typ se nemění)";
+  constexpr std::string_view kPriponaExt = "_EXT";
+  std::vector<const TplgExterniAtribut*> atributy;
+  std::string where;
+  for (int i = 1; const TplgExterniAtribut* a = plgExterniAtribut(i); ++i) {
+    if (a->TypExtAtr == eaUserDef || !PlatiProLegislativu(a->Legislativa, legislativa)) {
+      continue;
+    }
+    const std::string tabulka = plgQuotedStrN(a->JmenoTabulky + std::string(kPriponaExt));
+    if (std::none_of(atributy.begin(), atributy.end(), [&](const TplgExterniAtribut* b) {
+          return SameText(b->JmenoTabulky, a->JmenoTabulky);
+        })) {
+      where += (where.empty() ? "" : ",") + tabulka;
+    }
+    atributy.push_back(a);
+  }
+  std::vector<std::string> zpravy;
+  if (atributy.empty()) {
+    return zpravy;
+  }
+  auto bezNull = [](std::string typ) {
+    for (std::string_view konec : {" NOT NULL", " NULL"}) {
+      if (typ.ends_with(konec)) {
+        typ.resize(typ.size() - konec.size());
+        break;
+      }
+    }
+    return typ;
+  };
+  for (ZaQuery q = zalmor.OpenSQL(Format(kDotazSloupce, {where})); !q.Eof(); q.Next()) {
+    const std::string tabulka = Text(q, 0);
+    const std::string sloupec = Text(q, 1);
+    for (const TplgExterniAtribut* a : atributy) {
+      if (!SameText(a->JmenoTabulky + std::string(kPriponaExt), tabulka) ||
+          !SameText(a->JmenoSys, sloupec)) {
+        continue;
+      }
+      const std::string nalezeny = bezNull(plgTypSloupceText(
+          UpperCase(Text(q, 2)), Cislo(q, 3) == 1, Cislo(q, 5), Cislo(q, 6), Cislo(q, 7), true));
+      const std::string deklarovany = UpperCase(plgTypExtAtributu(*a).Plny);
+      if (nalezeny != deklarovany) {
+        zpravy.push_back(Format(kJinyTyp, {a->JmenoTabulky, a->JmenoSys, nalezeny, deklarovany}));
+      }
+    }
+    Zpravy();
+  }
+  return zpravy;
 }
 
 // ---- Auxiliary classes ----
@@ -581,18 +1071,52 @@ bool Tx::Konec(bool ticha) {
   return AlterZmenyStruktury(FZalmor, FSL_Tab, FSL_UProc, XSL, ticha);
 }
 
+bool Tx::ZavisiNaMenenemSloupci(const std::string& tabulka, const std::string& sloupce,
+                                const std::string& text) const {
+  const std::vector<std::string> seznam = RozdelSeznam(UpperCase(sloupce));
+  const Tokeny tokeny = Tokenizuj(text);
+  return std::any_of(FMeneneSloupce.begin(), FMeneneSloupce.end(), [&](const MenenySloupec& m) {
+    if (!SameText(m.Databaze, FTestDB) || !SameText(m.Tabulka, tabulka)) {
+      return false;
+    }
+    const std::string sloupec = UpperCase(m.Sloupec);
+    return std::find(seznam.begin(), seznam.end(), sloupec) != seznam.end() ||
+           std::find(tokeny.begin(), tokeny.end(), sloupec) != tokeny.end();
+  });
+}
+
+void Tx::FunkcePredem(const std::string& vyraz) {
+  if (Trim(vyraz).empty()) {
+    return;
+  }
+  for (const Modul& f : ChybejiciVolaneFunkce(FZalmor, FLegislativa, FAktDB, FTestDB, {vyraz})) {
+    const std::string klic = UpperCase(FTestDB + "." + f.Jmeno);
+    if (std::find(FFunkcePredem.begin(), FFunkcePredem.end(), klic) != FFunkcePredem.end()) {
+      continue;
+    }
+    FFunkcePredem.push_back(klic);
+    // Placement at the very beginning puts the newest first: the rights, then the function.
+    const std::string prava = Zabal(Format("GRANT ALL ON %s TO PUBLIC", {f.Jmeno}));
+    const std::string vytvor = Zabal(f.Text);
+    Vloz(prava, 3);
+    Vloz(vytvor, 3);
+    FSL_UProc.push_back(
+        {f.Jmeno, {{plgHlaska(155), vytvor}, {std::string(kTagPrava) + plgHlaska(156), prava}}});
+  }
+}
+
 // ---- Columns ----
 
 std::string Tx::SkriptPridaniSloupce(const TplgTabulkaDef& t, const TplgAtributTabulky& a) {
   std::string sql =
       Format("ALTER TABLE %s ADD %s %s", {t.JmenoSys, a.JmenoSys, plgTypSloupceText(a)});
   if (!Trim(a.ServerDEFAULT).empty()) {
-    const std::string jmeno = Format("%s%s%s%s%s", {"DF", "__", t.JmenoSys, "__", a.JmenoSys});
+    const std::string jmeno = plgJmenoOmezeni(coDefault, t.JmenoSys, a.JmenoSys);
     sql = Format("%s CONSTRAINT %s DEFAULT %s", {sql, jmeno, a.ServerDEFAULT});
     PridavaneDefaultySL.push_back(jmeno);
   } else if (a.NULL_ == nNOTNULL && plgDefTypu(a.Typ).X != ptaIdentity) {
     const std::string jmeno =
-        Format("%s%s%s%s%s%s", {"DF", "__", t.JmenoSys, "__", "__", "ZalmorPom"});
+        plgZkracenyNazev(Format("%s%s%s%s%s%s", {"DF", "__", t.JmenoSys, "__", "__", "ZalmorPom"}));
     const int trida = plgTridaTypu(a.Typ);
     if (trida == 1 || trida == 2) {
       sql = Format("%s CONSTRAINT %s DEFAULT 0\rALTER TABLE %s DROP CONSTRAINT %1:s",
@@ -606,6 +1130,7 @@ std::string Tx::SkriptPridaniSloupce(const TplgTabulkaDef& t, const TplgAtributT
 }
 
 void Tx::PridejSloupec(const TplgTabulkaDef& t, const TplgAtributTabulky& a) {
+  FunkcePredem(a.ServerDEFAULT);
   PridejDoSL_Tab(t.JmenoSys, a.JmenoSys, plgHlaska(142), SkriptPridaniSloupce(t, a), 0);
 }
 
@@ -621,6 +1146,7 @@ void Tx::SetTabulka(TplgTabulka ATabulka) {
         continue;
       }
       if (!Trim(a.Pocitany).empty()) {
+        FunkcePredem(a.Pocitany);
         PridejDoSL_Tab(t->JmenoSys, a.JmenoSys, plgHlaska(141),
                        Format("ALTER TABLE %s ADD %s AS %s", {t->JmenoSys, a.JmenoSys, a.Pocitany}),
                        2);
@@ -649,9 +1175,18 @@ void Tx::Kontrola(const std::string& COLUMN_NAME, const std::string& DATA_TYPE, 
     }
   }
   if (i == t->Atributy.size()) {
+    // A column of a foreign object belongs to someone else: its data are not ours to drop.
+    if (std::any_of(t->Atributy.begin(), t->Atributy.end(), [&](const TplgAtributTabulky& a) {
+          return (a.DalsiVlastnosti & daCiziObjekt) != 0 && SameText(a.JmenoSys, COLUMN_NAME);
+        })) {
+      return;
+    }
+    // Dropped after what depends on it (the later steps drop that at the same placement,
+    // which puts it first); a computed column, met after the plain ones, before them.
+    FMeneneSloupce.push_back({FTestDB, t->JmenoSys, COLUMN_NAME});
     PridejDoSL_Tab(t->JmenoSys, COLUMN_NAME, plgHlaska(146),
-                   Format("ALTER TABLE %s DROP COLUMN %s", {t->JmenoSys, COLUMN_NAME}),
-                   COMPUTED.empty() ? 1 : 3);
+                   Format("ALTER TABLE %s DROP COLUMN %s", {t->JmenoSys, plgJmenoDDL(COLUMN_NAME)}),
+                   1);
     return;
   }
   const TplgAtributTabulky& a = t->Atributy[i];
@@ -665,15 +1200,27 @@ void Tx::Kontrola(const std::string& COLUMN_NAME, const std::string& DATA_TYPE, 
                                       plgStejneVyrazy(COMPUTED, a.Pocitany, VerzeServeru());
   if (stejneVyrazy) {
     if (typDB != typDef && Trim(a.Pocitany).empty()) {
+      // ALTER COLUMN keeps an identity and cannot make one: the type text goes without it,
+      // and a change of the identity alone is only listed. The constraints and indexes over
+      // the column are dropped before and created again after it (the later steps).
+      const std::string bezIdentity = StringReplace(typDef, " IDENTITY(1,1)", "");
+      const bool jenIdentita = StringReplace(typDB, " IDENTITY(1,1)", "") == bezIdentity;
+      if (!jenIdentita) {
+        FMeneneSloupce.push_back({FTestDB, t->JmenoSys, a.JmenoSys});
+      }
       PridejDoSL_Tab(t->JmenoSys, a.JmenoSys, Format("%s -> %s", {typDB, typDef}),
-                     Format("ALTER TABLE %s ALTER COLUMN %s %s", {t->JmenoSys, a.JmenoSys, typDef}),
+                     jenIdentita ? std::string()
+                                 : Format("ALTER TABLE %s ALTER COLUMN %s %s",
+                                          {t->JmenoSys, a.JmenoSys, bezIdentity}),
                      0);
     }
   } else {
     const std::string drop = Format("ALTER TABLE %s DROP COLUMN %s", {t->JmenoSys, a.JmenoSys});
+    FMeneneSloupce.push_back({FTestDB, t->JmenoSys, a.JmenoSys});
     PridejDoSL_Tab(t->JmenoSys, a.JmenoSys, Format(plgHlaska(143), {a.JmenoSys, a.JmenoSys}), drop,
-                   3);
+                   1);
     if (!Trim(a.Pocitany).empty()) {
+      FunkcePredem(a.Pocitany);
       PridejDoSL_Tab(t->JmenoSys, a.JmenoSys, Format(plgHlaska(144), {a.JmenoSys, a.JmenoSys}),
                      Format("ALTER TABLE %s ADD %s AS %s", {t->JmenoSys, a.JmenoSys, a.Pocitany}),
                      2);
@@ -681,8 +1228,10 @@ void Tx::Kontrola(const std::string& COLUMN_NAME, const std::string& DATA_TYPE, 
           t->JmenoSys, a.JmenoSys, Format(plgHlaska(145), {a.JmenoSys, a.JmenoSys}),
           Format("/* ALTER TABLE %s ADD %s AS %s */", {t->JmenoSys, a.JmenoSys, COMPUTED}), 2);
     } else {
+      // Added back before the constraints over it are created again.
+      FunkcePredem(a.ServerDEFAULT);
       PridejDoSL_Tab(t->JmenoSys, a.JmenoSys, Format(plgHlaska(144), {a.JmenoSys, a.JmenoSys}),
-                     SkriptPridaniSloupce(*t, a), 2);
+                     SkriptPridaniSloupce(*t, a), 0);
     }
   }
   if (i < FPole.size()) {
@@ -756,13 +1305,20 @@ bool Tx::KrokAtributy() {
 
 // ---- Keys and constraints ----
 
+void Tx::ZrusZavisleOmezeni(const std::string& jmeno, const std::string& tabulka) {
+  PridejDoSL_Tab(
+      tabulka, jmeno, plgHlaska(149),
+      Format("ALTER TABLE %s DROP CONSTRAINT %s", {plgJmenoDDL(tabulka), plgJmenoDDL(jmeno)}), 1);
+}
+
 void Tx::ZrusOmezeni(const std::string& jmeno, const std::string& tabulka) {
   if (tabulka.empty()) {
     PridejDoSL_Tab(std::string(kNeznamaTabulka), jmeno, plgHlaska(140), "", 1);
     return;
   }
-  PridejDoSL_Tab(tabulka, jmeno, plgHlaska(140),
-                 Format("ALTER TABLE %s DROP CONSTRAINT %s", {tabulka, jmeno}), 1);
+  PridejDoSL_Tab(
+      tabulka, jmeno, plgHlaska(140),
+      Format("ALTER TABLE %s DROP CONSTRAINT %s", {plgJmenoDDL(tabulka), plgJmenoDDL(jmeno)}), 1);
 }
 
 bool Tx::KrokUnikatniKlice() {
@@ -780,6 +1336,16 @@ bool Tx::KrokUnikatniKlice() {
     db.push_back({Text(q, 0), Text(q, 1)});
     Zpravy();
   }
+  // A declared key over a column that changes is dropped first; the walk then finds it
+  // missing. Keys not declared are dropped by the walk anyway.
+  std::erase_if(db, [&](const Db& o) {
+    if (!Deklarovane(dekl, o.Jmeno) ||
+        !ZavisiNaMenenemSloupci(o.Tabulka, SloupceOmezeni(dekl, o.Jmeno))) {
+      return false;
+    }
+    ZrusZavisleOmezeni(o.Jmeno, o.Tabulka);
+    return true;
+  });
   Setrid(db);
   TplgPruchod p;
   p.shoda = [&](std::size_t d, std::size_t b) {
@@ -787,7 +1353,7 @@ bool Tx::KrokUnikatniKlice() {
   };
   p.naShodu = [](std::size_t, std::size_t) {};
   p.chybi = [&](std::size_t d) {
-    const TplgRozlozeneOmezeni r = RozlozNazevOmezeni(dekl[d].Jmeno);
+    const TplgRozlozeneOmezeni r = Rozloz(dekl[d]);
     std::string sql;
     if (r.Prefix == "PK") {
       sql = Format("ALTER TABLE %s ADD CONSTRAINT %s PRIMARY KEY (%s)",
@@ -819,6 +1385,15 @@ bool Tx::KrokIntegritniOmezeni() {
     db.push_back({Text(q, 0), TPomConstraintObject(Text(q, 1), Cislo(q, 2), Text(q, 3))});
     Zpravy();
   }
+  std::erase_if(db, [&](const Db& o) {
+    const std::string& tabulka = o.Objekt.GetVlastniTabulka();
+    if (!Deklarovane(dekl, o.Jmeno) ||
+        !ZavisiNaMenenemSloupci(tabulka, SloupceOmezeni(dekl, o.Jmeno), o.Objekt.GetVyraz())) {
+      return false;
+    }
+    ZrusZavisleOmezeni(o.Jmeno, tabulka);
+    return true;
+  });
   Setrid(db);
   TplgPruchod p;
   p.shoda = [&](std::size_t d, std::size_t b) {
@@ -829,16 +1404,18 @@ bool Tx::KrokIntegritniOmezeni() {
     const TplgDeklOmezeni& o = dekl[d];
     const std::string& tab = o.Tabulka;
     const std::string& textDB = db[b].Objekt.GetVyraz();
-    const TplgRozlozeneOmezeni r = RozlozNazevOmezeni(o.Jmeno);
+    const TplgRozlozeneOmezeni r = Rozloz(o);
     if (r.Prefix == "DF") {
       const std::string vnitrek =
           textDB.size() >= 2 ? textDB.substr(1, textDB.size() - 2) : std::string();
       if (!plgStejneVyrazy(vnitrek, o.Def->Vyraz, VerzeServeru())) {
-        PridejDoSL_Tab(tab, o.Jmeno, plgHlaska(149),
-                       Format("ALTER TABLE %s DROP CONSTRAINT %s \rALTER TABLE %s ADD CONSTRAINT "
-                              "%s DEFAULT %s FOR %s",
-                              {tab, db[b].Jmeno, tab, o.Jmeno, o.Def->Vyraz, r.Atributy}),
-                       0);
+        FunkcePredem(o.Def->Vyraz);
+        PridejDoSL_Tab(
+            tab, o.Jmeno, plgHlaska(149),
+            Format("ALTER TABLE %s DROP CONSTRAINT %s \rALTER TABLE %s ADD CONSTRAINT "
+                   "%s DEFAULT %s FOR %s",
+                   {tab, plgJmenoDDL(db[b].Jmeno), tab, o.Jmeno, o.Def->Vyraz, r.Atributy}),
+            0);
         PridejDoSL_Tab(tab, o.Jmeno, plgHlaska(150),
                        Format("/* ALTER TABLE %s ADD CONSTRAINT %s DEFAULT %s FOR %s */",
                               {tab, o.Jmeno, textDB, r.Atributy}),
@@ -846,10 +1423,11 @@ bool Tx::KrokIntegritniOmezeni() {
       }
     } else if (r.Prefix == "CK") {
       if (!plgStejnyCheck(o.Def->Vyraz, textDB, r.Atributy, VerzeServeru())) {
+        FunkcePredem(o.Def->Vyraz);
         PridejDoSL_Tab(tab, o.Jmeno, plgHlaska(149),
                        Format("ALTER TABLE %s DROP CONSTRAINT %s \rALTER TABLE %s ADD CONSTRAINT "
                               "%s CHECK (%s)",
-                              {tab, db[b].Jmeno, tab, o.Jmeno, o.Def->Vyraz}),
+                              {tab, plgJmenoDDL(db[b].Jmeno), tab, o.Jmeno, o.Def->Vyraz}),
                        0);
         PridejDoSL_Tab(
             tab, o.Jmeno, plgHlaska(150),
@@ -862,7 +1440,8 @@ bool Tx::KrokIntegritniOmezeni() {
   };
   p.chybi = [&](std::size_t d) {
     const TplgDeklOmezeni& o = dekl[d];
-    const TplgRozlozeneOmezeni r = RozlozNazevOmezeni(o.Jmeno);
+    const TplgRozlozeneOmezeni r = Rozloz(o);
+    FunkcePredem(o.Def->Vyraz);
     std::string sql;
     if (r.Prefix == "DF") {
       if (std::any_of(PridavaneDefaultySL.begin(), PridavaneDefaultySL.end(),
@@ -903,6 +1482,18 @@ bool Tx::KrokCiziKlice() {
         {Text(q, 1), TPomConstraintFKObject(Text(q, 2), sloupce, Cislo(q, 0), Text(q, 19))});
     Zpravy();
   }
+  // A foreign key over a column that changes, on either side, is dropped before the key it
+  // refers to.
+  std::erase_if(db, [&](const Db& o) {
+    const std::string& tabulka = o.Objekt.GetVlastniTabulka();
+    if (!Deklarovane(dekl, o.Jmeno) ||
+        (!ZavisiNaMenenemSloupci(tabulka, SloupceOmezeni(dekl, o.Jmeno)) &&
+         !ZavisiNaMenenemSloupci(o.Objekt.GetTabulka(), o.Objekt.GetAtributy()))) {
+      return false;
+    }
+    ZrusZavisleOmezeni(o.Jmeno, tabulka);
+    return true;
+  });
   Setrid(db);
   auto stejneSloupce = [](std::string a, std::string b) {
     a = UpperCase(a);
@@ -920,7 +1511,7 @@ bool Tx::KrokCiziKlice() {
   p.shoda = [&](std::size_t d, std::size_t b) {
     const TPomConstraintFKObject& o = db[b].Objekt;
     return SameText(dekl[d].Jmeno, db[b].Jmeno) &&
-           SameText(RozlozNazevOmezeni(dekl[d].Jmeno).Tabulka, o.GetVlastniTabulka()) &&
+           SameText(dekl[d].Tabulka, o.GetVlastniTabulka()) &&
            SameText(dekl[d].Def->CiziTabulka, o.GetTabulka()) &&
            stejneSloupce(dekl[d].Def->CiziAtributy, o.GetAtributy());
   };
@@ -933,7 +1524,7 @@ bool Tx::KrokCiziKlice() {
     }
   };
   p.chybi = [&](std::size_t d) {
-    const TplgRozlozeneOmezeni r = RozlozNazevOmezeni(dekl[d].Jmeno);
+    const TplgRozlozeneOmezeni r = Rozloz(dekl[d]);
     std::string sql;
     if (r.Prefix == "FK") {
       sql = Format("ALTER TABLE %s ADD CONSTRAINT %s FOREIGN KEY (%s) REFERENCES %s (%s)",
@@ -1045,8 +1636,9 @@ bool Tx::KrokTriggery() {
       PridejDoSL_Tab(t.Tabulka, uzel(t), plgHlaska(161), Format("ALTER%s", {t.Text.substr(6)}), 2);
     }
     if (db[b].Vypnuty == 1) {
-      PridejDoSL_Tab(t.Tabulka, uzel(t), plgHlaska(160),
-                     Format("ALTER TABLE %s ENABLE TRIGGER %s", {t.Tabulka, db[b].Nazev}), 0);
+      PridejDoSL_Tab(
+          t.Tabulka, uzel(t), plgHlaska(160),
+          Format("ALTER TABLE %s ENABLE TRIGGER %s", {t.Tabulka, plgJmenoDDL(db[b].Nazev)}), 0);
     }
   };
   p.chybi = [&](std::size_t d) {
@@ -1054,7 +1646,7 @@ bool Tx::KrokTriggery() {
   };
   p.prebyva = [&](std::size_t b) {
     PridejDoSL_Tab(db[b].Tabulka, uzel(db[b]), plgHlaska(159),
-                   Format("DROP TRIGGER %s", {db[b].Nazev}), 1);
+                   Format("DROP TRIGGER %s", {plgJmenoDDL(db[b].Nazev)}), 1);
   };
   p.Projdi(dekl.size(), db.size());
   return true;
@@ -1107,6 +1699,15 @@ bool Tx::KrokIndexy() {
       db.push_back(std::move(r.index));
     }
   }
+  // An index over a column that changes is dropped first and, when declared, created again.
+  std::erase_if(db, [&](const Index& i) {
+    if (!ZavisiNaMenenemSloupci(i.Tabulka, i.I.Atributy + "," + i.I.Included, i.I.Where)) {
+      return false;
+    }
+    PridejDoSL_Tab(i.Tabulka, i.I.Jmeno, plgHlaska(16),
+                   Format("DROP INDEX %s.%s", {plgJmenoDDL(i.Tabulka), plgJmenoDDL(i.I.Jmeno)}), 1);
+    return true;
+  });
   std::vector<Index> dekl;
   for (const auto& [jmeno, cislo] : tabulky) {
     for (const TplgConstraintTabulky& c : plgTabulkaDef(cislo)->Constraints) {
@@ -1155,10 +1756,23 @@ bool Tx::KrokIndexy() {
     if (!SameText(n.I.Jmeno, d.I.Jmeno)) {
       PridejDoSL_Tab(d.Tabulka, d.I.Jmeno, plgHlaska(162),
                      Format("EXEC sp_rename %s, %s, 'INDEX' ",
-                            {plgQuotedStrN(d.Tabulka + "." + n.I.Jmeno), plgQuotedStrN(d.I.Jmeno)}),
+                            {plgQuotedStrN(plgJmenoDDL(d.Tabulka) + "." + plgJmenoDDL(n.I.Jmeno)),
+                             plgQuotedStrN(d.I.Jmeno)}),
                      0);
     }
-    if (n.I.Clustered != d.I.Clustered) {
+    // Clustered or unique flag, included columns (in any order) or filter (in the server's
+    // stored form) changed: the index is dropped and created again.
+    auto mnozina = [](const std::string& seznam) {
+      std::vector<std::string> s = RozdelSeznam(UpperCase(seznam));
+      std::erase(s, std::string());
+      std::sort(s.begin(), s.end());
+      return s;
+    };
+    const bool stejnyFiltr = Trim(n.I.Where).empty() || Trim(d.I.Where).empty()
+                                 ? Trim(n.I.Where).empty() == Trim(d.I.Where).empty()
+                                 : plgStejneVyrazy(n.I.Where, d.I.Where, VerzeServeru());
+    if (n.I.Clustered != d.I.Clustered || n.I.Unique != d.I.Unique ||
+        mnozina(n.I.Included) != mnozina(d.I.Included) || !stejnyFiltr) {
       vytvor(d, Format("DROP INDEX %s.%s", {d.Tabulka, d.I.Jmeno}) + "\r\n", 16);
     }
     db.erase(db.begin() + static_cast<std::ptrdiff_t>(nalez));
@@ -1169,50 +1783,7 @@ bool Tx::KrokIndexy() {
 // ---- Procedures and functions ----
 
 bool Tx::KrokProceduryFunkce(bool funkce) {
-  struct Modul {
-    std::string Jmeno; // key: "DBO." + name
-    std::string Nazev; // name without schema
-    std::string Text;
-  };
-  std::vector<Modul> dekl;
-  auto zpracuj = [&](const TplgMnozinaLegislativa& legislativa, const std::string& databaze,
-                     const std::string& text) {
-    if (!PlatiProLegislativu(legislativa, FLegislativa) ||
-        !SameText(databaze.empty() ? FAktDB : databaze, FTestDB)) {
-      return;
-    }
-    std::string zdroj = Trim(text);
-    std::size_t pozice = 0;
-    std::string jmeno;
-    if (funkce) {
-      jmeno = SlovoZa(zdroj, "FUNCTION", &pozice);
-    } else {
-      jmeno = UpperCase(zdroj).find("PROCEDURE") != std::string::npos
-                  ? SlovoZa(zdroj, "PROCEDURE", &pozice)
-                  : SlovoZa(zdroj, "PROC", &pozice);
-    }
-    jmeno = UpperCase(BezZnaku(jmeno, "[]"));
-    if (!jmeno.starts_with("DBO.")) {
-      zdroj.insert(pozice, "dbo.");
-      jmeno = "DBO." + jmeno;
-    }
-    const std::string identifikator = plgKonfigurace().PluginIdentifikator();
-    if (funkce) {
-      plgKontrolaJmenaFunkce(jmeno, identifikator);
-    } else {
-      plgKontrolaJmenaProcedury(jmeno, identifikator);
-    }
-    dekl.push_back({jmeno, jmeno.substr(4), zdroj});
-  };
-  if (funkce) {
-    for (int i = 1; const TplgUzivatelskaFunkce* f = plgUzivatelskaFunkce(i); ++i) {
-      zpracuj(f->Legislativa, f->Databaze, f->Text);
-    }
-  } else {
-    for (int i = 1; const TplgUlozenaProcedura* p = plgUlozenaProcedura(i); ++i) {
-      zpracuj(p->Legislativa, p->Databaze, p->Text);
-    }
-  }
+  std::vector<Modul> dekl = DeklarovaneModuly(funkce, FLegislativa, FAktDB, FTestDB);
   if (dekl.empty()) {
     return true;
   }

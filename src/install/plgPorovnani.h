@@ -81,6 +81,11 @@ std::string plgTabWhere(const std::vector<std::pair<std::string, int>>& tabulky)
 bool plgKrokChybejiciTabulky(const Zalmor& zalmor, int legislativa, const std::string& aktDB,
                              const std::string& testDB, bool ticha);
 
+// External attributes whose column the host's extension table (table + "_EXT") already holds
+// with another type than declared: one text per column naming it, the type found and the type
+// declared. Such columns are reported, never altered.
+std::vector<std::string> plgJineTypyExtAtributu(const Zalmor& zalmor, int legislativa);
+
 // The change collector of one comparison block.
 class Tx {
 public:
@@ -131,12 +136,26 @@ private:
   std::string SkriptPridaniSloupce(const TplgTabulkaDef& t, const TplgAtributTabulky& a);
   void PridejSloupec(const TplgTabulkaDef& t, const TplgAtributTabulky& a);
   void ZrusOmezeni(const std::string& jmeno, const std::string& tabulka);
+  void ZrusZavisleOmezeni(const std::string& jmeno, const std::string& tabulka);
+  // The declared functions an expression about to be added calls and the database lacks are
+  // created at the very beginning, so that the expression never comes before them.
+  void FunkcePredem(const std::string& vyraz);
   bool KrokProceduryFunkce(bool funkce);
   int VerzeServeru() const { return FZalmor.GetSQLServerVersion(); }
 
   Zalmor FZalmor;
   TplgTabulka FTabulka = tZadna;
   std::vector<bool> FPole;
+  std::vector<std::string> FFunkcePredem; // database + "." + function already put first
+  // Columns whose type changes or that are dropped: what depends on them is dropped first.
+  struct MenenySloupec {
+    std::string Databaze, Tabulka, Sloupec;
+  };
+  std::vector<MenenySloupec> FMeneneSloupce;
+  // A constraint or index of the compared database on `tabulka` over the comma list `sloupce`
+  // (or mentioning one of its columns in `text`) that depends on such a column.
+  bool ZavisiNaMenenemSloupci(const std::string& tabulka, const std::string& sloupce,
+                              const std::string& text = {}) const;
 };
 
 } // namespace plg

@@ -637,8 +637,8 @@ void plgSkriptyHlasek(const Zalmor& zalmor, TplgSkriptyInstalace& skripty) {
     const std::string skript =
         "WITH IMP (GUID, Jazyk, Hlaska, Skupina) AS ( \r" + telo + ") \r" +
         " MERGE INTO TabExtHlasky AS TRG\r" + " USING IMP AS SRC\r" +
-        " ON TRG.guid = SRC.GUID and TRG.Jazyk = SRC.Jazyk\r" + " WHEN MATCHED \r" +
-        "\tTHEN UPDATE SET Hlaska = SRC.hlaska, Skupina = SRC.Skupina\r" + " WHEN NOT MATCHED \r" +
+        " ON TRG.GUID = SRC.GUID and TRG.Jazyk = SRC.Jazyk\r" + " WHEN MATCHED \r" +
+        "\tTHEN UPDATE SET Hlaska = SRC.Hlaska, Skupina = SRC.Skupina\r" + " WHEN NOT MATCHED \r" +
         "\tTHEN INSERT (GUID, Jazyk, Hlaska, Skupina)\r" +
         "\tVALUES (SRC.GUID, SRC.Jazyk, SRC.Hlaska, SRC.Skupina );\r";
     if (prvni) {

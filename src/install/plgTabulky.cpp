@@ -5,6 +5,8 @@
 #include "definition/plgKontrola.h"
 #include "platform/messagebox.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace plg {
@@ -45,13 +47,38 @@ std::string VyrazCheck(const TplgAtributTabulky& a) {
 
 } // namespace
 
+std::string plgJmenoDDL(const std::string& jmeno) {
+  return "[" + StringReplace(jmeno, "]", "]]") + "]";
+}
+
+std::string plgZkracenyNazev(const std::string& jmeno) {
+  constexpr std::size_t kMaxDelka = 128;
+  constexpr std::size_t kDelkaHashe = 9; // "_" and eight digits
+  if (jmeno.size() <= kMaxDelka) {
+    return jmeno;
+  }
+  // FNV-1a over the whole name.
+  std::uint32_t hash = 2166136261u;
+  for (const char c : jmeno) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  std::size_t delka = kMaxDelka - kDelkaHashe;
+  // Never in the middle of a UTF-8 character.
+  while (delka > 0 && (static_cast<unsigned char>(jmeno[delka]) & 0xC0) == 0x80) {
+    --delka;
+  }
+  char konec[kDelkaHashe + 1];
+  std::snprintf(konec, sizeof konec, "_%08X", static_cast<unsigned>(hash));
+  return jmeno.substr(0, delka) + konec;
+}
+
 std::string plgJmenoOmezeni(TplgConstraint typ, const std::string& tabulka,
                             const std::string& sloupce) {
   std::string jmeno = std::string(plgPrefixConstraintu(typ)) + "__" + tabulka;
   for (const std::string& s : RozdelCarkami(sloupce)) {
     jmeno += "__" + s;
   }
-  return jmeno;
+  return plgZkracenyNazev(jmeno);
 }
 
 void InitConstraints(TplgTabulkaDef& t) {
@@ -74,6 +101,7 @@ void InitConstraints(TplgTabulkaDef& t) {
       TplgConstraintTabulky c;
       c.Typ = coCheck;
       c.JmenoSys = plgJmenoOmezeni(coCheck, t.JmenoSys, a.JmenoSys);
+      c.Atributy = a.JmenoSys;
       c.Vyraz = VyrazCheck(a);
       seznam.push_back(c);
     }
@@ -93,10 +121,12 @@ void InitConstraints(TplgTabulkaDef& t) {
       TplgConstraintTabulky c;
       c.Typ = coDefault;
       c.JmenoSys = plgJmenoOmezeni(coDefault, t.JmenoSys, a.JmenoSys);
+      c.Atributy = a.JmenoSys;
       c.Vyraz = a.ServerDEFAULT;
       seznam.push_back(c);
     }
   }
+  plgKontrolaDoplnenychConstraintu(t.JmenoSys, seznam);
   for (TplgConstraintTabulky& c : seznam) {
     c.JmenoSys = Trim(c.JmenoSys);
     if (!c.JmenoSys.empty()) {
@@ -178,8 +208,8 @@ std::string plgCreateTable(TplgTabulka cislo) {
     }
     sql += " " + std::string(plgNULLText(a.NULL_));
     if (!Trim(a.ServerDEFAULT).empty()) {
-      sql = Format("%s CONSTRAINT %s%s%s%s%s DEFAULT %s",
-                   {sql, "DF", "__", t->JmenoSys, "__", a.JmenoSys, a.ServerDEFAULT});
+      sql = Format("%s CONSTRAINT %s DEFAULT %s",
+                   {sql, plgJmenoOmezeni(coDefault, t->JmenoSys, a.JmenoSys), a.ServerDEFAULT});
     }
   }
   sql += pocitane;

@@ -11,9 +11,17 @@
 namespace plg {
 
 // A generated constraint name: prefix, "__", table and "__" + column for each column of the
-// comma list (FK__T__C).
+// comma list (FK__T__C), kept within the server's 128 characters (plgZkracenyNazev).
 std::string plgJmenoOmezeni(TplgConstraint typ, const std::string& tabulka,
                             const std::string& sloupce);
+// A generated name longer than the server's 128 characters is cut and ends in "_" and eight
+// hexadecimal digits of a hash of the whole name, so that two long names stay apart; shorter
+// names are returned as they are.
+std::string plgZkracenyNazev(const std::string& jmeno);
+
+// A name read from the server's catalogue as it goes into a statement: in square brackets,
+// a "]" inside doubled, so that no name can end the identifier early.
+std::string plgJmenoDDL(const std::string& jmeno);
 
 // Completes the constraint lists of the definitions in use (once per definition): the
 // declared constraints, then those the columns ask for, every one named.

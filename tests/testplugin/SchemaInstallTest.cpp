@@ -15,6 +15,7 @@
 #include "sim/SimCatalog.h"
 #include "sim/SimHost.h"
 #include "sim/SimInstall.h"
+#include "ui/uiControls.h"
 #include "ui/uiHeadless.h"
 
 #include <gmock/gmock.h>
@@ -109,12 +110,15 @@ TEST_F(SchemaInstallTest, DeclarationsPassTheSelfCheckAndGetGeneratedConstraintN
   for (const auto& c : plg::plgTabulkaDef(plgtest::tsSklad)->Constraints) {
     jmena.push_back(c.JmenoSys + " " + c.Vyraz);
   }
-  EXPECT_THAT(
-      jmena, ElementsAre("IX__Tabx_TPSklad__Stav__IDDokladu ", "PK__Tabx_TPSklad__ID ",
-                         "CK__Tabx_TPSklad__Mnozstvi Mnozstvi >= 0", "DF__Tabx_TPSklad__Mnozstvi 0",
-                         "CK__Tabx_TPSklad__Stav Stav IN (0,1,2)", "DF__Tabx_TPSklad__Stav 0",
-                         "UQ__Tabx_TPSklad__Kod ", "FK__Tabx_TPSklad__IDDokladu ",
-                         "DF__Tabx_TPSklad__DatPorizeni GETDATE()"));
+  EXPECT_THAT(jmena,
+              ElementsAre("IX__Tabx_TPSklad__Stav__IDDokladu ", "PK__Tabx_TPSklad__ID ",
+                          "CK__Tabx_TPSklad__Mnozstvi Mnozstvi >= 0",
+                          "DF__Tabx_TPSklad__Mnozstvi 0", "CK__Tabx_TPSklad__Stav Stav IN (0,1,2)",
+                          "DF__Tabx_TPSklad__Stav 0", "UQ__Tabx_TPSklad__Kod ",
+                          "FK__Tabx_TPSklad__IDDokladu ", "DF__Tabx_TPSklad__DatPorizeni GETDATE()",
+                          "CK__Tabx_TPSklad__Sleva Sleva BETWEEN 0 AND 100",
+                          "CK__Tabx_TPSklad__Druh Druh NOT IN (3,4)",
+                          "DF__Tabx_TPSklad__Cena CAST(0 AS NUMERIC(19,6))"));
   EXPECT_EQ(plg::plgCreateTable(plgtest::tsSklad),
             "CREATE TABLE dbo.Tabx_TPSklad(\r\n"
             "ID INT IDENTITY NOT NULL,\r\n"
@@ -125,11 +129,18 @@ TEST_F(SchemaInstallTest, DeclarationsPassTheSelfCheckAndGetGeneratedConstraintN
             "IDDokladu INT NULL,\r\n"
             "DatPorizeni DATETIME NOT NULL CONSTRAINT DF__Tabx_TPSklad__DatPorizeni DEFAULT "
             "GETDATE(),\r\n"
+            "Sleva NUMERIC(5,2) NULL,\r\n"
+            "Druh SMALLINT NULL,\r\n"
+            "Cena NUMERIC(19,6) NOT NULL CONSTRAINT DF__Tabx_TPSklad__Cena DEFAULT CAST(0 AS "
+            "NUMERIC(19,6)),\r\n"
             "Celkem AS Mnozstvi * 2,\r\n"
+            "Dvojnasobek AS dbo.ef_TPDvojnasobek(Druh),\r\n"
             "CONSTRAINT PK__Tabx_TPSklad__ID PRIMARY KEY(ID),\r\n"
             "CONSTRAINT CK__Tabx_TPSklad__Mnozstvi CHECK(Mnozstvi >= 0),\r\n"
             "CONSTRAINT CK__Tabx_TPSklad__Stav CHECK(Stav IN (0,1,2)),\r\n"
-            "CONSTRAINT UQ__Tabx_TPSklad__Kod UNIQUE(Kod))");
+            "CONSTRAINT UQ__Tabx_TPSklad__Kod UNIQUE(Kod),\r\n"
+            "CONSTRAINT CK__Tabx_TPSklad__Sleva CHECK(Sleva BETWEEN 0 AND 100),\r\n"
+            "CONSTRAINT CK__Tabx_TPSklad__Druh CHECK(Druh NOT IN (3,4)))");
 }
 
 TEST_F(SchemaInstallTest,
@@ -166,14 +177,21 @@ TEST_F(SchemaInstallTest,
             "    Kod NVARCHAR(10) NULL\n"
             "    IDDokladu INT NULL\n"
             "    DatPorizeni DATETIME NOT NULL\n"
+            "    Sleva NUMERIC(5,2) NULL\n"
+            "    Druh SMALLINT NULL\n"
+            "    Cena NUMERIC(19,6) NOT NULL\n"
             "    Celkem AS ([Mnozstvi]*(2))\n"
+            "    Dvojnasobek AS ([dbo](.)ef_tpdvojnasobek([Druh]))\n"
             "    D DF__Tabx_TPSklad__Mnozstvi (Mnozstvi) ((0))\n"
             "    D DF__Tabx_TPSklad__Stav (Stav) ((0))\n"
             "    D DF__Tabx_TPSklad__DatPorizeni (DatPorizeni) (getdate())\n"
+            "    D DF__Tabx_TPSklad__Cena (Cena) (cast((0)[AS]numeric((19),(6))))\n"
             "    PK PK__Tabx_TPSklad__ID (ID)\n"
             "    C CK__Tabx_TPSklad__Mnozstvi ([Mnozstvi]>=(0))\n"
             "    C CK__Tabx_TPSklad__Stav ([Stav]=(0) OR [Stav]=(1) OR [Stav]=(2))\n"
             "    UQ UQ__Tabx_TPSklad__Kod (Kod)\n"
+            "    C CK__Tabx_TPSklad__Sleva ([Sleva] BETWEEN (0) AND (100))\n"
+            "    C CK__Tabx_TPSklad__Druh ([Druh] NOT IN ((3),(4)))\n"
             "    F FK__Tabx_TPSklad__IDDokladu (IDDokladu) REFERENCES Tabx_TPDoklady (ID)\n"
             "    INDEX IX__Tabx_TPSklad__Stav__IDDokladu (Stav,IDDokladu) INCLUDE (Mnozstvi) "
             "WHERE ([Stav]>(0))\n"
@@ -184,6 +202,10 @@ TEST_F(SchemaInstallTest,
             "    Vytvoreno DATETIME NOT NULL\n"
             "    PK PK__Tabx_TPDoklady__ID (ID)\n"
             "    INDEX UX_TPDoklady_Cislo (Cislo) unique\n"
+            "  Table Tabx_TPCitac\n"
+            "    ID BIGINT IDENTITY NOT NULL\n"
+            "    Hodnota INT NULL\n"
+            "    PK PK__Tabx_TPCitac__ID (ID)\n"
             "  Table TabCisOrg\n"
             "    ID INT NULL\n"
             "    CisloOrg INT NOT NULL\n"
@@ -194,10 +216,11 @@ TEST_F(SchemaInstallTest,
             "    PSC NVARCHAR(10) NULL\n"
             "    ICO NVARCHAR(20) NULL\n"
             "    DIC NVARCHAR(20) NULL\n"
+            // The function the computed column calls is created before the table.
+            "  Function ef_TPDvojnasobek\n"
             "  Trigger et_TabCisOrg_TPKontrola ON TabCisOrg\n"
             "  Trigger Tabx_TPSklad_U ON Tabx_TPSklad\n"
-            "  Procedure ep_TPPrepocet\n"
-            "  Function ef_TPDvojnasobek\n");
+            "  Procedure ep_TPPrepocet\n");
 
   // The second database knows its table, the host's does not.
   host.Run("USE [ZalmorArchiv]");
@@ -211,7 +234,49 @@ TEST_F(SchemaInstallTest,
   for (const std::string& okno : znovu.windows) {
     EXPECT_EQ(okno.find("Byla detekována změna struktury."), std::string::npos) << okno;
   }
+  // Nothing of the schema is sent again: no statement changes a table, an index, a trigger
+  // or a module, neither here nor behind a switch to the second database.
+  for (const std::string& s : host.statements) {
+    const std::string prikaz = s.starts_with("USE [") && s.find("\rEXEC(N'") != std::string::npos
+                                   ? s.substr(s.find("\rEXEC(N'") + 8)
+                                   : s;
+    for (const char* ddl : {"ALTER ", "CREATE ", "DROP ", "EXEC sp_rename", "GRANT "}) {
+      EXPECT_FALSE(prikaz.starts_with(ddl)) << s;
+    }
+  }
   EXPECT_EQ(Radek("SELECT CAST(ZmenyOK AS INT) FROM TabPluginInfo"), "1");
+}
+
+TEST_F(SchemaInstallTest, ACancelledAlterationWindowIsJournalledInTheHostDatabase) {
+  SimHost& host = *hostitel;
+  Nainstaluj();
+  host.Run("ALTER TABLE Tabx_TPSklad ALTER COLUMN Nazev NVARCHAR(30) NULL");
+  host.statements.clear();
+  zsim::InstallScript script;
+  script.silent = false;
+  script.user = [](plg::ui::Form& f) {
+    auto* spustit = static_cast<plg::ui::Button*>(f.FindControl("bOK"));
+    if (spustit != nullptr && spustit->Enabled()) {
+      spustit->Click();
+    } else {
+      f.KeyEscape();
+    }
+  };
+  const zsim::InstallRun run = zsim::RunInstallation(host, script);
+  EXPECT_TRUE(run.ok) << run.error;
+  // The comparison ends in the second database; the journal entry follows the switch back.
+  std::string databaze;
+  std::vector<std::string> zurnal;
+  for (const std::string& s : host.statements) {
+    if (s.starts_with("USE ")) {
+      databaze = s;
+    } else if (s.starts_with("EXEC dbo.hp_ZapisDoZurnalu")) {
+      zurnal.push_back(databaze + ": " + s.substr(s.find("N'")));
+    }
+  }
+  EXPECT_THAT(zurnal, ElementsAre("USE [ZalmorDemo]: N'PlugTestovaci - Instalace ERROR - "
+                                  "2.0.2026.1102 - UNICODE'"));
+  EXPECT_EQ(Radek("SELECT CAST(ZmenyOK AS INT) FROM TabPluginInfo"), "0");
 }
 
 struct Odchylka {
@@ -230,7 +295,7 @@ TEST_F(SchemaInstallTest, EachDriftYieldsItsStatementsAndRunningThemLeavesNothin
       {"extra column and missing column",
        {"ALTER TABLE Tabx_TPSklad ADD Navic INT NULL",
         "ALTER TABLE Tabx_TPSklad DROP COLUMN Nazev"},
-       {"ALTER TABLE Tabx_TPSklad DROP COLUMN Navic",
+       {"ALTER TABLE Tabx_TPSklad DROP COLUMN [Navic]",
         "ALTER TABLE Tabx_TPSklad ADD Nazev NVARCHAR(40) NULL"},
        {"Tabx_TPSklad / Navic: Atribut tohoto názvu v tabulce přebývá",
         "Tabx_TPSklad / Nazev: Atribut tohoto názvu v tabulce chybí"}},
@@ -253,7 +318,7 @@ TEST_F(SchemaInstallTest, EachDriftYieldsItsStatementsAndRunningThemLeavesNothin
        {"ALTER TABLE Tabx_TPSklad DROP CONSTRAINT DF__Tabx_TPSklad__Mnozstvi",
         "ALTER TABLE Tabx_TPSklad ADD CONSTRAINT DF__Tabx_TPSklad__Mnozstvi DEFAULT 1 FOR "
         "Mnozstvi"},
-       {"ALTER TABLE Tabx_TPSklad DROP CONSTRAINT DF__Tabx_TPSklad__Mnozstvi \rALTER TABLE "
+       {"ALTER TABLE Tabx_TPSklad DROP CONSTRAINT [DF__Tabx_TPSklad__Mnozstvi] \rALTER TABLE "
         "Tabx_TPSklad ADD CONSTRAINT DF__Tabx_TPSklad__Mnozstvi DEFAULT 0 FOR Mnozstvi",
         "/* ALTER TABLE Tabx_TPSklad ADD CONSTRAINT DF__Tabx_TPSklad__Mnozstvi DEFAULT ((1)) FOR "
         "Mnozstvi */"},
@@ -263,7 +328,7 @@ TEST_F(SchemaInstallTest, EachDriftYieldsItsStatementsAndRunningThemLeavesNothin
       {"IN list with a third value",
        {"ALTER TABLE Tabx_TPSklad DROP CONSTRAINT CK__Tabx_TPSklad__Stav",
         "ALTER TABLE Tabx_TPSklad ADD CONSTRAINT CK__Tabx_TPSklad__Stav CHECK (Stav IN (0,1,2,3))"},
-       {"ALTER TABLE Tabx_TPSklad DROP CONSTRAINT CK__Tabx_TPSklad__Stav \rALTER TABLE "
+       {"ALTER TABLE Tabx_TPSklad DROP CONSTRAINT [CK__Tabx_TPSklad__Stav] \rALTER TABLE "
         "Tabx_TPSklad ADD CONSTRAINT CK__Tabx_TPSklad__Stav CHECK (Stav IN (0,1,2))",
         "/* ALTER TABLE Tabx_TPSklad ADD CONSTRAINT CK__Tabx_TPSklad__Stav CHECK "
         "(([Stav]=(0) OR [Stav]=(1) OR [Stav]=(2) OR [Stav]=(3))) */"},
@@ -273,22 +338,22 @@ TEST_F(SchemaInstallTest, EachDriftYieldsItsStatementsAndRunningThemLeavesNothin
       {"two redundant constraints ahead of the declared ones",
        {"ALTER TABLE Tabx_TPSklad ADD CONSTRAINT CK__Tabx_TPSklad__A CHECK (Stav < 5)",
         "ALTER TABLE Tabx_TPSklad ADD CONSTRAINT CK__Tabx_TPSklad__B CHECK (Mnozstvi < 1000)"},
-       {"ALTER TABLE Tabx_TPSklad DROP CONSTRAINT CK__Tabx_TPSklad__B",
-        "ALTER TABLE Tabx_TPSklad DROP CONSTRAINT CK__Tabx_TPSklad__A"},
+       {"ALTER TABLE [Tabx_TPSklad] DROP CONSTRAINT [CK__Tabx_TPSklad__B]",
+        "ALTER TABLE [Tabx_TPSklad] DROP CONSTRAINT [CK__Tabx_TPSklad__A]"},
        {"Tabx_TPSklad / CK__Tabx_TPSklad__A: Omezení tohoto názvu v databázi přebývá",
         "Tabx_TPSklad / CK__Tabx_TPSklad__B: Omezení tohoto názvu v databázi přebývá"}},
       {"foreign key to another table",
        {"ALTER TABLE Tabx_TPSklad DROP CONSTRAINT FK__Tabx_TPSklad__IDDokladu",
         "ALTER TABLE Tabx_TPSklad ADD CONSTRAINT FK__Tabx_TPSklad__IDDokladu FOREIGN KEY "
         "(IDDokladu) REFERENCES Tabx_TPSklad (ID)"},
-       {"ALTER TABLE Tabx_TPSklad DROP CONSTRAINT FK__Tabx_TPSklad__IDDokladu",
+       {"ALTER TABLE [Tabx_TPSklad] DROP CONSTRAINT [FK__Tabx_TPSklad__IDDokladu]",
         "ALTER TABLE Tabx_TPSklad ADD CONSTRAINT FK__Tabx_TPSklad__IDDokladu FOREIGN KEY "
         "(IDDokladu) REFERENCES Tabx_TPDoklady (ID)"},
        {"Tabx_TPSklad / FK__Tabx_TPSklad__IDDokladu: Omezení tohoto názvu v databázi chybí",
         "Tabx_TPSklad / FK__Tabx_TPSklad__IDDokladu: Omezení tohoto názvu v databázi přebývá"}},
       {"disabled trigger with unchanged text",
        {"DISABLE TRIGGER Tabx_TPSklad_U ON Tabx_TPSklad"},
-       {"ALTER TABLE Tabx_TPSklad ENABLE TRIGGER Tabx_TPSklad_U"},
+       {"ALTER TABLE Tabx_TPSklad ENABLE TRIGGER [Tabx_TPSklad_U]"},
        {"Tabx_TPSklad / $TRIGGER$Tabx_TPSklad_U: Trigger je v databázi vypnut"}},
       {"changed external trigger",
        {"ALTER TRIGGER et_TabCisOrg_TPKontrola ON TabCisOrg FOR INSERT\r\nAS\r\nRETURN"},
@@ -297,7 +362,8 @@ TEST_F(SchemaInstallTest, EachDriftYieldsItsStatementsAndRunningThemLeavesNothin
        {"TabCisOrg / $TRIGGER$et_TabCisOrg_TPKontrola: Trigger v databázi se změnil"}},
       {"renamed index",
        {"EXEC sp_rename N'Tabx_TPSklad.IX__Tabx_TPSklad__Stav__IDDokladu', N'IX_Stary', 'INDEX'"},
-       {"EXEC sp_rename N'Tabx_TPSklad.IX_Stary', N'IX__Tabx_TPSklad__Stav__IDDokladu', 'INDEX' "},
+       {"EXEC sp_rename N'[Tabx_TPSklad].[IX_Stary]', N'IX__Tabx_TPSklad__Stav__IDDokladu', "
+        "'INDEX' "},
        {"Tabx_TPSklad / IX__Tabx_TPSklad__Stav__IDDokladu: Index je v databázi přejmenován"}},
       {"index with another clustered flag",
        {"DROP INDEX Tabx_TPSklad.IX__Tabx_TPSklad__Stav__IDDokladu",
@@ -306,6 +372,86 @@ TEST_F(SchemaInstallTest, EachDriftYieldsItsStatementsAndRunningThemLeavesNothin
         "IX__Tabx_TPSklad__Stav__IDDokladu ON Tabx_TPSklad(Stav,IDDokladu) INCLUDE (Mnozstvi) "
         "WHERE Stav > 0"},
        {"Tabx_TPSklad / IX__Tabx_TPSklad__Stav__IDDokladu: Index se v databázi změnil"}},
+      {"column of a foreign object",
+       {"ALTER TABLE Tabx_TPSklad ADD _Cizi NVARCHAR(20) NULL"},
+       {},
+       {}},
+      {"redundant constraint whose name is no plain identifier",
+       {"ALTER TABLE Tabx_TPSklad ADD CONSTRAINT [CK-Navic] CHECK (Stav < 5)"},
+       {"ALTER TABLE [Tabx_TPSklad] DROP CONSTRAINT [CK-Navic]"},
+       {"Tabx_TPSklad / CK-Navic: Omezení tohoto názvu v databázi přebývá"}},
+      {"index with another filter",
+       {"DROP INDEX Tabx_TPSklad.IX__Tabx_TPSklad__Stav__IDDokladu",
+        "CREATE NONCLUSTERED INDEX IX__Tabx_TPSklad__Stav__IDDokladu ON "
+        "Tabx_TPSklad(Stav,IDDokladu) "
+        "INCLUDE (Mnozstvi) WHERE Stav > 1"},
+       {"DROP INDEX Tabx_TPSklad.IX__Tabx_TPSklad__Stav__IDDokladu\r\nCREATE NONCLUSTERED INDEX "
+        "IX__Tabx_TPSklad__Stav__IDDokladu ON Tabx_TPSklad(Stav,IDDokladu) INCLUDE (Mnozstvi) "
+        "WHERE Stav > 0"},
+       {"Tabx_TPSklad / IX__Tabx_TPSklad__Stav__IDDokladu: Index se v databázi změnil"}},
+      {"index with other included columns and unique",
+       {"DROP INDEX Tabx_TPSklad.IX__Tabx_TPSklad__Stav__IDDokladu",
+        "CREATE UNIQUE NONCLUSTERED INDEX IX__Tabx_TPSklad__Stav__IDDokladu ON "
+        "Tabx_TPSklad(Stav,IDDokladu) INCLUDE (Mnozstvi,Nazev) WHERE Stav > 0"},
+       {"DROP INDEX Tabx_TPSklad.IX__Tabx_TPSklad__Stav__IDDokladu\r\nCREATE NONCLUSTERED INDEX "
+        "IX__Tabx_TPSklad__Stav__IDDokladu ON Tabx_TPSklad(Stav,IDDokladu) INCLUDE (Mnozstvi) "
+        "WHERE Stav > 0"},
+       {"Tabx_TPSklad / IX__Tabx_TPSklad__Stav__IDDokladu: Index se v databázi změnil"}},
+      {"BETWEEN with another bound",
+       {"ALTER TABLE Tabx_TPSklad DROP CONSTRAINT CK__Tabx_TPSklad__Sleva",
+        "ALTER TABLE Tabx_TPSklad ADD CONSTRAINT CK__Tabx_TPSklad__Sleva CHECK (Sleva BETWEEN 0 "
+        "AND "
+        "50)"},
+       {"ALTER TABLE Tabx_TPSklad DROP CONSTRAINT [CK__Tabx_TPSklad__Sleva] \rALTER TABLE "
+        "Tabx_TPSklad ADD CONSTRAINT CK__Tabx_TPSklad__Sleva CHECK (Sleva BETWEEN 0 AND 100)",
+        "/* ALTER TABLE Tabx_TPSklad ADD CONSTRAINT CK__Tabx_TPSklad__Sleva CHECK (([Sleva] "
+        "BETWEEN (0) AND (50))) */"},
+       {"Tabx_TPSklad / CK__Tabx_TPSklad__Sleva: Omezení tohoto názvu se v databázi změnilo",
+        "Tabx_TPSklad / CK__Tabx_TPSklad__Sleva: Omezení tohoto názvu se v databázi změnilo (kód "
+        "v DB)"}},
+      {"type change on a column with a check, a default and an index",
+       {"DROP INDEX Tabx_TPSklad.IX__Tabx_TPSklad__Stav__IDDokladu",
+        "ALTER TABLE Tabx_TPSklad DROP CONSTRAINT CK__Tabx_TPSklad__Stav",
+        "ALTER TABLE Tabx_TPSklad DROP CONSTRAINT DF__Tabx_TPSklad__Stav",
+        "ALTER TABLE Tabx_TPSklad ALTER COLUMN Stav INT NOT NULL",
+        "ALTER TABLE Tabx_TPSklad ADD CONSTRAINT DF__Tabx_TPSklad__Stav DEFAULT 0 FOR Stav",
+        "ALTER TABLE Tabx_TPSklad ADD CONSTRAINT CK__Tabx_TPSklad__Stav CHECK (Stav IN (0,1,2))",
+        "CREATE NONCLUSTERED INDEX IX__Tabx_TPSklad__Stav__IDDokladu ON "
+        "Tabx_TPSklad(Stav,IDDokladu) "
+        "INCLUDE (Mnozstvi) WHERE Stav > 0"},
+       // What depends on the column is dropped first and created again after it.
+       {"DROP INDEX [Tabx_TPSklad].[IX__Tabx_TPSklad__Stav__IDDokladu]",
+        "ALTER TABLE [Tabx_TPSklad] DROP CONSTRAINT [CK__Tabx_TPSklad__Stav]",
+        "ALTER TABLE [Tabx_TPSklad] DROP CONSTRAINT [DF__Tabx_TPSklad__Stav]",
+        "ALTER TABLE Tabx_TPSklad ALTER COLUMN Stav SMALLINT NOT NULL",
+        "ALTER TABLE Tabx_TPSklad ADD CONSTRAINT CK__Tabx_TPSklad__Stav CHECK (Stav IN (0,1,2))",
+        "ALTER TABLE Tabx_TPSklad ADD CONSTRAINT DF__Tabx_TPSklad__Stav DEFAULT 0 FOR Stav",
+        "CREATE NONCLUSTERED INDEX IX__Tabx_TPSklad__Stav__IDDokladu ON "
+        "Tabx_TPSklad(Stav,IDDokladu) "
+        "INCLUDE (Mnozstvi) WHERE Stav > 0"},
+       {"Tabx_TPSklad / Stav: INT NOT NULL -> SMALLINT NOT NULL",
+        "Tabx_TPSklad / CK__Tabx_TPSklad__Stav: Omezení tohoto názvu se v databázi změnilo",
+        "Tabx_TPSklad / CK__Tabx_TPSklad__Stav: Omezení tohoto názvu v databázi chybí",
+        "Tabx_TPSklad / DF__Tabx_TPSklad__Stav: Omezení tohoto názvu se v databázi změnilo",
+        "Tabx_TPSklad / DF__Tabx_TPSklad__Stav: Omezení tohoto názvu v databázi chybí",
+        "Tabx_TPSklad / IX__Tabx_TPSklad__Stav__IDDokladu: Index se v databázi změnil",
+        "Tabx_TPSklad / IX__Tabx_TPSklad__Stav__IDDokladu: Index v databázi chybí"}},
+      {"identity column widened",
+       {"ALTER TABLE Tabx_TPCitac DROP CONSTRAINT PK__Tabx_TPCitac__ID",
+        "ALTER TABLE Tabx_TPCitac ALTER COLUMN ID INT NOT NULL",
+        "ALTER TABLE Tabx_TPCitac ADD CONSTRAINT PK__Tabx_TPCitac__ID PRIMARY KEY (ID)"},
+       {"ALTER TABLE [Tabx_TPCitac] DROP CONSTRAINT [PK__Tabx_TPCitac__ID]",
+        "ALTER TABLE Tabx_TPCitac ALTER COLUMN ID BIGINT NOT NULL",
+        "ALTER TABLE Tabx_TPCitac ADD CONSTRAINT PK__Tabx_TPCitac__ID PRIMARY KEY (ID)"},
+       {"Tabx_TPCitac / PK__Tabx_TPCitac__ID: Omezení tohoto názvu se v databázi změnilo",
+        "Tabx_TPCitac / ID: INT IDENTITY(1,1) NOT NULL -> BIGINT IDENTITY(1,1) NOT NULL",
+        "Tabx_TPCitac / PK__Tabx_TPCitac__ID: Omezení tohoto názvu v databázi chybí"}},
+      {"redundant computed column with an index over it",
+       {"ALTER TABLE Tabx_TPSklad ADD Navic AS Stav * 2",
+        "CREATE NONCLUSTERED INDEX IX_Navic ON Tabx_TPSklad(Navic)"},
+       {"DROP INDEX [Tabx_TPSklad].[IX_Navic]", "ALTER TABLE Tabx_TPSklad DROP COLUMN [Navic]"},
+       {"Tabx_TPSklad / IX_Navic: Index se v databázi změnil",
+        "Tabx_TPSklad / Navic: Atribut tohoto názvu v tabulce přebývá"}},
       {"changed procedure",
        {"ALTER PROCEDURE dbo.ep_TPPrepocet\r\nAS\r\nSELECT 1"},
        {"ALTER PROCEDURE dbo.ep_TPPrepocet\r\nAS\r\nSELECT COUNT(*) FROM Tabx_TPSklad"},

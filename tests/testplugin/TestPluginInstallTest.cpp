@@ -43,15 +43,20 @@ protected:
     return out;
   }
 
-  // The versions TabPluginInfo was given, in order, with their ZmenyOK.
+  // The versions TabPluginInfo was given, in order, with their ZmenyOK; a change script
+  // raises the version in its own transaction and leaves ZmenyOK as it is (0).
   std::vector<std::string> ZapsaneVerze() {
     static const std::regex zapis(
         R"(^DECLARE @VerzePluginu[\s\S]*?SET @VerzePluginu = N'([0-9A-F]*)'[\s\S]*ZmenyOK=([01])\r)");
+    static const std::regex skript(
+        R"(^/\* skript: [\s\S]*\rUPDATE TabPluginInfo SET VerzePluginu=N'([0-9A-F]*)' WHERE)");
     std::vector<std::string> out;
     for (const std::string& s : host.statements) {
       std::smatch m;
       if (std::regex_search(s, m, zapis)) {
         out.push_back(m[1].str() + "/" + m[2].str());
+      } else if (std::regex_search(s, m, skript)) {
+        out.push_back(m[1].str() + "/0");
       }
     }
     return out;
@@ -239,6 +244,20 @@ TEST_F(TestPluginInstallTest, ComparisonStepsRunOncePerDatabaseAfterSwitchingToI
                                      jina, "/* Kontrola uživatelských funkcí */", demo});
   EXPECT_EQ(poradi, ocekavane);
   EXPECT_EQ(host.Session().databaseName, "ZalmorDemo");
+}
+
+TEST_F(TestPluginInstallTest, AnExtensionColumnOfAnotherTypeIsReportedAndLeftAsItIs) {
+  host.Db().Exec("CREATE TABLE TabCisOrg_EXT(ID INT PRIMARY KEY, _TPPolozka NVARCHAR(10))");
+  const zsim::InstallRun run = zsim::RunInstallation(host);
+  ASSERT_TRUE(run.ok) << run.error;
+  const std::string zprava =
+      "Ext.atribut TabCisOrg._TPPolozka má v databázi typ NVARCHAR(10), deklarován je INT (typ "
+      "se nemění)";
+  EXPECT_THAT(Zurnal(), testing::Contains("0,81 PlugTestovaci - " + zprava));
+  EXPECT_THAT(run.windows, testing::Contains(testing::HasSubstr(zprava)));
+  EXPECT_EQ(Radek(host, "SELECT type FROM pragma_table_info('TabCisOrg_EXT') WHERE "
+                        "name='_TPPolozka'"),
+            "NVARCHAR(10)");
 }
 
 TEST_F(TestPluginInstallTest, AChangeScriptAnotherInstallationRanStopsTheRunWithMessage31) {

@@ -41,6 +41,18 @@ plg::TplgTabulkaDef Sklad() {
   celkem.Pocitany = "Mnozstvi * 2";
   plg::TplgAtributTabulky porizeno;
   porizeno.UTyp = plg::plg_utaDatPorizeni;
+  // The server keeps these conditions, this default and this expression in forms of its own.
+  plg::TplgAtributTabulky sleva = Sloupec("Sleva", plg::taNumeric_5_2, 0, plg::nNULL);
+  sleva.CHECK = "BETWEEN 0 AND 100";
+  plg::TplgAtributTabulky druh = Sloupec("Druh", plg::taSmallInt, 0, plg::nNULL);
+  druh.CHECK = "NOT IN (3,4)";
+  plg::TplgAtributTabulky cena = Sloupec("Cena", plg::taNumeric_19_6);
+  cena.ServerDEFAULT = "CAST(0 AS NUMERIC(19,6))";
+  plg::TplgAtributTabulky dvojnasobek = Sloupec("Dvojnasobek", plg::taInt, 0, plg::nNULL);
+  dvojnasobek.Pocitany = "dbo.ef_TPDvojnasobek(Druh)";
+  // A column another object keeps in this table.
+  plg::TplgAtributTabulky cizi = Sloupec("_Cizi", plg::taNVarChar, 20, plg::nNULL);
+  cizi.DalsiVlastnosti = plg::daCiziObjekt;
   t.Atributy = {SystemoveCislo(),
                 Sloupec("Nazev", plg::taNVarChar, 40, plg::nNULL),
                 mnozstvi,
@@ -48,7 +60,12 @@ plg::TplgTabulkaDef Sklad() {
                 kod,
                 doklad,
                 celkem,
-                porizeno};
+                porizeno,
+                sleva,
+                druh,
+                cena,
+                dvojnasobek,
+                cizi};
   plg::TplgConstraintTabulky index;
   index.Typ = plg::coIndex;
   index.Atributy = "Stav,IDDokladu";
@@ -86,6 +103,19 @@ plg::TplgTabulkaDef Archiv() {
   return t;
 }
 
+// A counter whose identity is a BIGINT.
+plg::TplgTabulkaDef Citac() {
+  plg::TplgTabulkaDef t;
+  t.SelfIdent = tsCitac;
+  t.JmenoSys = "Tabx_TPCitac";
+  t.Jmeno = "Čítač testovacího pluginu";
+  plg::TplgAtributTabulky id;
+  id.JmenoSys = "ID";
+  id.UTyp = plg::plg_utaSystemoveCislo64;
+  t.Atributy = {id, Sloupec("Hodnota", plg::taInt, 0, plg::nNULL)};
+  return t;
+}
+
 plg::TplgTabulkaDef Pomocna() {
   plg::TplgTabulkaDef t;
   t.SelfIdent = tsNeinstalovana;
@@ -101,8 +131,9 @@ plg::TplgDefinice Vytvor() {
   static plg::TplgTabulkaDef doklady = Doklady();
   static plg::TplgTabulkaDef archiv = Archiv();
   static plg::TplgTabulkaDef pomocna = Pomocna();
+  static plg::TplgTabulkaDef citac = Citac();
   plg::TplgDefinice d = plg::plgPrazdneDefinice();
-  d.Tabulky = {nullptr, &sklad, &doklady, &archiv, &pomocna};
+  d.Tabulky = {nullptr, &sklad, &doklady, &archiv, &pomocna, &citac};
   d.ExtTriggery.push_back({"TabCisOrg",
                            {},
                            "CREATE TRIGGER et_TabCisOrg_TPKontrola ON TabCisOrg FOR INSERT\r\n"

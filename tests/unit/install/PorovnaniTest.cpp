@@ -5,6 +5,10 @@
 #include "install/plgPorovnani.h"
 #include "install/plgTabulky.h"
 
+#include "unit/definition/ZastaveniTest.h"
+
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -34,6 +38,16 @@ TEST(Porovnani, ExpressionsCompareWithTheServersStoredForm) {
        "CASE WHEN Kod IS NULL THEN 0 ELSE 1 END", kServer2022, true},
       {"([Kod] is distinct from null)", "Kod IS NOT NULL", kServer2022, true},
       {"([Kod] IS NOT DISTINCT FROM NULL)", "Kod IS NULL", kServer2019, false},
+      // The server's stored forms: != as <>, CAST as CONVERT (with the style it adds), names
+      // in brackets, a user function with its schema, numbers in parentheses.
+      {"([Kod]<>'')", "Kod != ''", kServer2019, true},
+      {"(CONVERT([numeric](19,6),(0)))", "CAST(0 AS NUMERIC(19,6))", kServer2019, true},
+      {"(CONVERT([datetime],'20200101',(0)))", "CAST('20200101' AS DATETIME)", kServer2019, true},
+      {"(CONVERT([varchar](10),[Datum],(104)))", "CONVERT(VARCHAR(10), Datum)", kServer2019, false},
+      {"(CONVERT([int],[Cislo]))", "CAST(Cislo AS BIGINT)", kServer2019, false},
+      {"([dbo].[ef_TPDvojnasobek]([Stav]))", "dbo.ef_TPDvojnasobek(Stav)", kServer2019, true},
+      {"(N'ab''c')", "N'ab''c'", kServer2019, true},
+      {"(N'abc')", "N'abd'", kServer2019, false},
   };
   for (const Pripad& p : pripady) {
     EXPECT_EQ(plgStejneVyrazy(p.db, p.def, p.verze), p.stejne) << p.db << " / " << p.def;
@@ -57,6 +71,17 @@ TEST(Porovnani, ChecksCompareByTheShapeOfTheDeclaredCondition) {
       {"Mnozstvi BETWEEN 1 AND 5", "([MNOZSTVI] >= 1 AND [MNOZSTVI] <= 5)", kServer2019, true},
       {"Mnozstvi >= 0", "([Mnozstvi]>=(0))", kServer2019, true},
       {"Mnozstvi >= 0", "([Mnozstvi]>(0))", kServer2019, false},
+      // BETWEEN and NOT IN as the server keeps them; IN with its values in reverse order.
+      {"Sleva BETWEEN 0 AND 100", "([Sleva]>=(0) AND [Sleva]<=(100))", kServer2019, true},
+      {"Sleva BETWEEN 0 AND 100", "([Sleva]>=(0) AND [Sleva]<=(50))", kServer2019, false},
+      {"Sleva NOT BETWEEN 0 AND 100", "([Sleva]<(0) OR [Sleva]>(100))", kServer2019, true},
+      {"Druh NOT IN (3,4)", "([Druh]<>(3) AND [Druh]<>(4))", kServer2019, true},
+      {"Druh NOT IN (3,4)", "([Druh]<>(3))", kServer2019, false},
+      {"Stav IN (0,1,2)", "([Stav]=(2) OR [Stav]=(1) OR [Stav]=(0))", kServer2019, true},
+      {"Stav IN (0,1,2) AND Sleva BETWEEN 1 AND 2",
+       "(([Stav]=(2) OR [Stav]=(1) OR [Stav]=(0)) AND ([Sleva]>=(1) AND [Sleva]<=(2)))",
+       kServer2019, true},
+      {"Kod != 'X'", "([Kod]<>'X')", kServer2019, true},
   };
   for (const Pripad& p : pripady) {
     const std::string sloupec = std::string(p.def).substr(0, std::string(p.def).find(' '));
@@ -99,6 +124,61 @@ TEST(Porovnani, GeneratedNamesSplitBackIntoPrefixTableAndColumns) {
   EXPECT_EQ(fk.Atributy, "IDB");
   EXPECT_EQ(RozlozNazevOmezeni("IX__Tabx_A__Stav__Datum").Atributy, "Stav,Datum");
   EXPECT_EQ(plgJmenoOmezeni(coIndex, "Tabx_A", "Stav, Datum"), "IX__Tabx_A__Stav__Datum");
+}
+
+TEST(Porovnani, GeneratedNamesStayWithinTheServersLimitAndApart) {
+  const std::string tabulka = "Tabx_" + std::string(60, 'T');
+  const std::string a =
+      plgJmenoOmezeni(coIndex, tabulka, std::string(40, 'S') + "1," + std::string(40, 'S') + "2");
+  const std::string b =
+      plgJmenoOmezeni(coIndex, tabulka, std::string(40, 'S') + "1," + std::string(40, 'S') + "3");
+  EXPECT_EQ(a.size(), 128u);
+  EXPECT_EQ(b.size(), 128u);
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(a.starts_with("IX__" + tabulka + "__SSS"));
+  EXPECT_EQ(a[119], '_');
+  EXPECT_EQ(a.find_first_not_of("0123456789ABCDEF", 120), std::string::npos) << a;
+  // A name of exactly 128 characters is kept whole.
+  const std::string presne = plgJmenoOmezeni(coCheck, std::string(120, 'T'), "C");
+  EXPECT_EQ(presne, "CK__" + std::string(120, 'T') + "__C");
+  EXPECT_EQ(plgZkracenyNazev(presne + "X").size(), 128u);
+}
+
+TEST(Tabulky, TheSelfCheckSeesTheConstraintsTheColumnsAskFor) {
+  struct Pripad {
+    const char* nazev;
+    std::function<void(TplgTabulkaDef&)> uprav;
+    const char* zastaveni;
+  };
+  const Pripad pripady[] = {
+      {"clustered index beside a primary key column",
+       [](TplgTabulkaDef& t) {
+         t.Atributy[0].PK_UQ = puPrimaryKey;
+         t.Constraints = {{.Typ = coIndexClustered, .Atributy = "A"}};
+       },
+       "Tabulka: Tabx_T\rTabulka nemůže mít více než jeden clustered index (nezapomeň: "
+       "PRIMARY KEY=clustered index)!"},
+      {"foreign key without referenced columns",
+       [](TplgTabulkaDef& t) { t.Atributy[0].ForeignKey = "TabCisOrg()"; },
+       "Chybne definovano integritni omezeni - neni vyplneno VlastniAtributy nebo CiziTabulka "
+       "nebo CiziAtributy!\rTabulka: Tabx_T (coForeignKey)"},
+      {"column default and check",
+       [](TplgTabulkaDef& t) {
+         t.Atributy[0].ServerDEFAULT = "0";
+         t.Atributy[0].CHECK = "> 0";
+       },
+       ""},
+  };
+  for (const Pripad& p : pripady) {
+    TplgTabulkaDef t;
+    t.JmenoSys = "Tabx_T";
+    TplgAtributTabulky a;
+    a.JmenoSys = "A";
+    a.Typ = taInt;
+    t.Atributy = {a};
+    p.uprav(t);
+    EXPECT_EQ(plgtest::TextZastaveni([&] { InitConstraints(t); }), p.zastaveni) << p.nazev;
+  }
 }
 
 TEST(Tabulky, ColumnTypeTextDescribesBothSidesAlike) {

@@ -6,6 +6,13 @@
 #include "install/plgSkriptyInstalace.h"
 #include "support/RecordingZalmor.h"
 
+#include "data/PomFunk.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +22,7 @@ using namespace plg;
 using plgtest::RecordingZalmor;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 
 TEST(SkriptyInstalace, PluginInfoScript) {
   EXPECT_EQ(SkriptPluginInfo("000000000000", false),
@@ -42,8 +50,8 @@ TEST(SkriptyInstalace, PluginInfoScript) {
   EXPECT_THAT(SkriptPluginInfo("020020261102", true), HasSubstr("ZmenyOK=1\r"));
 }
 
-TEST(SkriptyInstalace, ChangeScriptIsWrappedWithTheLockAndTheVersionTest) {
-  EXPECT_EQ(plgZabalenyZmenovySkript("010020210101", "UPDATE T SET A=1"),
+TEST(SkriptyInstalace, ChangeScriptRunsUnderTheLockWithItsVersionAndRollsBackOnAnyError) {
+  EXPECT_EQ(plgZabalenyZmenovySkript("010020210101", "UPDATE T SET A='x'"),
             "/* skript: 010020210101 */\r"
             "BEGIN TRANSACTION\r"
             "IF(SELECT VerzePluginu FROM TabPluginInfo WITH(TABLOCKX) WHERE "
@@ -54,8 +62,20 @@ TEST(SkriptyInstalace, ChangeScriptIsWrappedWithTheLockAndTheVersionTest) {
             "žurnálu !', 16, 1)\r"
             "RETURN\r"
             "END\r"
-            "UPDATE T SET A=1\r"
-            "COMMIT");
+            "BEGIN TRY\r"
+            "EXEC(N'UPDATE T SET A=''x''')\r"
+            "UPDATE TabPluginInfo SET VerzePluginu=N'010020210101' WHERE "
+            "NazevSys=N'PlugKelbar25DESADV'\r"
+            "COMMIT TRANSACTION\r"
+            "END TRY\r"
+            "BEGIN CATCH\r"
+            "IF XACT_STATE() <> 0 ROLLBACK TRANSACTION\r"
+            "DECLARE @ChybaText nvarchar(2048), @ChybaZavaznost int, @ChybaStav int\r"
+            "SELECT @ChybaText=N'Msg '+CAST(ERROR_NUMBER() AS nvarchar(10))+N': '+ERROR_MESSAGE(), "
+            "@ChybaZavaznost=CASE WHEN ERROR_SEVERITY()>18 THEN 18 ELSE ERROR_SEVERITY() END, "
+            "@ChybaStav=CASE WHEN ERROR_STATE()<1 THEN 1 ELSE ERROR_STATE() END\r"
+            "RAISERROR(N'%s', @ChybaZavaznost, @ChybaStav, @ChybaText)\r"
+            "END CATCH");
 }
 
 TEST(SkriptyInstalace, TriggerStateScripts) {
@@ -67,19 +87,81 @@ TEST(SkriptyInstalace, TriggerStateScripts) {
             "INSERT INTO TabTriggeryZakazane(Tabulka, Triger)\r"
             "SELECT OBJECT_NAME(parent_id) AS Tabulka, name AS Triger FROM sys.triggers WHERE "
             "is_disabled <> 0 AND parent_id <> 0 /*DDL trigger*/");
-  EXPECT_EQ(plgSkriptTriggeryPo(),
-            "DECLARE @cmd NVARCHAR(MAX)\rDECLARE @ErrMsg NVARCHAR(4000)\rBEGIN TRY\r"
-            "DECLARE Trig CURSOR LOCAL FAST_FORWARD\r"
-            "FOR SELECT N'DISABLE TRIGGER ' + Triger + N' ON ' + Tabulka FROM TabTriggeryZakazane "
-            "WHERE Triger IN (SELECT name FROM sys.triggers WHERE is_disabled = 0) --Zakazame jen "
-            "triggery, ktere puvodne byly zakazane a ted jsou obnovene\r"
-            "OPEN TRIG\rWHILE 1 = 1\rBEGIN\rFETCH Trig INTO @cmd\rIF @@FETCH_STATUS <> 0 BREAK\r"
-            "EXEC(@cmd)\rEND\rCLOSE Trig\rDEALLOCATE Trig\r"
-            "TRUNCATE TABLE TabTriggeryZakazane  --Kdyz vsechno dobre dopadne, tak promazeme "
-            "tabulku\rEND TRY\rBEGIN CATCH\r"
-            "SET @ErrMsg = N'Chyba prikazu: \"' + @cmd + N'\", Cislo: ' + "
-            "CONVERT(NVARCHAR(10), ERROR_NUMBER()) + ', Hlaska: ' + ERROR_MESSAGE()\r"
-            "RAISERROR(@ErrMsg, 16, 1)\rEND CATCH");
+  EXPECT_EQ(
+      plgSkriptTriggeryPo(),
+      "DECLARE @cmd NVARCHAR(MAX)\rDECLARE @ErrMsg NVARCHAR(4000)\rBEGIN TRY\r"
+      "DECLARE Trig CURSOR LOCAL FAST_FORWARD\r"
+      "FOR SELECT N'DISABLE TRIGGER ' + QUOTENAME(Triger) + N' ON ' + QUOTENAME(Tabulka) FROM "
+      "TabTriggeryZakazane WHERE Triger IN (SELECT name FROM sys.triggers WHERE is_disabled = 0) "
+      "--Zakazame jen "
+      "triggery, ktere puvodne byly zakazane a ted jsou obnovene\r"
+      "OPEN Trig\rWHILE 1 = 1\rBEGIN\rFETCH Trig INTO @cmd\rIF @@FETCH_STATUS <> 0 BREAK\r"
+      "EXEC(@cmd)\rEND\rCLOSE Trig\rDEALLOCATE Trig\r"
+      "TRUNCATE TABLE TabTriggeryZakazane  --Kdyz vsechno dobre dopadne, tak promazeme "
+      "tabulku\rEND TRY\rBEGIN CATCH\r"
+      "SET @ErrMsg = N'Chyba prikazu: \"' + @cmd + N'\", Cislo: ' + "
+      "CONVERT(NVARCHAR(10), ERROR_NUMBER()) + ', Hlaska: ' + ERROR_MESSAGE()\r"
+      "RAISERROR(@ErrMsg, 16, 1)\rEND CATCH");
+}
+
+// Words a script writes in more than one spelling (a case-sensitive server takes variables,
+// cursors, labels, tables and columns so spelt for different names). Texts in apostrophes
+// and comments are skipped.
+std::vector<std::string> RuznaPsani(const std::string& skript) {
+  std::map<std::string, std::set<std::string>> psani;
+  for (std::size_t i = 0; i < skript.size();) {
+    const char c = skript[i];
+    if (c == '\'') {
+      const std::size_t konec = skript.find('\'', i + 1);
+      i = konec == std::string::npos ? skript.size() : konec + 1;
+    } else if (skript.compare(i, 2, "--") == 0) {
+      i = std::min(skript.find_first_of("\r\n", i), skript.size());
+    } else if (skript.compare(i, 2, "/*") == 0) {
+      i = std::min(skript.find("*/", i), skript.size()) + 2;
+    } else if (std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '@') {
+      std::size_t konec = i + 1;
+      while (konec < skript.size() &&
+             (std::isalnum(static_cast<unsigned char>(skript[konec])) != 0 ||
+              skript[konec] == '_' || skript[konec] == '@')) {
+        ++konec;
+      }
+      const std::string slovo = skript.substr(i, konec - i);
+      psani[UpperCase(slovo)].insert(slovo);
+      i = konec;
+    } else {
+      ++i;
+    }
+  }
+  std::vector<std::string> vysledek;
+  for (const auto& [klic, tvary] : psani) {
+    if (tvary.size() > 1) {
+      vysledek.push_back(klic);
+    }
+  }
+  return vysledek;
+}
+
+TplgExterniAtribut Atribut();
+
+TEST(SkriptyInstalace, ScriptsWriteEveryNameInOneSpellingForCaseSensitiveServers) {
+  TplgExterniAtribut a = Atribut();
+  a.GenerujVazbu = true;
+  std::vector<TplgDPSNExtAttr> fronta;
+  RecordingZalmor host;
+  plgZacniKontroluGUIDInstalace();
+  TplgSkriptyInstalace skripty = plgSkriptyRegistrace(Zalmor(&host), 0, {{"TabCisOrg", "_X", "V"}});
+  plgUkonciKontroluGUIDInstalace();
+  skripty.Prikazy.push_back(SkriptPluginInfo("000000000000", false));
+  skripty.Prikazy.push_back(plgZabalenyZmenovySkript("010020210101", "UPDATE T SET A=1"));
+  skripty.Prikazy.push_back(std::string(plgSkriptTriggeryPred()));
+  skripty.Prikazy.push_back(plgSkriptTriggeryPo());
+  skripty.Prikazy.push_back(plgSkriptExtAtributu(a, {true, true, true}, fronta));
+  for (const std::string& skript : skripty.Prikazy) {
+    EXPECT_THAT(RuznaPsani(skript), IsEmpty()) << skript;
+  }
+  // The check sees a cursor opened by another spelling than it was declared with.
+  EXPECT_THAT(RuznaPsani("DECLARE Trig CURSOR FOR SELECT 1\rOPEN TRIG\rCLOSE Trig"),
+              ElementsAre("TRIG"));
 }
 
 TplgExterniAtribut Atribut() {
@@ -344,9 +426,9 @@ TEST(SkriptyInstalace, Step10RegistersTheActionMessagesAndGroup) {
                               ", N'Zalmor Core' AS Skupina) \r"
                               " MERGE INTO TabExtHlasky AS TRG\r"
                               " USING IMP AS SRC\r"
-                              " ON TRG.guid = SRC.GUID and TRG.Jazyk = SRC.Jazyk\r"
+                              " ON TRG.GUID = SRC.GUID and TRG.Jazyk = SRC.Jazyk\r"
                               " WHEN MATCHED \r"
-                              "\tTHEN UPDATE SET Hlaska = SRC.hlaska, Skupina = SRC.Skupina\r"
+                              "\tTHEN UPDATE SET Hlaska = SRC.Hlaska, Skupina = SRC.Skupina\r"
                               " WHEN NOT MATCHED \r"
                               "\tTHEN INSERT (GUID, Jazyk, Hlaska, Skupina)\r"
                               "\tVALUES (SRC.GUID, SRC.Jazyk, SRC.Hlaska, SRC.Skupina );\r"))
