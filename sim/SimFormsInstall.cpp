@@ -1079,23 +1079,38 @@ void AddInstallForms(FormCatalogue& forms) {
             "RAISERROR(N'%s', @ChybaZavaznost, @ChybaStav, @ChybaText)\r"
             "END CATCH",
             [](SimConnection& db, const Params& p) {
+              BeginTransaction(db);
               const SimResult stored =
                   db.Query("SELECT VerzePluginu FROM TabPluginInfo WHERE NazevSys=?1",
                            {Variant(UnquoteN(p[1]))}, "T");
               if (!stored.rows.empty() && !stored.rows[0][0].IsNull() &&
                   lower(stored.rows[0][0].ToStr()) >= lower(UnquoteN(p[2]))) {
+                RollbackTransaction(db);
                 throw SimError(UnquoteN(p[3]));
               }
+              // The script runs a scope below the batch, so the CATCH block sees every error
+              // inside it, a name resolution error included.
+              SimResult r;
               try {
-                return asTransaction(db, [&] {
-                  SimResult r = RunStatement(db, UnquoteN(p[4]));
-                  db.Query("UPDATE TabPluginInfo SET VerzePluginu=?1 WHERE NazevSys=?2",
-                           {Variant(UnquoteN(p[5])), Variant(UnquoteN(p[6]))});
-                  return r;
-                });
+                r = RunAtomically(db, [&] { return RunStatement(db, UnquoteN(p[4])); });
+                db.Query("UPDATE TabPluginInfo SET VerzePluginu=?1 WHERE NazevSys=?2",
+                         {Variant(UnquoteN(p[5])), Variant(UnquoteN(p[6]))});
               } catch (const SimError& e) {
-                throw SimError("Msg " + std::to_string(e.Number()) + ": " + e.what());
+                SyncTransaction(db);
+                if (db.Session().tranCount > 0) {
+                  RollbackTransaction(db);
+                }
+                throw SimError("Msg " + std::to_string(serverText(e).Number()) + ": " +
+                               serverText(e).what());
+              } catch (...) {
+                SyncTransaction(db);
+                if (db.Session().tranCount > 0) {
+                  RollbackTransaction(db);
+                }
+                throw;
               }
+              CommitTransaction(db);
+              return r;
             });
 
   forms.Add("UseDatabase", "USE {D}", [](SimConnection& db, const Params& p) {

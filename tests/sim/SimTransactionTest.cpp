@@ -22,6 +22,27 @@ std::string ChangeScript(const std::string& body) {
          body + "\rCOMMIT";
 }
 
+// The change script the installation sends now: the script in its own scope (EXEC) inside
+// TRY, the stored version raised in the same transaction, and a CATCH block that rolls back.
+std::string GuardedChangeScript(const std::string& body) {
+  std::string quoted = "N'";
+  for (char ch : body) {
+    quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
+  }
+  quoted += "'";
+  return "/* skript: 010000000001 */\rBEGIN TRANSACTION\rIF(SELECT VerzePluginu FROM "
+         "TabPluginInfo WITH(TABLOCKX) WHERE NazevSys=N'PlugX')>=N'010000000001'\rBEGIN\r"
+         "ROLLBACK\rRAISERROR(N'Uz provedeno', 16, 1)\rRETURN\rEND\rBEGIN TRY\rEXEC(" +
+         quoted +
+         ")\rUPDATE TabPluginInfo SET VerzePluginu=N'010000000001' WHERE NazevSys=N'PlugX'\r"
+         "COMMIT TRANSACTION\rEND TRY\rBEGIN CATCH\rIF XACT_STATE() <> 0 ROLLBACK TRANSACTION\r"
+         "DECLARE @ChybaText nvarchar(2048), @ChybaZavaznost int, @ChybaStav int\r"
+         "SELECT @ChybaText=N'Msg '+CAST(ERROR_NUMBER() AS nvarchar(10))+N': '+ERROR_MESSAGE(), "
+         "@ChybaZavaznost=CASE WHEN ERROR_SEVERITY()>18 THEN 18 ELSE ERROR_SEVERITY() END, "
+         "@ChybaStav=CASE WHEN ERROR_STATE()<1 THEN 1 ELSE ERROR_STATE() END\r"
+         "RAISERROR(N'%s', @ChybaZavaznost, @ChybaStav, @ChybaText)\rEND CATCH";
+}
+
 std::string InTry(const std::string& statement) {
   return "BEGIN TRY\r" + statement +
          "\rEND TRY\rBEGIN CATCH\rSELECT XACT_STATE() AS XactState, ERROR_NUMBER() AS "
@@ -100,6 +121,22 @@ const Case kCases[] = {
      {kBegin, kCreate},
      ChangeScript(kConversion),
      "Conversion failed",
+     {},
+     0,
+     0,
+     false},
+    {"guarded change script, statement error: CATCH rolls back the outer transaction too",
+     {kBegin, kCreate},
+     GuardedChangeScript(kCreate),
+     "Msg 2714: There is already",
+     {},
+     0,
+     0,
+     false},
+    {"guarded change script, name resolution error in its own scope: CATCH rolls back",
+     {kBegin, kCreate},
+     GuardedChangeScript(kMissing),
+     "Msg 208: Invalid object name",
      {},
      0,
      0,
