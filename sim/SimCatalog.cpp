@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -33,6 +34,11 @@ std::string lower(std::string s) {
 
 bool same(const std::string& a, const std::string& b) {
   return upper(a) == upper(b);
+}
+
+// Names of objects compare as the database's collation says.
+bool sameName(SimConnection& db, const std::string& a, const std::string& b) {
+  return db.NamesCaseSensitive() ? a == b : same(a, b);
 }
 
 std::string trim(const std::string& s) {
@@ -128,150 +134,7 @@ bool like(const std::string& text, const std::string& pattern) {
   return m[t.size()][p.size()];
 }
 
-// ---- the server's stored form of expressions -------------------------------------------------
-
-struct Token {
-  enum Kind { Name, Number, Text, Op, Open, Close, Comma } kind;
-  std::string text;
-};
-
-std::vector<Token> tokenize(const std::string& e) {
-  std::vector<Token> tokens;
-  for (std::size_t i = 0; i < e.size();) {
-    const char c = e[i];
-    if (std::isspace(static_cast<unsigned char>(c)) != 0) {
-      ++i;
-    } else if (c == '\'' || ((c == 'N' || c == 'n') && i + 1 < e.size() && e[i + 1] == '\'')) {
-      std::size_t j = i + (c == '\'' ? 1 : 2);
-      for (; j < e.size(); ++j) {
-        if (e[j] == '\'') {
-          if (j + 1 < e.size() && e[j + 1] == '\'') {
-            ++j;
-            continue;
-          }
-          break;
-        }
-      }
-      tokens.push_back({Token::Text, e.substr(i, j + 1 - i)});
-      i = j + 1;
-    } else if (std::isdigit(static_cast<unsigned char>(c)) != 0 || (c == '.' && i + 1 < e.size())) {
-      std::size_t j = i;
-      while (j < e.size() && (std::isdigit(static_cast<unsigned char>(e[j])) != 0 || e[j] == '.')) {
-        ++j;
-      }
-      tokens.push_back({Token::Number, e.substr(i, j - i)});
-      i = j;
-    } else if (c == '[') {
-      const std::size_t j = e.find(']', i);
-      tokens.push_back({Token::Name, e.substr(i + 1, j - i - 1)});
-      i = j == std::string::npos ? e.size() : j + 1;
-    } else if (std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '@') {
-      std::size_t j = i;
-      while (j < e.size() &&
-             (std::isalnum(static_cast<unsigned char>(e[j])) != 0 || e[j] == '_' || e[j] == '@')) {
-        ++j;
-      }
-      tokens.push_back({Token::Name, e.substr(i, j - i)});
-      i = j;
-    } else if (c == '(') {
-      tokens.push_back({Token::Open, "("});
-      ++i;
-    } else if (c == ')') {
-      tokens.push_back({Token::Close, ")"});
-      ++i;
-    } else if (c == ',') {
-      tokens.push_back({Token::Comma, ","});
-      ++i;
-    } else {
-      std::string op(1, c);
-      if (i + 1 < e.size() && std::string("<>=!").find(c) != std::string::npos &&
-          (e[i + 1] == '=' || e[i + 1] == '>')) {
-        op += e[i + 1];
-      }
-      tokens.push_back({Token::Op, op});
-      i += op.size();
-    }
-  }
-  return tokens;
-}
-
-bool isKeyword(const std::string& word) {
-  static const char* const keywords[] = {"AND", "OR", "NOT", "IN", "IS", "NULL", "LIKE", "BETWEEN"};
-  return std::any_of(std::begin(keywords), std::end(keywords),
-                     [&](const char* k) { return upper(word) == k; });
-}
-
-std::string renderToken(const std::vector<Token>& t, std::size_t i) {
-  const Token& k = t[i];
-  switch (k.kind) {
-  case Token::Name:
-    if (isKeyword(k.text)) {
-      return " " + upper(k.text) + " ";
-    }
-    if (i + 1 < t.size() && t[i + 1].kind == Token::Open) {
-      return lower(k.text);
-    }
-    return "[" + k.text + "]";
-  case Token::Number:
-    return "(" + k.text + ")";
-  default:
-    return k.text;
-  }
-}
-
 } // namespace
-
-std::string ServerExpression(const std::string& expression) {
-  const std::vector<Token> t = tokenize(expression);
-  std::string out;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    // column IN (a, b) is kept as column=a OR column=b
-    if (t[i].kind == Token::Name && !isKeyword(t[i].text) && i + 2 < t.size() &&
-        t[i + 1].kind == Token::Name && upper(t[i + 1].text) == "IN" &&
-        t[i + 2].kind == Token::Open) {
-      const std::string column = renderToken(t, i);
-      std::vector<std::string> values;
-      std::string value;
-      std::size_t j = i + 3;
-      for (; j < t.size() && t[j].kind != Token::Close; ++j) {
-        if (t[j].kind == Token::Comma) {
-          values.push_back(value);
-          value.clear();
-        } else {
-          value += renderToken(t, j);
-        }
-      }
-      values.push_back(value);
-      std::string alternatives;
-      for (const std::string& v : values) {
-        alternatives += (alternatives.empty() ? "" : " OR ") + column + "=" + v;
-      }
-      out += t.size() == j + 1 && i == 0 ? alternatives : "(" + alternatives + ")";
-      i = j;
-      continue;
-    }
-    out += renderToken(t, i);
-  }
-  // blanks only around the keywords, one each
-  std::string collapsed;
-  for (char c : out) {
-    if (c == ' ' && (collapsed.empty() || collapsed.back() == ' ' || collapsed.back() == '(')) {
-      continue;
-    }
-    collapsed += c;
-  }
-  while (!collapsed.empty() && collapsed.back() == ' ') {
-    collapsed.pop_back();
-  }
-  std::string fixed;
-  for (std::size_t i = 0; i < collapsed.size(); ++i) {
-    if (collapsed[i] == ' ' && i + 1 < collapsed.size() && collapsed[i + 1] == ')') {
-      continue;
-    }
-    fixed += collapsed[i];
-  }
-  return "(" + fixed + ")";
-}
 
 namespace {
 
@@ -289,6 +152,12 @@ void ensureCatalogue(SimConnection& db) {
           "CREATE TABLE IF NOT EXISTS sim_kat_indexy(db TEXT COLLATE NOCASE, tabulka TEXT "
           "COLLATE NOCASE, nazev TEXT COLLATE NOCASE, index_id INT, sloupce TEXT, included TEXT, "
           "filtr TEXT, clustered INT, unikatni INT)");
+  // The clustered index a PRIMARY KEY or UNIQUE constraint made (files of older simulators
+  // lack the column).
+  if (db.Query("SELECT 1 FROM pragma_table_info('sim_kat_objekty') WHERE name='klastr'")
+          .rows.empty()) {
+    db.Exec("ALTER TABLE sim_kat_objekty ADD COLUMN klastr INT DEFAULT 0");
+  }
 }
 
 std::string current(SimConnection& db) {
@@ -386,9 +255,18 @@ void mirrorTrigger(SimConnection& db, const std::string& table, const std::strin
   }
 }
 
+// The server's closing message of a constraint it could not create.
+constexpr const char* kConstraintNotCreated =
+    "\nCould not create constraint or index. See previous "
+    "errors.";
+
 void addObject(SimConnection& db, const Object& o) {
   if (findObject(db, o.name)) {
-    throw SimError("There is already an object named '" + o.name + "' in the database.", 2714);
+    const bool constraint =
+        o.type == "PK" || o.type == "UQ" || o.type == "C" || o.type == "D" || o.type == "F";
+    throw SimError("There is already an object named '" + o.name + "' in the database." +
+                       (constraint ? kConstraintNotCreated : ""),
+                   2714);
   }
   db.Query("INSERT INTO sim_kat_objekty(db, nazev, typ, rodic, text, vypnuto, sloupce, "
            "cizi_tabulka, cizi_sloupce) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
@@ -428,11 +306,22 @@ std::vector<Column> columns(SimConnection& db, const std::string& table) {
 std::optional<Column> findColumn(SimConnection& db, const std::string& table,
                                  const std::string& column) {
   for (const Column& c : columns(db, table)) {
-    if (same(c.name, column)) {
+    if (sameName(db, c.name, column)) {
       return c;
     }
   }
   return std::nullopt;
+}
+
+// The server's stored form of an expression over the columns of `table`.
+std::string storedForm(SimConnection& db, const std::string& table, const std::string& expression) {
+  ExpressionContext context;
+  context.serverVersion = db.Session().serverVersion;
+  context.columnType = [&db, table](const std::string& column) {
+    const auto c = findColumn(db, table, column);
+    return c ? c->type : std::string();
+  };
+  return ServerExpression(expression, context);
 }
 
 std::int64_t rowCount(SimConnection& db, const std::string& table) {
@@ -595,16 +484,6 @@ void adoptAll(SimConnection& db, const std::vector<std::string>& tables) {
   }
 }
 
-std::vector<std::string> bracketedNames(const std::string& stored) {
-  std::vector<std::string> names;
-  static const std::regex re(R"(\[([^\]]+)\])");
-  for (auto it = std::sregex_iterator(stored.begin(), stored.end(), re);
-       it != std::sregex_iterator(); ++it) {
-    names.push_back((*it)[1].str());
-  }
-  return names;
-}
-
 // ---- constraints -----------------------------------------------------------------------------
 
 // The name of the SQLite trigger that gives a column of a table its default.
@@ -675,14 +554,21 @@ void fillDefault(SimConnection& db, const std::string& table, const std::string&
 
 void addDefault(SimConnection& db, const std::string& table, const std::string& name,
                 const std::string& expr, const std::string& column) {
-  if (!findColumn(db, table, column)) {
+  const auto c = findColumn(db, table, column);
+  if (!c) {
     throw SimError("Invalid column name '" + column + "'.", 207);
+  }
+  if (c->identity) {
+    throw SimError("Defaults cannot be created on columns with an IDENTITY attribute. Table '" +
+                       table + "', column '" + c->name + "'." + kConstraintNotCreated,
+                   1754);
   }
   if (!objects(db, "typ='D' AND rodic=?2 AND sloupce=?3", {text(table), text(column)}).empty()) {
     throw SimError("Column already has a DEFAULT bound to it.", 1781);
   }
-  addObject(db, {0, name, "D", table, ServerExpression(expr), column, "", "", 0});
-  fillDefault(db, table, column, ServerExpression(expr));
+  const std::string form = storedForm(db, table, expr);
+  addObject(db, {0, name, "D", table, form, column, "", "", 0});
+  fillDefault(db, table, column, form);
 }
 
 void checkRows(SimConnection& db, const Object& o, bool onAlter) {
@@ -699,9 +585,14 @@ void checkRows(SimConnection& db, const Object& o, bool onAlter) {
                    547);
   };
   if (o.type == "C") {
-    const auto n = db.Query("SELECT COUNT(*) FROM " + phys + " WHERE NOT " + o.text, {}, "I");
+    // A check SQLite cannot evaluate (one calling a user function) is not tried on the rows.
+    const auto condition = SqliteExpression(o.text);
+    if (!condition) {
+      return;
+    }
+    const auto n = db.Query("SELECT COUNT(*) FROM " + phys + " WHERE NOT " + *condition, {}, "I");
     if (n.rows[0][0].AsInteger() > 0) {
-      const auto cols = bracketedNames(o.text);
+      const auto cols = ExpressionColumns(o.text);
       conflict("CHECK", table, cols.empty() ? std::string() : cols.front());
     }
   } else if (o.type == "PK" || o.type == "UQ") {
@@ -731,11 +622,28 @@ void checkRows(SimConnection& db, const Object& o, bool onAlter) {
   }
 }
 
+// The name of the table's clustered index (an index or a key constraint's), empty when none.
+std::string clusteredIndex(SimConnection& db, const std::string& table) {
+  for (const Object& k :
+       objects(db, "typ IN ('PK','UQ') AND rodic=?2 AND klastr=1", {text(table)})) {
+    return k.name;
+  }
+  const SimResult idx = db.Query("SELECT nazev FROM sim_kat_indexy WHERE db=?1 AND tabulka=?2 AND "
+                                 "clustered=1",
+                                 {text(current(db)), text(table)}, "T");
+  return idx.rows.empty() ? std::string() : idx.rows[0][0].ToStr();
+}
+
+std::string moreThanOneClustered(const std::string& table, const std::string& existing) {
+  return "Cannot create more than one clustered index on table 'dbo." + table +
+         "'. Drop the existing clustered index '" + existing + "' before creating another.";
+}
+
 // "CONSTRAINT n PRIMARY KEY(..)" and its kin, after the word CONSTRAINT.
 void addTableConstraint(SimConnection& db, const std::string& table, const std::string& def,
                         bool onAlter) {
   static const std::regex re(
-      R"(^CONSTRAINT\s+(\S+)\s+(PRIMARY\s+KEY|UNIQUE|CHECK|FOREIGN\s+KEY|DEFAULT)\s*(?:CLUSTERED|NONCLUSTERED)?\s*)",
+      R"(^CONSTRAINT\s+(\S+)\s+(PRIMARY\s+KEY|UNIQUE|CHECK|FOREIGN\s+KEY|DEFAULT)\s*(CLUSTERED|NONCLUSTERED)?\s*)",
       std::regex::icase);
   std::smatch m;
   std::string tail;
@@ -745,6 +653,7 @@ void addTableConstraint(SimConnection& db, const std::string& table, const std::
   const std::string name = bare(m[1].str());
   const std::string kind = upper(std::regex_replace(m[2].str(), std::regex(R"(\s+)"), " "));
   std::string rest = trim(tail);
+  bool clustered = false;
   auto inParens = [](const std::string& s) {
     const std::size_t a = s.find('(');
     const std::size_t b = s.rfind(')');
@@ -775,12 +684,22 @@ void addTableConstraint(SimConnection& db, const std::string& table, const std::
     }
     o.columns = joinNames(cols);
     if (o.type == "PK" && !objects(db, "typ='PK' AND rodic=?2", {text(table)}).empty()) {
-      throw SimError("Table '" + table + "' already has a primary key defined on it.", 1779);
+      throw SimError("Table '" + table + "' already has a primary key defined on it." +
+                         kConstraintNotCreated,
+                     1779);
+    }
+    // A primary key is the table's clustered index unless told otherwise or the table has
+    // one already; a unique key only when told.
+    const std::string existing = clusteredIndex(db, table);
+    clustered =
+        same(m[3].str(), "CLUSTERED") || (o.type == "PK" && !m[3].matched && existing.empty());
+    if (clustered && !existing.empty()) {
+      throw SimError(moreThanOneClustered(table, existing) + kConstraintNotCreated, 1902);
     }
   } else if (kind == "CHECK") {
     o.type = "C";
-    o.text = ServerExpression(inParens(rest));
-    for (const std::string& c : bracketedNames(o.text)) {
+    o.text = storedForm(db, table, inParens(rest));
+    for (const std::string& c : ExpressionColumns(o.text)) {
       if (!findColumn(db, table, c)) {
         throw SimError("Invalid column name '" + c + "'.", 207);
       }
@@ -799,7 +718,7 @@ void addTableConstraint(SimConnection& db, const std::string& table, const std::
     if (tableExists(db, o.refTable)) {
       bool keyed = false;
       for (const Object& k : objects(db, "typ IN ('PK','UQ') AND rodic=?2", {text(o.refTable)})) {
-        keyed = keyed || same(k.columns, o.refColumns);
+        keyed = keyed || sameName(db, k.columns, o.refColumns);
       }
       if (!keyed) {
         throw SimError("There are no primary or candidate keys in the referenced table '" +
@@ -816,6 +735,10 @@ void addTableConstraint(SimConnection& db, const std::string& table, const std::
   }
   checkRows(db, o, onAlter);
   addObject(db, o);
+  if (clustered) {
+    db.Query("UPDATE sim_kat_objekty SET klastr=1 WHERE db=?1 AND nazev=?2",
+             {text(current(db)), text(o.name)});
+  }
 }
 
 // ---- tables ----------------------------------------------------------------------------------
@@ -855,11 +778,9 @@ void addColumn(SimConnection& db, const std::string& table, const std::string& d
                    2705);
   }
   if (upper(rest).starts_with("AS ")) {
-    c.computed = ServerExpression(rest.substr(3));
-    // A user function the expression calls ([dbo].[fn](..)) must exist; its schema and name
-    // are no columns.
-    static const std::regex call(R"(\[([^\]]+)\]\(?\.\)?\[?([A-Za-z_][A-Za-z0-9_]*)\]?\()");
-    std::set<std::string> functions;
+    c.computed = storedForm(db, table, rest.substr(3));
+    // A user function the expression calls ([dbo].[fn](..)) must exist.
+    static const std::regex call(R"(\[([^\]]+)\]\.\[([^\]]+)\]\()");
     for (auto it = std::sregex_iterator(c.computed.begin(), c.computed.end(), call);
          it != std::sregex_iterator(); ++it) {
       const std::string fn = (*it)[2].str();
@@ -869,11 +790,9 @@ void addColumn(SimConnection& db, const std::string& table, const std::string& d
                            "." + fn + "\", or the name is ambiguous.",
                        4121);
       }
-      functions.insert(upper((*it)[1].str()));
-      functions.insert(upper(fn));
     }
-    for (const std::string& used : bracketedNames(c.computed)) {
-      if (functions.count(upper(used)) == 0 && !findColumn(db, table, used)) {
+    for (const std::string& used : ExpressionColumns(c.computed)) {
+      if (!findColumn(db, table, used)) {
         throw SimError("Invalid column name '" + used + "'.", 207);
       }
     }
@@ -903,7 +822,7 @@ void addColumn(SimConnection& db, const std::string& table, const std::string& d
     addDefault(db, table, name, c.defaultExpr, c.name);
     if (rows) {
       db.Query("UPDATE " + physical(db, table) + " SET [" + c.name + "]=?1",
-               {defaultValue(db, ServerExpression(c.defaultExpr))});
+               {defaultValue(db, storedForm(db, table, c.defaultExpr))});
     }
   }
 }
@@ -937,12 +856,83 @@ void dropConstraint(SimConnection& db, const std::string& table, const std::stri
   const auto o = objects(db, "nazev=?2 AND rodic=?3 AND typ IN ('PK','UQ','C','D','F')",
                          {text(name), text(table)});
   if (o.empty()) {
-    throw SimError("'" + name + "' is not a constraint.", 3728);
+    throw SimError("'" + name +
+                       "' is not a constraint.\nCould not drop constraint. See previous "
+                       "errors.",
+                   3728);
+  }
+  if (o.front().type == "PK" || o.front().type == "UQ") {
+    for (const Object& f : objects(db, "typ='F' AND cizi_tabulka=?2", {text(table)})) {
+      if (sameName(db, f.refColumns, o.front().columns)) {
+        throw SimError("The constraint '" + o.front().name + "' is being referenced by table '" +
+                           f.parent + "', foreign key constraint '" + f.name +
+                           "'.\nCould not drop constraint. See previous errors.",
+                       3725);
+      }
+    }
   }
   db.Query("DELETE FROM sim_kat_objekty WHERE id=?1", {Variant(o.front().id)});
   if (o.front().type == "D") {
     db.Exec("DROP TRIGGER IF EXISTS " + defaultTrigger(physical(db, table), o.front().columns));
   }
+}
+
+// A dependent of a column: what kind it is (an object type of sim_kat_objekty, "FREF" a
+// foreign key of another table referencing it, "COMPUTED" a computed column, "INDEX") and
+// the server's 5074 message naming it.
+struct Dependent {
+  std::string kind, message;
+};
+
+std::vector<Dependent> dependents(SimConnection& db, const std::string& table,
+                                  const std::string& column) {
+  std::vector<Dependent> out;
+  auto uses = [&](const std::vector<std::string>& used) {
+    return std::any_of(used.begin(), used.end(),
+                       [&](const std::string& u) { return sameName(db, u, column); });
+  };
+  auto message = [&](const char* what, const std::string& name) {
+    return std::string("The ") + what + " '" + name + "' is dependent on column '" + column + "'.";
+  };
+  for (const Object& o : objects(db, "rodic=?2 AND typ<>'TR'", {text(table)})) {
+    if (uses(o.type == "C" ? ExpressionColumns(o.text) : nameList(o.columns))) {
+      out.push_back({o.type, message("object", o.name)});
+    }
+  }
+  for (const Object& f : objects(db, "typ='F' AND cizi_tabulka=?2", {text(table)})) {
+    if (!sameName(db, f.parent, table) && uses(nameList(f.refColumns))) {
+      out.push_back({"FREF", message("object", f.name)});
+    }
+  }
+  for (const Column& c : columns(db, table)) {
+    if (!c.computed.empty() && uses(ExpressionColumns(c.computed))) {
+      out.push_back({"COMPUTED", message("column", c.name)});
+    }
+  }
+  const SimResult idx = db.Query("SELECT nazev, sloupce, included FROM sim_kat_indexy WHERE db=?1 "
+                                 "AND tabulka=?2 ORDER BY index_id",
+                                 {text(current(db)), text(table)}, "TTT");
+  for (const auto& row : idx.rows) {
+    auto used = nameList(row[1].ToStr());
+    const auto inc = nameList(row[2].IsNullOrEmpty() ? std::string() : row[2].ToStr());
+    used.insert(used.end(), inc.begin(), inc.end());
+    if (uses(used)) {
+      out.push_back({"INDEX", message("index", row[0].ToStr())});
+    }
+  }
+  return out;
+}
+
+// The server's refusal of an ALTER TABLE that objects depending on a column stop: one 5074
+// message per dependent, then the statement's own.
+[[noreturn]] void refuseForDependents(const std::vector<Dependent>& found,
+                                      const std::string& statement) {
+  std::string text;
+  for (const Dependent& d : found) {
+    text += d.message + "\n";
+  }
+  throw SimError(text + statement + " failed because one or more objects access this column.",
+                 5074);
 }
 
 void dropColumn(SimConnection& db, const std::string& table, const std::string& column) {
@@ -951,34 +941,8 @@ void dropColumn(SimConnection& db, const std::string& table, const std::string& 
                        "' does not exist in table '" + table + "'.",
                    4924);
   }
-  auto dependent = [&](const std::string& name) {
-    throw SimError("The object '" + name + "' is dependent on column '" + column + "'.", 5074);
-  };
-  for (const Object& o : objects(db, "rodic=?2", {text(table)})) {
-    std::vector<std::string> used = o.type == "C" ? bracketedNames(o.text) : nameList(o.columns);
-    if (std::any_of(used.begin(), used.end(),
-                    [&](const std::string& u) { return same(u, column); })) {
-      dependent(o.name);
-    }
-  }
-  for (const Column& c : columns(db, table)) {
-    const auto used = bracketedNames(c.computed);
-    if (std::any_of(used.begin(), used.end(),
-                    [&](const std::string& u) { return same(u, column); })) {
-      dependent(c.name);
-    }
-  }
-  const SimResult idx = db.Query("SELECT nazev, sloupce, included FROM sim_kat_indexy WHERE db=?1 "
-                                 "AND tabulka=?2",
-                                 {text(current(db)), text(table)}, "TTT");
-  for (const auto& row : idx.rows) {
-    auto used = nameList(row[1].ToStr());
-    const auto inc = nameList(row[2].IsNullOrEmpty() ? std::string() : row[2].ToStr());
-    used.insert(used.end(), inc.begin(), inc.end());
-    if (std::any_of(used.begin(), used.end(),
-                    [&](const std::string& u) { return same(u, column); })) {
-      dependent(row[0].ToStr());
-    }
+  if (const auto found = dependents(db, table, column); !found.empty()) {
+    refuseForDependents(found, "ALTER TABLE DROP COLUMN " + column);
   }
   const bool stored = findColumn(db, table, column)->computed.empty();
   db.Query("DELETE FROM sim_kat_sloupce WHERE db=?1 AND tabulka=?2 AND nazev=?3",
@@ -1000,8 +964,36 @@ void alterColumn(SimConnection& db, const std::string& table, const std::string&
   if (!old) {
     throw SimError("Invalid column name '" + column + "'.", 207);
   }
+  static const std::regex identity(R"(\bIDENTITY\b)", std::regex::icase);
+  if (std::regex_search(type, identity)) {
+    throw SimError("Incorrect syntax near the keyword 'IDENTITY'.", 156);
+  }
+  if (!old->computed.empty()) {
+    throw SimError("Cannot alter column '" + old->name + "' because it is 'COMPUTED'.", 4928);
+  }
   Column c;
   parseColumnType(type, c);
+  // What the server lets an ALTER COLUMN change under its dependents: the length of a
+  // variable-length column under a CHECK or UNIQUE constraint, length, precision and scale
+  // under a DEFAULT, and the growth of a variable-length column under an index; nothing under
+  // a PRIMARY KEY, a FOREIGN KEY either way or a computed column.
+  const bool sameType = c.type == old->type;
+  const bool variable =
+      old->type == "varchar" || old->type == "nvarchar" || old->type == "varbinary";
+  const auto size = [](int length) { return length < 0 ? 1 << 30 : length; };
+  std::vector<Dependent> stopping;
+  for (const Dependent& d : dependents(db, table, column)) {
+    const bool allowed =
+        (d.kind == "D" && sameType) ||
+        ((d.kind == "C" || d.kind == "UQ") && sameType && variable) ||
+        (d.kind == "INDEX" && sameType && variable && size(c.length) >= size(old->length));
+    if (!allowed) {
+      stopping.push_back(d);
+    }
+  }
+  if (!stopping.empty()) {
+    refuseForDependents(stopping, "ALTER TABLE ALTER COLUMN " + column);
+  }
   if (c.length > 0) {
     const auto n = db.Query("SELECT COUNT(*) FROM " + physical(db, table) + " WHERE LENGTH([" +
                                 column + "]) > ?1",
@@ -1124,6 +1116,11 @@ void createIndex(SimConnection& db, const std::string& stmt) {
                        "' already exists on table 'dbo." + table + "'.",
                    1913);
   }
+  if (same(m[2].str(), "CLUSTERED")) {
+    if (const std::string existing = clusteredIndex(db, table); !existing.empty()) {
+      throw SimError(moreThanOneClustered(table, existing), 1902);
+    }
+  }
   const bool unique = m[1].matched;
   if (unique) {
     checkRows(db, {0, name, "UQ", table, "", joinNames(cols), "", "", 0}, true);
@@ -1135,7 +1132,8 @@ void createIndex(SimConnection& db, const std::string& stmt) {
   db.Query("INSERT INTO sim_kat_indexy(db, tabulka, nazev, index_id, sloupce, included, filtr, "
            "clustered, unikatni) VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9)",
            {text(current(db)), text(table), text(name), id.rows[0][0], text(joinNames(cols)),
-            text(joinNames(inc)), filter.empty() ? Variant::Null() : text(ServerExpression(filter)),
+            text(joinNames(inc)),
+            filter.empty() ? Variant::Null() : text(storedForm(db, table, filter)),
             Variant(same(m[2].str(), "CLUSTERED") ? 1 : 0), Variant(unique ? 1 : 0)});
 }
 
@@ -1264,8 +1262,9 @@ std::vector<std::string> literals(const std::string& list) {
   return out;
 }
 
-bool inList(const std::vector<std::string>& list, const std::string& name) {
-  return std::any_of(list.begin(), list.end(), [&](const std::string& s) { return same(s, name); });
+bool inList(SimConnection& db, const std::vector<std::string>& list, const std::string& name) {
+  return std::any_of(list.begin(), list.end(),
+                     [&](const std::string& s) { return sameName(db, s, name); });
 }
 
 Variant nameOrNull(const std::vector<std::string>& names, std::size_t i) {
@@ -1284,7 +1283,7 @@ SimResult columnRows(SimConnection& db, const std::vector<std::string>& tables, 
   adoptAll(db, tables);
   std::vector<std::string> sorted;
   for (const Object& o : objects(db, "typ='U'")) {
-    if (inList(tables, o.name)) {
+    if (inList(db, tables, o.name)) {
       sorted.push_back(o.name);
     }
   }
@@ -1319,7 +1318,7 @@ SimResult triggerRows(SimConnection& db, const std::vector<std::string>& tables,
                       const std::vector<std::string>& exclude, bool keepHostNamed) {
   SimResult r;
   for (const Object& o : objects(db, "typ='TR'")) {
-    if (!inList(tables, o.parent)) {
+    if (!inList(db, tables, o.parent)) {
       continue;
     }
     bool hostNamed = false;
@@ -1348,7 +1347,7 @@ const std::vector<std::pair<std::regex, Query>>& queries() {
           const auto names = literals(m[1].str());
           adoptAll(db, names);
           for (const Object& o : objects(db, "typ='U'")) {
-            if (inList(names, o.name)) {
+            if (inList(db, names, o.name)) {
               r.rows.push_back({text(o.name)});
             }
           }
@@ -1381,7 +1380,7 @@ const std::vector<std::pair<std::regex, Query>>& queries() {
           SimResult r;
           const auto tables = literals(m[1].str());
           for (const Object& o : objects(db, "typ IN ('PK','UQ')")) {
-            if (inList(tables, o.parent)) {
+            if (inList(db, tables, o.parent)) {
               r.rows.push_back({text(o.name), text(o.parent)});
             }
           }
@@ -1396,7 +1395,7 @@ const std::vector<std::pair<std::regex, Query>>& queries() {
           SimResult r;
           const auto tables = literals(m[1].str());
           for (const Object& o : objects(db, "typ IN ('D','C')")) {
-            if (inList(tables, o.parent)) {
+            if (inList(db, tables, o.parent)) {
               r.rows.push_back({text(o.name), text(o.text), Variant(o.disabled), text(o.parent)});
             }
           }
@@ -1414,7 +1413,7 @@ const std::vector<std::pair<std::regex, Query>>& queries() {
       SimResult r;
       const auto tables = literals(m[1].str());
       for (const Object& o : objects(db, "typ='F'")) {
-        if (!inList(tables, o.parent)) {
+        if (!inList(db, tables, o.parent)) {
           continue;
         }
         std::vector<Variant> row{Variant(o.disabled), text(o.name), text(o.refTable)};
@@ -1527,7 +1526,7 @@ const std::vector<std::pair<std::regex, Query>>& queries() {
         SimResult r;
         const auto names = literals(m[1].str());
         for (const Object& o : objects(db, "typ IN (" + types + ")")) {
-          if (inList(names, o.name)) {
+          if (inList(db, names, o.name)) {
             r.rows.push_back({text(o.name), text(o.text)});
           }
         }
@@ -1592,6 +1591,48 @@ std::vector<std::string> splitStatements(const std::string& sql) {
 }
 
 } // namespace
+
+namespace {
+
+const std::map<std::string, bool>& collations(SimConnection& db) {
+  auto& cached = db.Session().caseSensitive;
+  if (!cached) {
+    cached.emplace();
+    if (db.TableExists("sim_kat_kolace")) {
+      for (const auto& row : db.Query("SELECT db, cs FROM sim_kat_kolace", {}, "TI").rows) {
+        (*cached)[upper(row[0].ToStr())] = row[1].AsInteger() != 0;
+      }
+    }
+  }
+  return *cached;
+}
+
+} // namespace
+
+void SetCollations(SimConnection& db, bool databaseCaseSensitive, bool serverCaseSensitive) {
+  db.Exec("CREATE TABLE IF NOT EXISTS sim_kat_kolace(db TEXT PRIMARY KEY, cs INT)");
+  db.Query("INSERT OR REPLACE INTO sim_kat_kolace(db, cs) VALUES(?1, ?2), ('', ?3)",
+           {text(upper(current(db))), Variant(databaseCaseSensitive ? 1 : 0),
+            Variant(serverCaseSensitive ? 1 : 0)});
+  db.Session().caseSensitive.reset();
+  db.SetNamesCaseSensitive(databaseCaseSensitive);
+}
+
+bool ServerCaseSensitive(SimConnection& db) {
+  const auto& all = collations(db);
+  const auto it = all.find("");
+  return it != all.end() && it->second;
+}
+
+bool InHostDatabase(SimConnection& db) {
+  ensureCatalogue(db);
+  return same(current(db), home(db));
+}
+
+bool CatalogProcedure(SimConnection& db, const std::string& name) {
+  ensureCatalogue(db);
+  return !objects(db, "typ='P' AND nazev=?2", {text(bare(name))}).empty();
+}
 
 void AddSimDatabase(SimConnection& db, const std::string& name) {
   ensureCatalogue(db);

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "sim/SimDatabase.h"
+#include "sim/SimExpression.h"
 
 #include <string>
 
@@ -28,11 +29,21 @@ bool RunCatalogStatement(SimConnection& db, const std::string& sql, SimResult& r
 // Makes another database known to the server, so that USE can switch to it.
 void AddSimDatabase(SimConnection& db, const std::string& name);
 
+// Whether the connection is in the host's own database (no USE of another one is in force).
+bool InHostDatabase(SimConnection& db);
+
+// Whether the current database has a stored procedure of this name (one a plugin created).
+bool CatalogProcedure(SimConnection& db, const std::string& name);
+
+// Collations of the host database and of the server: whether names compare
+// case-sensitively. SetCollations writes them into the database file (the host database's
+// for the objects of every database the file holds, the server's for variables, labels and
+// cursors); each connection to the file then compares so.
+void SetCollations(SimConnection& db, bool databaseCaseSensitive, bool serverCaseSensitive);
+bool ServerCaseSensitive(SimConnection& db);
+
 // The catalogue as text: per database, table and column, then constraints, triggers,
 // indexes and modules.
 std::string CatalogText(SimConnection& db);
-
-// The server's stored form of an expression (a default, a check or a computed column).
-std::string ServerExpression(const std::string& expression);
 
 } // namespace zsim

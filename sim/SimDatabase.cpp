@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <unistd.h>
 
@@ -478,6 +479,35 @@ SimConnection::SimConnection(std::shared_ptr<SimDatabase> database)
   sqlite3_create_function(db_, "sim_login", 0, SQLITE_UTF8, session_.get(), sqlLogin, nullptr,
                           nullptr);
   execRaw(db_, "PRAGMA synchronous=OFF");
+  if (TableExists("sim_kat_kolace")) {
+    const SimResult cs = Query("SELECT MAX(cs) FROM sim_kat_kolace WHERE db<>''", {}, "I");
+    SetNamesCaseSensitive(!cs.rows.empty() && !cs.rows[0][0].IsNullOrEmpty() &&
+                          cs.rows[0][0].AsInteger() != 0);
+  }
+}
+
+namespace {
+
+int compareToTheLetter(void*, int n1, const void* a, int n2, const void* b) {
+  const int common = std::min(n1, n2);
+  const int c = std::memcmp(a, b, static_cast<std::size_t>(common));
+  return c != 0 ? c : n1 - n2;
+}
+
+// SQLite's own NOCASE: ASCII letters folded.
+int compareIgnoringCase(void*, int n1, const void* a, int n2, const void* b) {
+  const int c =
+      sqlite3_strnicmp(static_cast<const char*>(a), static_cast<const char*>(b), std::min(n1, n2));
+  return c != 0 ? c : n1 - n2;
+}
+
+} // namespace
+
+void SimConnection::SetNamesCaseSensitive(bool caseSensitive) {
+  // Columns declared NOCASE then compare to the letter, as in a case-sensitive database.
+  sqlite3_create_collation(db_, "NOCASE", SQLITE_UTF8, nullptr,
+                           caseSensitive ? compareToTheLetter : compareIgnoringCase);
+  namesCaseSensitive_ = caseSensitive;
 }
 
 SimConnection::~SimConnection() {
@@ -488,7 +518,7 @@ SimConnection::~SimConnection() {
 
 SimConnection::SimConnection(SimConnection&& other) noexcept
     : database_(std::move(other.database_)), session_(std::move(other.session_)),
-      db_(std::exchange(other.db_, nullptr)) {}
+      db_(std::exchange(other.db_, nullptr)), namesCaseSensitive_(other.namesCaseSensitive_) {}
 
 void SimConnection::Exec(const std::string& sql) {
   execRaw(db_, sql);

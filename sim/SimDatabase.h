@@ -99,6 +99,12 @@ struct SimSession {
   // SET options as the batches of this connection left them (upper-case name -> ON); an
   // option never set is at the server's default. A SET in a batch outlives the batch.
   std::map<std::string, bool> setOptions;
+  // The server's product version by year (2008 ... 2022), where its behaviour differs.
+  int serverVersion = 2019;
+  // Whether names compare case-sensitively, as the server's collations say: per database
+  // (upper-case name) and "" for the server's own (variables, labels, cursors); read from
+  // the database file once per connection.
+  std::optional<std::map<std::string, bool>> caseSensitive;
   // The server transaction the connection has open: @@TRANCOUNT, and whether an error doomed
   // it (XACT_STATE() -1). It outlives the batch that opened it (see SimTransaction.h).
   int tranCount = 0;
@@ -141,10 +147,17 @@ public:
 
   sqlite3* Handle() const { return db_; }
 
+  // Whether names (of tables, columns, constraints, modules) and the texts of columns
+  // declared NOCASE compare to the letter, as in a database with a case-sensitive
+  // collation; a connection starts as the database file says.
+  bool NamesCaseSensitive() const { return namesCaseSensitive_; }
+  void SetNamesCaseSensitive(bool caseSensitive);
+
 private:
   std::shared_ptr<SimDatabase> database_;
   std::unique_ptr<SimSession> session_;
   sqlite3* db_ = nullptr;
+  bool namesCaseSensitive_ = false;
 };
 
 // Date-time text of the database <-> OLE date.

@@ -1,4 +1,5 @@
 // Framework forms of the simulated host.
+#include "sim/SimCatalog.h"
 #include "sim/SimForms.h"
 #include "sim/SimGuid.h"
 #include "sim/SimRewrite.h"
@@ -69,6 +70,10 @@ constexpr const char* kBuiltinProcedures[] = {"hp_ZapisDoZurnalu", "hp_ExterniTa
 
 bool procedureExists(SimConnection& db, const std::string& name) {
   const std::string bare = withoutDbo(name);
+  // The host's procedures are in its own database only.
+  if (!InHostDatabase(db)) {
+    return CatalogProcedure(db, bare);
+  }
   for (const char* builtin : kBuiltinProcedures) {
     if (sameText(bare, builtin)) {
       return true;
@@ -114,7 +119,7 @@ bool runProcedure(SimConnection& db, const std::string& normalized, SimResult& r
   SimResult r = db.Query("SELECT Vysledek1, Vysledek2 FROM sim_Procedury WHERE Nazev=?1",
                          {Variant(name)}, "TT");
   if (r.rows.empty()) {
-    throw SimError("Could not find stored procedure '" + m[1].str() + "'.");
+    throw SimError("Could not find stored procedure '" + m[1].str() + "'.", 2812);
   }
   r.columns = {"GUID", "Cil"};
   result = std::move(r);

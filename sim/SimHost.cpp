@@ -6,6 +6,8 @@
 #include "sim/SimSchema.h"
 #include "sim/SimTransaction.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cctype>
 #include <iostream>
 #include <map>
@@ -187,11 +189,11 @@ SimHost::SimHost(SimHost&& o) noexcept
       importResult(o.importResult), yesNoAnswers(std::move(o.yesNoAnswers)),
       defaultYesNo(o.defaultYesNo), yesNoCancelAnswers(std::move(o.yesNoCancelAnswers)),
       defaultYesNoCancel(o.defaultYesNoCancel), echo(o.echo), keepStatements(o.keepStatements),
-      meter(o.meter), calls(std::move(o.calls)), statements(std::move(o.statements)),
-      statementCount(o.statementCount), infos(std::move(o.infos)), errors(std::move(o.errors)),
-      questions(std::move(o.questions)), notifiedTables(std::move(o.notifiedTables)),
-      functions(std::move(o.functions)), imports(std::move(o.imports)), refreshes(o.refreshes),
-      db_(std::move(o.db_)) {}
+      meter(o.meter), traceSql(o.traceSql), calls(std::move(o.calls)),
+      statements(std::move(o.statements)), statementCount(o.statementCount),
+      infos(std::move(o.infos)), errors(std::move(o.errors)), questions(std::move(o.questions)),
+      notifiedTables(std::move(o.notifiedTables)), functions(std::move(o.functions)),
+      imports(std::move(o.imports)), refreshes(o.refreshes), db_(std::move(o.db_)) {}
 
 SimHost::~SimHost() = default;
 
@@ -308,20 +310,40 @@ void SimHost::record(const std::string& text) {
   }
 }
 
+void SimHost::trace(const char* call, const std::string& database, const std::string& sql,
+                    int number, const std::string& message) const {
+  if (traceSql == nullptr) {
+    return;
+  }
+  nlohmann::ordered_json line{{"call", call}, {"database", database}, {"statement", sql}};
+  line["outcome"] = number == 0 ? "ok" : "error";
+  if (number != 0) {
+    line["number"] = number;
+    line["message"] = message;
+  }
+  *traceSql << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+            << std::endl;
+}
+
 HRESULT SimHost::ExecSQL(BSTR sql) {
   Serving serving(meter);
   calls.emplace_back("ExecSQL");
   const std::string text = plg::BstrToUtf8(sql);
   record(text);
+  const std::string database = db_.Session().databaseName;
   if (std::string failure; injectedFailure(failure)) {
+    trace("ExecSQL", database, text, 50000, failure);
     return FailWith(failure);
   }
   try {
     RunBatch(db_, text);
   } catch (const std::exception& e) {
+    const auto* server = dynamic_cast<const SimError*>(&e);
+    trace("ExecSQL", database, text, server != nullptr ? server->Number() : 50000, e.what());
     say("SQL error", e.what());
     return FailWith(e.what());
   }
+  trace("ExecSQL", database, text, 0, {});
   return S_OK;
 }
 
@@ -334,15 +356,20 @@ HRESULT SimHost::OpenSQL(BSTR sql, IZaQuery** query) {
   *query = nullptr;
   const std::string text = plg::BstrToUtf8(sql);
   record(text);
+  const std::string database = db_.Session().databaseName;
   if (std::string failure; injectedFailure(failure)) {
+    trace("OpenSQL", database, text, 50000, failure);
     return FailWith(failure);
   }
   try {
     *query = new SimQuery(RunBatch(db_, text), meter);
   } catch (const std::exception& e) {
+    const auto* server = dynamic_cast<const SimError*>(&e);
+    trace("OpenSQL", database, text, server != nullptr ? server->Number() : 50000, e.what());
     say("SQL error", e.what());
     return FailWith(e.what());
   }
+  trace("OpenSQL", database, text, 0, {});
   return S_OK;
 }
 

@@ -21,6 +21,7 @@
 
 #include <deque>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +105,10 @@ public:
   bool keepStatements = true;
   // Told of every statement and of the host's time serving the plugin (not owned).
   SimMeter* meter = nullptr;
+  // Every statement the plugin sends is written here as one JSON line (not owned):
+  // {"call":"ExecSQL"|"OpenSQL","database":..,"statement":..,"outcome":"ok"} or with
+  // "outcome":"error","number":<server error number>,"message":<text>.
+  std::ostream* traceSql = nullptr;
 
   // ---- what the plugin did ---------------------------------------------------------------
   std::vector<std::string> calls;                      // operation names in order
@@ -232,6 +237,10 @@ private:
   // Looks "Table.Column" up in the schema: (table, column) as stored, or failure text.
   bool findColumn(const std::string& tableColumn, std::string& table, std::string& column,
                   std::string& failure);
+
+  // Writes the outcome of a statement to `traceSql`; `number` 0 is success.
+  void trace(const char* call, const std::string& database, const std::string& sql, int number,
+             const std::string& message) const;
 
   // The injected failure of the statement being sent, if it is the chosen one.
   bool injectedFailure(std::string& text) const;

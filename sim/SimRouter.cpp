@@ -2,6 +2,7 @@
 
 #include "sim/SimCatalog.h"
 #include "sim/SimForms.h"
+#include "sim/SimServerRules.h"
 
 #include <cctype>
 #include <regex>
@@ -47,6 +48,8 @@ SimResult RunStatement(SimConnection& db, const std::string& batch) {
   const LiteralShelfScope scope;
   // A part of a batch routed again gets its shelved literals back first.
   const std::string sql = RestoreLiterals(batch);
+  // What the server refuses while it compiles the batch.
+  CheckBatch(db, sql);
   // Plugin tables, constraints, indexes and modules, and the catalogue queries over them.
   if (SimResult kat; RunCatalogStatement(db, sql, kat)) {
     return kat;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -32,11 +33,16 @@ const char* const kHelp =
     R"(zalmor-sim - simulated Zalmor host over an SQLite host database
 
 Usage:
-  zalmor-sim demo DB OUTDIR [--force] [--older-host COLUMNS]
+  zalmor-sim demo DB OUTDIR [--force] [--older-host COLUMNS] [--collation CS|CI]
+                            [--server-collation CS|CI]
       Create the demo host database DB; export folders are made under OUTDIR/demo.
       --force replaces an existing DB. --older-host plays an older host whose tables lack
       the comma-separated optional columns (TabPluginInfo.DatumInstalace,
       TabUzivAtr.HromadneZmenyAtr, TabUzivAtr.JeKonverzeSQLSkript, TabUzivAtr.GenerujVazbu).
+      --collation CS makes the host database case-sensitive: the names of the objects in it
+      compare to the letter. --server-collation CS does the same for the server's own
+      collation: variables, GOTO labels and cursors, and databases added later. Both are
+      CI (case-insensitive) by default.
   zalmor-sim demo DB OUTDIR --documents N [--force]
       Create a large host database instead: N delivery notes spread over the five export
       types, with lines, pallets and boxes; export folders are made under OUTDIR/scale.
@@ -69,6 +75,15 @@ Usage:
       procedures and functions, database by database.
   zalmor-sim --help
 
+Options of every command:
+  --trace-sql FILE      Write every statement the plugin sends to FILE (replaced), one JSON
+                        line each: the call (ExecSQL, OpenSQL), the database it ran in, the
+                        statement and its outcome ("ok", or "error" with the server's error
+                        number and message).
+  --server-version YEAR Play SQL Server of that year (2008, 2012, 2014, 2016, 2017, 2019,
+                        2022; default 2019) where its behaviour differs, e.g. in the text it
+                        keeps for a stored expression.
+
 Questions (AskYesNo) are answered from --answers in order (y = yes, n = no), then yes
 (no with --default-no). Messages, questions and windows are printed as they appear.
 --import-fails makes the host's import of print forms, filters and descriptions (ImportFile)
@@ -100,7 +115,8 @@ struct CommandOptions {
 
 const std::map<std::string, CommandOptions>& commandOptions() {
   static const std::map<std::string, CommandOptions> options = {
-      {"demo", {{"DB", "OUTDIR"}, {"force"}, {"older-host", "documents"}}},
+      {"demo",
+       {{"DB", "OUTDIR"}, {"force"}, {"older-host", "documents", "collation", "server-collation"}}},
       {"install", {{"DB"}, {"import-fails"}, {"fail-at"}}},
       {"settings", {{"DB"}, {}, {}}},
       {"request",
@@ -143,7 +159,7 @@ Options parse(const std::string& command, int argc, char** argv) {
       o.force = o.force || name == "force";
       o.defaultNo = o.defaultNo || name == "default-no";
       o.importFails = o.importFails || name == "import-fails";
-    } else if (contains(takes.valued, name)) {
+    } else if (contains(takes.valued, name) || name == "trace-sql" || name == "server-version") {
       if (i + 1 >= argc) {
         throw UsageError("Option " + a + " needs a value");
       }
@@ -222,6 +238,48 @@ void setAnswers(zsim::SimHost& host, const Options& o) {
   }
 }
 
+// --trace-sql and --server-version, for every host a command makes.
+std::unique_ptr<std::ofstream> gTrace;
+int gServerVersion = 2019;
+
+// The version number the host reports for SQL Server of a year (major, minor, build).
+const std::map<int, LONG> kServerVersions = {
+    {2008, 0x0A000640}, {2012, 0x0B000834}, {2014, 0x0C0007D0}, {2016, 0x0D000641},
+    {2017, 0x0E0003E8}, {2019, 0x0F0007D0}, {2022, 0x100003E8}};
+
+void applyServerOptions(const Options& o) {
+  if (auto it = o.values.find("server-version"); it != o.values.end()) {
+    gServerVersion = toInt(it->second, "--server-version");
+    if (kServerVersions.count(gServerVersion) == 0) {
+      throw UsageError("--server-version takes 2008, 2012, 2014, 2016, 2017, 2019 or 2022");
+    }
+  }
+  if (auto it = o.values.find("trace-sql"); it != o.values.end()) {
+    gTrace = std::make_unique<std::ofstream>(it->second, std::ios::trunc);
+    if (!*gTrace) {
+      throw UsageError("Cannot write the trace file " + it->second);
+    }
+  }
+}
+
+// A host over the database with the server options of the command line.
+void serverOptions(zsim::SimHost& host) {
+  host.traceSql = gTrace.get();
+  host.Session().serverVersion = gServerVersion;
+  host.sqlServerVersion = kServerVersions.at(gServerVersion);
+}
+
+bool caseSensitive(const Options& o, const char* option) {
+  const auto it = o.values.find(option);
+  if (it == o.values.end() || it->second == "CI") {
+    return false;
+  }
+  if (it->second != "CS") {
+    throw UsageError(std::string("--") + option + " takes CS or CI");
+  }
+  return true;
+}
+
 std::shared_ptr<zsim::SimDatabase> openDb(const Options& o) {
   return zsim::SimDatabase::Open(o.positional[0]);
 }
@@ -287,8 +345,11 @@ int cmdDemo(const Options& o) {
       start = comma + 1;
     }
   }
+  const bool databaseCs = caseSensitive(o, "collation");
+  const bool serverCs = caseSensitive(o, "server-collation");
   auto db = zsim::SimDatabase::Create(o.positional[0], o.force);
   zsim::SimConnection conn(db);
+  zsim::SetCollations(conn, databaseCs, serverCs);
   for (const auto& [table, column] : missing) {
     zsim::WithoutHostColumn(conn, table, column);
   }
@@ -305,6 +366,7 @@ int cmdDemo(const Options& o) {
 
 int cmdInstall(const Options& o) {
   zsim::SimHost host(openDb(o));
+  serverOptions(host);
   host.echo = true;
   host.importResult = o.importFails ? 0 : 1;
   setFailAt(host, o);
@@ -343,6 +405,7 @@ int cmdSettings(const Options& o) {
 
 int cmdRequest(const Options& o) {
   zsim::SimHost host(openDb(o));
+  serverOptions(host);
   host.echo = true;
   host.importResult = o.importFails ? 0 : 1;
   setAnswers(host, o);
@@ -373,6 +436,7 @@ int cmdRequest(const Options& o) {
 int cmdExport(const Options& o) {
   const std::vector<int> ids = idList(o.positional[1]);
   zsim::SimHost host(openDb(o));
+  serverOptions(host);
   host.echo = true;
   setAnswers(host, o);
   const auto command =
@@ -394,6 +458,7 @@ int cmdExport(const Options& o) {
 
 int cmdServe(const Options& o) {
   zsim::SimHost host(openDb(o));
+  serverOptions(host);
   host.importResult = o.importFails ? 0 : 1;
   if (auto it = o.values.find("user"); it != o.values.end()) {
     host.userNumber = toInt(it->second, "--user");
@@ -416,6 +481,7 @@ int cmdServe(const Options& o) {
 
 int cmdSql(const Options& o) {
   zsim::SimHost host(openDb(o));
+  serverOptions(host);
   const zsim::SimResult r = host.Run(o.positional[1]);
   for (std::size_t c = 0; c < r.columns.size(); ++c) {
     std::cout << (c ? "\t" : "") << r.columns[c];
@@ -432,6 +498,7 @@ int cmdSql(const Options& o) {
 
 int cmdSchema(const Options& o) {
   zsim::SimHost host(openDb(o));
+  serverOptions(host);
   std::cout << zsim::CatalogText(host.Db());
   return 0;
 }
@@ -446,6 +513,7 @@ int main(int argc, char** argv) {
   }
   try {
     const Options o = parse(command, argc, argv);
+    applyServerOptions(o);
     if (command == "demo") {
       return cmdDemo(o);
     }

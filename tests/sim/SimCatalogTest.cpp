@@ -11,20 +11,62 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 
+// The texts SQL Server 2008-2022 keep in sys.default_constraints, sys.check_constraints,
+// sys.computed_columns and sys.indexes.filter_definition: the compiled expression printed
+// again, not the text written (numbers and the whole in parentheses, names in brackets,
+// BETWEEN and IN compiled into comparisons, CAST into CONVERT).
 TEST(SimCatalog, ExpressionsAreKeptInTheServersNormalForm) {
-  const std::pair<const char*, const char*> pripady[] = {
+  struct Pripad {
+    const char* vyraz;
+    const char* ulozeny;
+    int verze = 2019;
+  };
+  const Pripad pripady[] = {
       {"0", "((0))"},
+      {"(0)", "((0))"},
+      {"-1", "((-1))"},
+      {"1.5", "((1.5))"},
       {"''", "('')"},
+      {"N'Kč'", "(N'Kč')"},
+      {"NULL", "(NULL)"},
       {"GETDATE()", "(getdate())"},
       {"SUSER_SNAME()", "(suser_sname())"},
+      {"ISNULL(Kod, N'')", "(isnull([Kod],N''))"},
       {"Mnozstvi * 2", "([Mnozstvi]*(2))"},
+      {"(Mnozstvi + 1) * 2", "(([Mnozstvi]+(1))*(2))"},
+      {"Mnozstvi - (Cena - 1)", "([Mnozstvi]-([Cena]-(1)))"},
       {"Mnozstvi >= 0", "([Mnozstvi]>=(0))"},
-      {"Stav IN (0, 1)", "([Stav]=(0) OR [Stav]=(1))"},
-      {"Druh IN ('A','B') AND Stav > 0", "(([Druh]='A' OR [Druh]='B') AND [Stav]>(0))"},
+      {"Mnozstvi != 0", "([Mnozstvi]<>(0))"},
+      {"[Kod ]]x] = 'A'", "([Kod ]]x]='A')"},
+      {"Stav BETWEEN 0 AND 5", "([Stav]>=(0) AND [Stav]<=(5))"},
+      {"Stav NOT BETWEEN 0 AND 5", "([Stav]<(0) OR [Stav]>(5))"},
+      {"Stav BETWEEN 0 AND 5 AND Druh NOT IN (1, 2)",
+       "([Stav]>=(0) AND [Stav]<=(5) AND [Druh]<>(1) AND [Druh]<>(2))"},
+      {"Stav IN (0, 1, 2)", "([Stav]=(2) OR [Stav]=(1) OR [Stav]=(0))"},
+      {"Druh IN ('A','B') AND Stav > 0", "(([Druh]='B' OR [Druh]='A') AND [Stav]>(0))"},
+      {"Druh = 'A' OR Stav > 0 AND Kod IS NULL", "([Druh]='A' OR [Stav]>(0) AND [Kod] IS NULL)"},
       {"Kod IS NOT NULL", "([Kod] IS NOT NULL)"},
+      {"Kod LIKE 'A%'", "([Kod] like 'A%')"},
+      {"Kod NOT LIKE N'%[^0-9]%'", "(NOT [Kod] like N'%[^0-9]%')"},
+      {"NOT (Stav = 1 OR Stav = 2)", "(NOT ([Stav]=(1) OR [Stav]=(2)))"},
+      {"CASE WHEN Stav > 0 THEN 1 ELSE 0 END", "(case when [Stav]>(0) then (1) else (0) end)"},
+      {"dbo.ep_Cena(Mnozstvi, 2)", "([dbo].[ep_Cena]([Mnozstvi],(2)))"},
+      {"CAST(0 AS bit)", "(CONVERT([bit],(0)))"},
+      {"CAST(Kod AS NVARCHAR(20))", "(CONVERT([nvarchar](20),[Kod]))"},
+      {"CAST(Mnozstvi AS numeric(19, 6))", "(CONVERT([numeric](19,6),[Mnozstvi]))"},
+      {"CONVERT(varchar(8), GETDATE(), 112)", "(CONVERT([varchar](8),getdate(),(112)))"},
+      // From 2012 on the server writes the style it used only into conversions between
+      // character data and dates; up to 2008 R2 into every conversion.
+      {"CAST('19000101' AS datetime)", "(CONVERT([datetime],'19000101',0))"},
+      {"CAST(GETDATE() AS nvarchar(30))", "(CONVERT([nvarchar](30),getdate(),0))"},
+      {"CAST(0 AS bit)", "(CONVERT([bit],(0),0))", 2008},
+      {"CAST(Kod AS NVARCHAR(20))", "(CONVERT([nvarchar](20),[Kod],0))", 2008},
+      {"CAST(0 AS bit)", "(CONVERT([bit],(0)))", 2022},
   };
-  for (const auto& [vyraz, ulozeny] : pripady) {
-    EXPECT_EQ(zsim::ServerExpression(vyraz), ulozeny) << vyraz;
+  for (const auto& p : pripady) {
+    zsim::ExpressionContext kontext;
+    kontext.serverVersion = p.verze;
+    EXPECT_EQ(zsim::ServerExpression(p.vyraz, kontext), p.ulozeny) << p.vyraz << " " << p.verze;
   }
 }
 

@@ -188,7 +188,7 @@ TEST_F(SchemaInstallTest,
             "    D DF__Tabx_TPSklad__Cena (Cena) (cast((0)[AS]numeric((19),(6))))\n"
             "    PK PK__Tabx_TPSklad__ID (ID)\n"
             "    C CK__Tabx_TPSklad__Mnozstvi ([Mnozstvi]>=(0))\n"
-            "    C CK__Tabx_TPSklad__Stav ([Stav]=(0) OR [Stav]=(1) OR [Stav]=(2))\n"
+            "    C CK__Tabx_TPSklad__Stav ([Stav]=(2) OR [Stav]=(1) OR [Stav]=(0))\n"
             "    UQ UQ__Tabx_TPSklad__Kod (Kod)\n"
             "    C CK__Tabx_TPSklad__Sleva ([Sleva] BETWEEN (0) AND (100))\n"
             "    C CK__Tabx_TPSklad__Druh ([Druh] NOT IN ((3),(4)))\n"
@@ -331,7 +331,7 @@ TEST_F(SchemaInstallTest, EachDriftYieldsItsStatementsAndRunningThemLeavesNothin
        {"ALTER TABLE Tabx_TPSklad DROP CONSTRAINT [CK__Tabx_TPSklad__Stav] \rALTER TABLE "
         "Tabx_TPSklad ADD CONSTRAINT CK__Tabx_TPSklad__Stav CHECK (Stav IN (0,1,2))",
         "/* ALTER TABLE Tabx_TPSklad ADD CONSTRAINT CK__Tabx_TPSklad__Stav CHECK "
-        "(([Stav]=(0) OR [Stav]=(1) OR [Stav]=(2) OR [Stav]=(3))) */"},
+        "(([Stav]=(3) OR [Stav]=(2) OR [Stav]=(1) OR [Stav]=(0))) */"},
        {"Tabx_TPSklad / CK__Tabx_TPSklad__Stav: Omezení tohoto názvu se v databázi změnilo",
         "Tabx_TPSklad / CK__Tabx_TPSklad__Stav: Omezení tohoto názvu se v databázi změnilo (kód "
         "v DB)"}},
@@ -365,8 +365,12 @@ TEST_F(SchemaInstallTest, EachDriftYieldsItsStatementsAndRunningThemLeavesNothin
        {"EXEC sp_rename N'[Tabx_TPSklad].[IX_Stary]', N'IX__Tabx_TPSklad__Stav__IDDokladu', "
         "'INDEX' "},
        {"Tabx_TPSklad / IX__Tabx_TPSklad__Stav__IDDokladu: Index je v databázi přejmenován"}},
+      // The primary key is the clustered index the server made; a clustered index of another
+      // name needs a nonclustered primary key.
       {"index with another clustered flag",
-       {"DROP INDEX Tabx_TPSklad.IX__Tabx_TPSklad__Stav__IDDokladu",
+       {"ALTER TABLE Tabx_TPSklad DROP CONSTRAINT PK__Tabx_TPSklad__ID",
+        "ALTER TABLE Tabx_TPSklad ADD CONSTRAINT PK__Tabx_TPSklad__ID PRIMARY KEY NONCLUSTERED(ID)",
+        "DROP INDEX Tabx_TPSklad.IX__Tabx_TPSklad__Stav__IDDokladu",
         "CREATE CLUSTERED INDEX IX__Tabx_TPSklad__Stav__IDDokladu ON Tabx_TPSklad(Stav,IDDokladu)"},
        {"DROP INDEX Tabx_TPSklad.IX__Tabx_TPSklad__Stav__IDDokladu\r\nCREATE NONCLUSTERED INDEX "
         "IX__Tabx_TPSklad__Stav__IDDokladu ON Tabx_TPSklad(Stav,IDDokladu) INCLUDE (Mnozstvi) "
