@@ -181,17 +181,17 @@ TEST_F(SchemaInstallTest,
             "    Druh SMALLINT NULL\n"
             "    Cena NUMERIC(19,6) NOT NULL\n"
             "    Celkem AS ([Mnozstvi]*(2))\n"
-            "    Dvojnasobek AS ([dbo](.)ef_tpdvojnasobek([Druh]))\n"
+            "    Dvojnasobek AS ([dbo].[ef_TPDvojnasobek]([Druh]))\n"
             "    D DF__Tabx_TPSklad__Mnozstvi (Mnozstvi) ((0))\n"
             "    D DF__Tabx_TPSklad__Stav (Stav) ((0))\n"
             "    D DF__Tabx_TPSklad__DatPorizeni (DatPorizeni) (getdate())\n"
-            "    D DF__Tabx_TPSklad__Cena (Cena) (cast((0)[AS]numeric((19),(6))))\n"
+            "    D DF__Tabx_TPSklad__Cena (Cena) (CONVERT([numeric](19,6),(0)))\n"
             "    PK PK__Tabx_TPSklad__ID (ID)\n"
             "    C CK__Tabx_TPSklad__Mnozstvi ([Mnozstvi]>=(0))\n"
             "    C CK__Tabx_TPSklad__Stav ([Stav]=(2) OR [Stav]=(1) OR [Stav]=(0))\n"
             "    UQ UQ__Tabx_TPSklad__Kod (Kod)\n"
-            "    C CK__Tabx_TPSklad__Sleva ([Sleva] BETWEEN (0) AND (100))\n"
-            "    C CK__Tabx_TPSklad__Druh ([Druh] NOT IN ((3),(4)))\n"
+            "    C CK__Tabx_TPSklad__Sleva ([Sleva]>=(0) AND [Sleva]<=(100))\n"
+            "    C CK__Tabx_TPSklad__Druh ([Druh]<>(3) AND [Druh]<>(4))\n"
             "    F FK__Tabx_TPSklad__IDDokladu (IDDokladu) REFERENCES Tabx_TPDoklady (ID)\n"
             "    INDEX IX__Tabx_TPSklad__Stav__IDDokladu (Stav,IDDokladu) INCLUDE (Mnozstvi) "
             "WHERE ([Stav]>(0))\n"
@@ -408,8 +408,8 @@ TEST_F(SchemaInstallTest, EachDriftYieldsItsStatementsAndRunningThemLeavesNothin
         "50)"},
        {"ALTER TABLE Tabx_TPSklad DROP CONSTRAINT [CK__Tabx_TPSklad__Sleva] \rALTER TABLE "
         "Tabx_TPSklad ADD CONSTRAINT CK__Tabx_TPSklad__Sleva CHECK (Sleva BETWEEN 0 AND 100)",
-        "/* ALTER TABLE Tabx_TPSklad ADD CONSTRAINT CK__Tabx_TPSklad__Sleva CHECK (([Sleva] "
-        "BETWEEN (0) AND (50))) */"},
+        "/* ALTER TABLE Tabx_TPSklad ADD CONSTRAINT CK__Tabx_TPSklad__Sleva CHECK (([Sleva]>=(0) "
+        "AND [Sleva]<=(50))) */"},
        {"Tabx_TPSklad / CK__Tabx_TPSklad__Sleva: Omezení tohoto názvu se v databázi změnilo",
         "Tabx_TPSklad / CK__Tabx_TPSklad__Sleva: Omezení tohoto názvu se v databázi změnilo (kód "
         "v DB)"}},
