@@ -105,6 +105,10 @@ struct SimSession {
   // (upper-case name) and "" for the server's own (variables, labels, cursors); read from
   // the database file once per connection.
   std::optional<std::map<std::string, bool>> caseSensitive;
+  // The server transaction the connection has open: @@TRANCOUNT, and whether an error doomed
+  // it (XACT_STATE() -1). It outlives the batch that opened it (see SimTransaction.h).
+  int tranCount = 0;
+  bool uncommittable = false;
 };
 
 // One connection to a host database.

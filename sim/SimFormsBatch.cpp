@@ -1,11 +1,11 @@
-// Batch control forms: a batch that runs its statements as one transaction inside TRY/CATCH
-// and, on any error, rolls back and raises the error again. The statements inside are routed
-// as a batch of their own; the server's behaviour is what the simulator carries out: an error
-// inside (a trigger's error that leaves the transaction open included) goes to the CATCH
-// block, XACT_STATE() is not 0 there, everything inside is rolled back, and the re-raised
-// error carries the original number in its text.
+// Batch control forms: transaction control (BEGIN/COMMIT/ROLLBACK TRANSACTION, @@TRANCOUNT,
+// XACT_STATE()), and TRY/CATCH around statements. The statements inside are routed as a batch of
+// their own; what an error inside does follows SimTransaction.h: a CATCH block of the same scope
+// sees every error but a name resolution error, and XACT_STATE() there is 1, or -1 after an error
+// that dooms the transaction.
 #include "sim/SimForms.h"
 #include "sim/SimRouter.h"
+#include "sim/SimTransaction.h"
 
 #include <cctype>
 #include <regex>
@@ -48,19 +48,93 @@ void AddBatchForms(FormCatalogue& forms) {
       return false;
     }
     const std::string body = normalized.substr(head.size(), catchAt - head.size());
-    db.Exec("SAVEPOINT sim_try");
+    BeginTransaction(db);
     try {
-      result = RunStatement(db, body);
+      result = RunAtomically(db, [&] { return RunStatement(db, body); });
     } catch (const SimError& e) {
-      db.RollbackToSavepoint("sim_try");
+      SyncTransaction(db);
+      if (ReachOf(e) == ErrorReach::Batch) {
+        // Not the CATCH block's: the batch ends with the transaction open.
+        throw;
+      }
+      // The CATCH block: XACT_STATE() is not 0 while the transaction lasts; it rolls back.
+      if (db.Session().tranCount > 0) {
+        RollbackTransaction(db);
+      }
       throw SimError("Msg " + std::to_string(e.Number()) + ": " + e.what());
     } catch (...) {
-      db.RollbackToSavepoint("sim_try");
+      SyncTransaction(db);
+      if (db.Session().tranCount > 0) {
+        RollbackTransaction(db);
+      }
       throw;
     }
-    db.Exec("RELEASE sim_try");
+    CommitTransaction(db);
     return true;
   });
+
+  forms.AddMatcher("TransactionControl", [](SimConnection& db, const std::string& normalized,
+                                            SimResult& result) {
+    static const std::regex begin(R"(BEGIN TRAN(SACTION)?;?)", std::regex::icase);
+    static const std::regex commit(R"(COMMIT( TRAN(SACTION)?)?;?)", std::regex::icase);
+    static const std::regex rollback(R"(ROLLBACK( TRAN(SACTION)?)?;?)", std::regex::icase);
+    static const std::regex rollbackOpen(
+        R"(IF @@TRANCOUNT ?(>|<>) ?0 ROLLBACK( TRAN(SACTION)?)?;?)", std::regex::icase);
+    static const std::regex tranCount(R"(SELECT @@TRANCOUNT;?)", std::regex::icase);
+    static const std::regex xactState(R"(SELECT XACT_STATE\(\);?)", std::regex::icase);
+    result = SimResult{};
+    if (std::regex_match(normalized, begin)) {
+      BeginTransaction(db);
+    } else if (std::regex_match(normalized, commit)) {
+      CommitTransaction(db);
+    } else if (std::regex_match(normalized, rollback)) {
+      RollbackTransaction(db);
+    } else if (std::regex_match(normalized, rollbackOpen)) {
+      if (db.Session().tranCount > 0) {
+        RollbackTransaction(db);
+      }
+    } else if (std::regex_match(normalized, tranCount)) {
+      result.columns = {""};
+      result.rows = {{Variant(std::int64_t{db.Session().tranCount})}};
+    } else if (std::regex_match(normalized, xactState)) {
+      result.columns = {""};
+      result.rows = {{Variant(std::int64_t{XactState(db)})}};
+    } else {
+      return false;
+    }
+    return true;
+  });
+
+  forms.AddMatcher(
+      "TryCatchState", [](SimConnection& db, const std::string& normalized, SimResult& result) {
+        // One statement in TRY; the CATCH block reports the transaction's state and the error.
+        static const std::string head = "BEGIN TRY ";
+        static const std::string tail =
+            " END TRY BEGIN CATCH SELECT XACT_STATE() AS XactState, ERROR_NUMBER() AS ErrorNumber "
+            "END CATCH";
+        const std::string u = upper(normalized);
+        if (!u.starts_with(head) || !u.ends_with(upper(tail)) ||
+            u.size() <= head.size() + tail.size()) {
+          return false;
+        }
+        const std::string body =
+            normalized.substr(head.size(), normalized.size() - head.size() - tail.size());
+        try {
+          RunAtomically(db, [&] { return RunStatement(db, body); });
+          result = SimResult{};
+        } catch (const SimError& e) {
+          SyncTransaction(db);
+          if (ReachOf(e) == ErrorReach::Batch) {
+            throw;
+          }
+          if (ReachOf(e) == ErrorReach::Transaction && db.Session().tranCount > 0) {
+            db.Session().uncommittable = true;
+          }
+          result.columns = {"XactState", "ErrorNumber"};
+          result.rows = {{Variant(std::int64_t{XactState(db)}), Variant(std::int64_t{e.Number()})}};
+        }
+        return true;
+      });
 }
 
 } // namespace zsim

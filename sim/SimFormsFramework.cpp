@@ -156,7 +156,8 @@ bool runImportDate(SimConnection& db, const std::string& normalized, SimResult& 
   try {
     date = plg::EncodeDate(std::stoi(m[2].str()), std::stoi(m[3].str()), std::stoi(m[4].str()));
   } catch (const plg::Exception&) {
-    throw SimError("Conversion failed when converting date and/or time from character string.");
+    throw SimError("Conversion failed when converting date and/or time from character string.",
+                   241);
   }
   db.Query("UPDATE TabPluginInfo SET " + m[1].str() + "=?1 WHERE NazevSys=?2",
            {Variant(DateToText(date)), Variant(UnquoteN(m[5].str()))});
@@ -215,7 +216,8 @@ void AddFrameworkForms(FormCatalogue& forms) {
             const auto bytes = row[0].AsBytes();
             if (bytes.size() != 16) {
               throw SimError("Conversion failed when converting from a character string to "
-                             "uniqueidentifier.");
+                             "uniqueidentifier.",
+                             8169);
             }
             row[0] = Variant(GuidBytesToText(bytes));
           }

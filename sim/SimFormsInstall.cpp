@@ -1,10 +1,13 @@
 // Installation forms of the simulated host: what a plugin's installation sends to the host's
 // server, each form carried out on the host database as the server would. A script that
 // opens its own transaction and jumps to its rollback label on an error leaves nothing behind
-// when one of its statements fails; the error reaches the caller.
+// when one of its statements fails (its ROLLBACK also ends a transaction the connection had
+// open before); the error reaches the caller. A change script checks no error: what a failing
+// statement leaves follows SimTransaction.h.
 #include "sim/SimForms.h"
 #include "sim/SimGuid.h"
 #include "sim/SimRouter.h"
+#include "sim/SimTransaction.h"
 
 #include <algorithm>
 #include <cctype>
@@ -95,10 +98,10 @@ SimError serverText(const SimError& e) {
   return e;
 }
 
-// Runs `work` as one transaction of a script: on any error everything it did is undone and
-// the error passes on.
+// Runs `work` as one statement: on any error everything it did is undone and the error passes
+// on.
 template <class F>
-SimResult asTransaction(SimConnection& db, F work) {
+SimResult asOneStatement(SimConnection& db, F work) {
   db.Exec("SAVEPOINT sim_script");
   try {
     SimResult r = work();
@@ -109,6 +112,31 @@ SimResult asTransaction(SimConnection& db, F work) {
     throw serverText(e);
   } catch (...) {
     db.RollbackToSavepoint("sim_script");
+    throw;
+  }
+}
+
+// Runs `work` as a script that begins a transaction, commits it at its end and, on an error,
+// jumps to its rollback label: BEGIN TRANSACTION ... IF @@ERROR<>0 GOTO CHYBAROLLBACK ...
+// COMMIT RETURN CHYBAROLLBACK: ROLLBACK.
+template <class F>
+SimResult asScriptTransaction(SimConnection& db, F work) {
+  BeginTransaction(db);
+  try {
+    SimResult r = RunAtomically(db, work);
+    CommitTransaction(db);
+    return r;
+  } catch (const SimError& e) {
+    SyncTransaction(db);
+    if (db.Session().tranCount > 0) {
+      RollbackTransaction(db);
+    }
+    throw serverText(e);
+  } catch (...) {
+    SyncTransaction(db);
+    if (db.Session().tranCount > 0) {
+      RollbackTransaction(db);
+    }
     throw;
   }
 }
@@ -297,7 +325,7 @@ void addAttributeForm(FormCatalogue& forms, bool bulk, bool relation, bool conve
     for (std::size_t i = 0; i < params.size() && i < p.size(); ++i) {
       v[params[i].first] = paramValue(params[i].second, p[i]);
     }
-    return asTransaction(db, [&] {
+    return asScriptTransaction(db, [&] {
       const std::int64_t externi = v["Externi"].AsInteger();
       if (externi == 1) {
         externalColumn(db, v["table"].ToStr(), v["column"].ToStr(), v["type"].ToStr());
@@ -517,7 +545,7 @@ bool runActionScript(SimConnection& db, const std::string& normalized, SimResult
   }
   const int browse = static_cast<int>(ToInt(m[1].str()));
   const std::string who = author(m[2].str(), m[3].str(), m[4].str(), db);
-  result = asTransaction(db, [&] {
+  result = asScriptTransaction(db, [&] {
     registerActions(db, browse, who, blocks);
     return SimResult{};
   });
@@ -700,7 +728,7 @@ bool runBrowseScript(SimConnection& db, const std::string& normalized, SimResult
   if (static_cast<std::int64_t>(view.size()) > nameLength) {
     throw SimError("String or binary data would be truncated.", 8152);
   }
-  result = asTransaction(db, [&] {
+  result = asScriptTransaction(db, [&] {
     dropView(db, view);
     const SimResult existing =
         db.Query("SELECT Cislo FROM TabObecnyPrehled WHERE NazevSys=?1", {Variant(view)});
@@ -854,7 +882,7 @@ bool runMessageMerge(SimConnection& db, const std::string& normalized, SimResult
     }
     pos += union_.size();
   }
-  result = asTransaction(db, [&] {
+  result = asOneStatement(db, [&] {
     // UNION drops equal rows; two different rows for one target row make MERGE fail.
     std::map<std::pair<std::vector<std::uint8_t>, std::int64_t>, const Row*> targets;
     for (const Row& r : rows) {
@@ -894,13 +922,46 @@ bool runChangeScript(SimConnection& db, const std::string& normalized, SimResult
   const std::string inner =
       normalized.substr(static_cast<std::size_t>(m.length(0)),
                         normalized.size() - static_cast<std::size_t>(m.length(0)) - tail.size());
+  // BEGIN TRANSACTION, the check of the version (its ROLLBACK ends any transaction the
+  // connection had open), the script's statement, COMMIT; nothing checks for an error between.
+  BeginTransaction(db);
   const SimResult stored = db.Query("SELECT VerzePluginu FROM TabPluginInfo WHERE NazevSys=?1",
                                     {Variant(UnquoteN(m[2].str()))}, "T");
   if (!stored.rows.empty() && !stored.rows[0][0].IsNull() &&
       lower(stored.rows[0][0].ToStr()) >= lower(UnquoteN(m[3].str()))) {
+    RollbackTransaction(db);
     throw SimError(UnquoteN(m[4].str()));
   }
-  result = asTransaction(db, [&] { return RunStatement(db, inner); });
+  try {
+    result = RunAtomically(db, [&] { return RunStatement(db, inner); });
+  } catch (const SimError& e) {
+    SyncTransaction(db);
+    switch (ReachOf(e)) {
+    case ErrorReach::Statement:
+      // The statement is undone and the batch goes on to its COMMIT.
+      if (db.Session().tranCount > 0) {
+        CommitTransaction(db);
+      }
+      break;
+    case ErrorReach::Batch:
+      // The batch ends before its COMMIT: the transaction stays open, the lock taken on
+      // TabPluginInfo with it, until the connection rolls back.
+      break;
+    case ErrorReach::Transaction:
+      if (db.Session().tranCount > 0) {
+        RollbackTransaction(db);
+      }
+      break;
+    }
+    throw serverText(e);
+  } catch (...) {
+    SyncTransaction(db);
+    if (db.Session().tranCount > 0) {
+      RollbackTransaction(db);
+    }
+    throw;
+  }
+  CommitTransaction(db);
   return true;
 }
 
@@ -1018,23 +1079,38 @@ void AddInstallForms(FormCatalogue& forms) {
             "RAISERROR(N'%s', @ChybaZavaznost, @ChybaStav, @ChybaText)\r"
             "END CATCH",
             [](SimConnection& db, const Params& p) {
+              BeginTransaction(db);
               const SimResult stored =
                   db.Query("SELECT VerzePluginu FROM TabPluginInfo WHERE NazevSys=?1",
                            {Variant(UnquoteN(p[1]))}, "T");
               if (!stored.rows.empty() && !stored.rows[0][0].IsNull() &&
                   lower(stored.rows[0][0].ToStr()) >= lower(UnquoteN(p[2]))) {
+                RollbackTransaction(db);
                 throw SimError(UnquoteN(p[3]));
               }
+              // The script runs a scope below the batch, so the CATCH block sees every error
+              // inside it, a name resolution error included.
+              SimResult r;
               try {
-                return asTransaction(db, [&] {
-                  SimResult r = RunStatement(db, UnquoteN(p[4]));
-                  db.Query("UPDATE TabPluginInfo SET VerzePluginu=?1 WHERE NazevSys=?2",
-                           {Variant(UnquoteN(p[5])), Variant(UnquoteN(p[6]))});
-                  return r;
-                });
+                r = RunAtomically(db, [&] { return RunStatement(db, UnquoteN(p[4])); });
+                db.Query("UPDATE TabPluginInfo SET VerzePluginu=?1 WHERE NazevSys=?2",
+                         {Variant(UnquoteN(p[5])), Variant(UnquoteN(p[6]))});
               } catch (const SimError& e) {
-                throw SimError("Msg " + std::to_string(e.Number()) + ": " + e.what());
+                SyncTransaction(db);
+                if (db.Session().tranCount > 0) {
+                  RollbackTransaction(db);
+                }
+                throw SimError("Msg " + std::to_string(serverText(e).Number()) + ": " +
+                               serverText(e).what());
+              } catch (...) {
+                SyncTransaction(db);
+                if (db.Session().tranCount > 0) {
+                  RollbackTransaction(db);
+                }
+                throw;
               }
+              CommitTransaction(db);
+              return r;
             });
 
   forms.Add("UseDatabase", "USE {D}", [](SimConnection& db, const Params& p) {

@@ -4,6 +4,7 @@
 #include "platform/errorinfo.h"
 #include "sim/SimRouter.h"
 #include "sim/SimSchema.h"
+#include "sim/SimTransaction.h"
 
 #include <nlohmann/json.hpp>
 
@@ -232,7 +233,7 @@ int SimHost::AddExtKom(int browse, const std::string& guid, const std::string& p
 }
 
 SimResult SimHost::Run(const std::string& sql) {
-  return RunStatement(db_, sql);
+  return RunBatch(db_, sql);
 }
 
 void SimHost::say(const std::string& what, const std::string& text) const {
@@ -335,7 +336,7 @@ HRESULT SimHost::ExecSQL(BSTR sql) {
     return FailWith(failure);
   }
   try {
-    RunStatement(db_, text);
+    RunBatch(db_, text);
   } catch (const std::exception& e) {
     const auto* server = dynamic_cast<const SimError*>(&e);
     trace("ExecSQL", database, text, server != nullptr ? server->Number() : 50000, e.what());
@@ -361,7 +362,7 @@ HRESULT SimHost::OpenSQL(BSTR sql, IZaQuery** query) {
     return FailWith(failure);
   }
   try {
-    *query = new SimQuery(RunStatement(db_, text), meter);
+    *query = new SimQuery(RunBatch(db_, text), meter);
   } catch (const std::exception& e) {
     const auto* server = dynamic_cast<const SimError*>(&e);
     trace("OpenSQL", database, text, server != nullptr ? server->Number() : 50000, e.what());

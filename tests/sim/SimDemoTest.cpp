@@ -118,15 +118,18 @@ TEST(SimBookingTest, BookingInTryCatchChangesNothingWhenItFails) {
     EXPECT_NE(std::string(e.what()).find("Msg 50000: refused"), std::string::npos) << e.what();
   }
   EXPECT_EQ(counter(), 5);
-  // Errors of the server keep their own number.
+  // A table missing while the batch runs is a name resolution error: the CATCH block of the
+  // same scope never sees it, the batch ends with the transaction open, and only a ROLLBACK
+  // takes the counter back.
   host.Db().Exec("DROP TABLE TabDokladyZbozi_EXT");
   try {
     zalmor.ExecSQL(InTryCatch(BookkeepingScript(1, 7, 9, read)));
     ADD_FAILURE() << "booked";
   } catch (const plg::EOleException& e) {
-    EXPECT_NE(std::string(e.what()).find("Msg 208: Invalid object name"), std::string::npos)
-        << e.what();
+    EXPECT_EQ(std::string(e.what()), "Invalid object name 'TabDokladyZbozi_EXT'.");
   }
+  EXPECT_EQ(host.Run("SELECT @@TRANCOUNT").rows.at(0).at(0).AsInteger(), 1);
+  zalmor.ExecSQL("ROLLBACK TRANSACTION");
   EXPECT_EQ(counter(), 5);
 }
 

@@ -1,7 +1,8 @@
-// zalmor-testplugin-install DB: installs the test plugin's schema declarations (tables,
-// constraints, triggers, indexes, a procedure and a function in two databases) into a host
+// zalmor-testplugin-install DB [--trace-sql FILE]: installs the test plugin's schema declarations
+// (tables, constraints, triggers, indexes, a procedure and a function in two databases) into a host
 // database of the simulated host through the silent installation, and prints the server
-// catalogue it left, as `zalmor-sim schema DB` shows it afterwards.
+// catalogue it left, as `zalmor-sim schema DB` shows it afterwards. --trace-sql writes every
+// statement the installation sent as JSON lines, as `zalmor-sim --trace-sql` does.
 #include "definition/plgType.h"
 #include "sim/SimCatalog.h"
 #include "sim/SimDatabase.h"
@@ -10,16 +11,28 @@
 #include "testplugin/plgDefiniceSchema.h"
 
 #include <exception>
+#include <fstream>
 #include <iostream>
+#include <string>
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "Usage: zalmor-testplugin-install DB\n";
+  const bool trace = argc == 4 && std::string(argv[2]) == "--trace-sql";
+  if (argc != 2 && !trace) {
+    std::cerr << "Usage: zalmor-testplugin-install DB [--trace-sql FILE]\n";
     return 2;
   }
   try {
     plg::plgPouzijDefinice(&plgtest::SchemaDefinice());
     zsim::SimHost host(zsim::SimDatabase::Open(argv[1]));
+    std::ofstream traceFile;
+    if (trace) {
+      traceFile.open(argv[3], std::ios::binary | std::ios::trunc);
+      if (!traceFile) {
+        std::cerr << "Cannot write " << argv[3] << "\n";
+        return 1;
+      }
+      host.traceSql = &traceFile;
+    }
     zsim::AddSimDatabase(host.Db(), plgtest::kDruhaDatabaze);
     const zsim::InstallRun run = zsim::RunInstallation(host);
     if (!run.ok) {
