@@ -216,38 +216,6 @@ const char* const kUnloadingPlacesSqlite =
   " pz.TypVyrobnihoDokladu=7 JOIN TabParPolKontr ppk ON ppk.IDPolozka=CASE WHEN"                   \
   " pzK.TypVyrobnihoDokladu IN (7,8) THEN pzK.IDPrikaz ELSE pzK.ID END WHERE pz.IDDoklad=?1"
 
-// A captured {V}: NULL as the null value, N'..' as its text. On the server no comparison with
-// NULL is true, so a form that is to match NULL says so with IS NULL; SQLite agrees.
-Variant LiteralNeboNull(const std::string& captured) {
-  if (captured == "NULL") {
-    return Variant::Null();
-  }
-  return Variant(UnquoteN(captured.substr(2, captured.size() - 3)));
-}
-
-// A form whose SQLite equivalent takes the template's parameters in order as ?1, ?2, ..:
-// `paramKinds` one letter per parameter, I integer, Q number, V literal or NULL.
-Handler PackagingHandler(std::string sqliteSql, std::string kinds, std::string paramKinds) {
-  return [sqliteSql = std::move(sqliteSql), kinds = std::move(kinds),
-          paramKinds = std::move(paramKinds)](SimConnection& db, const Params& p) {
-    std::vector<Variant> binds;
-    for (std::size_t i = 0; i < p.size() && i < paramKinds.size(); ++i) {
-      switch (paramKinds[i]) {
-      case 'I':
-        binds.emplace_back(ToInt(p[i]));
-        break;
-      case 'Q':
-        binds.emplace_back(ToNumber(p[i]));
-        break;
-      default:
-        binds.push_back(LiteralNeboNull(p[i]));
-        break;
-      }
-    }
-    return db.Query(sqliteSql, binds, kinds);
-  };
-}
-
 } // namespace
 
 void AddExportForms(FormCatalogue& forms) {
@@ -324,24 +292,24 @@ void AddExportForms(FormCatalogue& forms) {
       "select p.Popis, p.Mnozstvo, pocet=Count(*)\r" ZSIM_PALETY ZSIM_J ZSIM_LOOSE
       "{I} AND (ppk.ExtCisloZbozi={V} OR (ppk.ExtCisloZbozi IS NULL AND {V} IS NULL)) \r"
       "GROUP BY p.Popis, p.Mnozstvo",
-      PackagingHandler(looseGroups(false), "TNI", "IVV"));
+      QueryHandler(looseGroups(false), "TNI", "IVV"));
   add("LooseGroups3",
       "select p.Popis , p.Mnozstvo, pocet=Count(*), nazev2=max(kz.Nazev2)\r" ZSIM_PALETY ZSIM_J
           ZSIM_LOOSE
       "{I} AND (ppk.ExtCisloZbozi={V} OR (ppk.ExtCisloZbozi IS NULL AND {V} IS NULL)) \r"
       "GROUP BY p.Popis, p.Mnozstvo",
-      PackagingHandler(looseGroups(true), "TNIT", "IVV"));
+      QueryHandler(looseGroups(true), "TNIT", "IVV"));
 
   add("LooseLabels",
       "select p.PoradoveCisloRok\r" ZSIM_PALETY ZSIM_J ZSIM_LOOSE
       "{I} AND (ppk.ExtCisloZbozi={V} OR (ppk.ExtCisloZbozi IS NULL AND {V} IS NULL))"
       " AND p.Mnozstvo={Q} AND (p.Popis={V} OR (p.Popis IS NULL AND {V} IS NULL))",
-      PackagingHandler("SELECT p.PoradoveCisloRok AS PoradoveCisloRok FROM Tabx_NorvPalety p" +
-                           jSqlite + looseSqlite +
-                           " AND (ppk.ExtCisloZbozi=?2 OR (ppk.ExtCisloZbozi IS NULL AND ?3 IS"
-                           " NULL)) AND p.Mnozstvo=?4 AND (p.Popis=?5 OR (p.Popis IS NULL AND"
-                           " ?6 IS NULL))",
-                       "I", "IVVQVV"));
+      QueryHandler("SELECT p.PoradoveCisloRok AS PoradoveCisloRok FROM Tabx_NorvPalety p" +
+                       jSqlite + looseSqlite +
+                       " AND (ppk.ExtCisloZbozi=?2 OR (ppk.ExtCisloZbozi IS NULL AND ?3 IS"
+                       " NULL)) AND p.Mnozstvo=?4 AND (p.Popis=?5 OR (p.Popis IS NULL AND"
+                       " ?6 IS NULL))",
+                   "I", "IVVQVV"));
 
   auto boxPallets = [&](bool nazev2) {
     return std::string("SELECT p.ID AS ID, p.Popis AS Popis, p.PoradoveCisloRok AS "
@@ -393,24 +361,24 @@ void AddExportForms(FormCatalogue& forms) {
       "WHERE pz.IDDoklad={I} AND (ppk.ExtCisloZbozi={V} OR (ppk.ExtCisloZbozi IS NULL AND {V} IS"
       " NULL)) \r      AND p.IDPalety={I}\r"
       "GROUP BY p.Popis, p.Mnozstvo",
-      PackagingHandler(boxGroups(false), "TNI", "IVVI"));
+      QueryHandler(boxGroups(false), "TNI", "IVVI"));
   add("BoxGroups3",
       "select p.Popis, p.Mnozstvo, pocet=Count(*), nazev2=max(kz.Nazev2)\r" ZSIM_KRABICE ZSIM_J
       "WHERE pz.IDDoklad={I} AND (ppk.ExtCisloZbozi={V} OR (ppk.ExtCisloZbozi IS NULL AND {V} IS"
       " NULL)) \r      AND p.IDPalety={I}\r"
       "GROUP BY p.Popis, p.Mnozstvo",
-      PackagingHandler(boxGroups(true), "TNIT", "IVVI"));
+      QueryHandler(boxGroups(true), "TNIT", "IVVI"));
 
   add("BoxLabels",
       "select p.PoradoveCisloRok\r" ZSIM_KRABICE ZSIM_J
       "WHERE pz.IDDoklad={I} AND (ppk.ExtCisloZbozi={V} OR (ppk.ExtCisloZbozi IS NULL AND {V} IS"
       " NULL)) AND p.Mnozstvo={Q} AND (p.Popis={V} OR (p.Popis IS NULL AND {V} IS NULL))\r"
       "      AND p.IDPalety={I}\r",
-      PackagingHandler("SELECT p.PoradoveCisloRok AS PoradoveCisloRok" + boxSqlite +
-                           " AND (ppk.ExtCisloZbozi=?2 OR (ppk.ExtCisloZbozi IS NULL AND ?3 IS"
-                           " NULL)) AND p.Mnozstvo=?4 AND (p.Popis=?5 OR (p.Popis IS NULL AND"
-                           " ?6 IS NULL)) AND p.IdPalety=?7",
-                       "I", "IVVQVVI"));
+      QueryHandler("SELECT p.PoradoveCisloRok AS PoradoveCisloRok" + boxSqlite +
+                       " AND (ppk.ExtCisloZbozi=?2 OR (ppk.ExtCisloZbozi IS NULL AND ?3 IS"
+                       " NULL)) AND p.Mnozstvo=?4 AND (p.Popis=?5 OR (p.Popis IS NULL AND"
+                       " ?6 IS NULL)) AND p.IdPalety=?7",
+                   "I", "IVVQVVI"));
 
   // Booking of one exported document: message counter of the organisation, updated or
   // inserted, then the export date of the document, but only while the document still has

@@ -320,6 +320,11 @@ FormHandler QueryHandler(std::string sqliteSql, std::string kinds, std::string p
       case 'Q':
         binds.emplace_back(ToNumber(p[i]));
         break;
+      case 'V':
+        // A literal or NULL: NULL as the null value, N'..' as its text.
+        binds.push_back(p[i] == "NULL" ? Variant::Null()
+                                       : Variant(UnquoteN(p[i].substr(2, p[i].size() - 3))));
+        break;
       default:
         binds.emplace_back(UnquoteN(p[i]));
         break;

@@ -109,7 +109,9 @@ SimResult SingleValue(Variant value);
 
 // A form whose SQLite equivalent `sqliteSql` takes the template's parameters in order as ?1,
 // ?2, ..: `paramKinds` holds one letter per parameter ({I} and {Q} bound as numbers, {N} as
-// texts), `kinds` the handing-out of the result columns (see SimConnection::Query).
+// texts, {V} as its text or NULL; on the server no comparison with NULL is true, so a form that
+// is to match NULL says so with IS NULL, and SQLite agrees), `kinds` the handing-out of the result
+// columns (see SimConnection::Query).
 FormHandler QueryHandler(std::string sqliteSql, std::string kinds, std::string paramKinds);
 
 } // namespace zsim
