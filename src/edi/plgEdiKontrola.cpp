@@ -288,6 +288,13 @@ std::string ZnakProText(char32_t znak) {
   return text + "\"";
 }
 
+// The item a segment belongs to, for the user: the line item or the packing sequence.
+struct Kontext {
+  const char* vzor = nullptr; // kPozice or kBaleni
+  int cislo = 0;
+  std::string Text() const { return vzor == nullptr ? std::string() : Format(vzor, {cislo}); }
+};
+
 class TKontrola {
 public:
   TKontrola(bool prisne) : prisne_(prisne) {}
@@ -304,7 +311,7 @@ public:
       Pridej(TEdiNalez::Druh::Obalka, segmenty_.back().cislo, kNeukoncenySegment,
              {std::string(1, o.konec)});
     }
-    kontexty_.assign(segmenty_.size(), std::string());
+    kontexty_.assign(segmenty_.size(), Kontext());
     kontrolovat_.assign(segmenty_.size(), false);
     syntax_ = segmenty_.front().Tag() == "UNB" ? segmenty_.front().Hodnota(1, 1) : "";
     Obalka();
@@ -320,14 +327,14 @@ public:
 
 private:
   void Pridej(TEdiNalez::Druh druh, int segment, const char* vzor,
-              std::initializer_list<FormatArg> hodnoty, const std::string& kontext = {}) {
+              std::initializer_list<FormatArg> hodnoty, const Kontext& kontext = {}) {
     TEdiNalez n;
     n.druh = druh;
     n.segment = segment;
     if (segment > 0) {
       n.tag = std::string(segmenty_[static_cast<std::size_t>(segment) - 1].Tag());
     }
-    n.text = Format(vzor, hodnoty) + kontext;
+    n.text = Format(vzor, hodnoty) + kontext.Text();
     nalezy_.push_back(std::move(n));
   }
 
@@ -422,9 +429,9 @@ private:
       polozka += tag == "LIN" ? 1 : 0;
       baleni += tag == "CPS" ? 1 : 0;
       if (pruchod.VeSkupine("SG15")) {
-        kontexty_[i] = Format(kPozice, {polozka});
+        kontexty_[i] = {kPozice, polozka};
       } else if (pruchod.VeSkupine("SG10")) {
-        kontexty_[i] = Format(kBaleni, {baleni});
+        kontexty_[i] = {kBaleni, baleni};
       }
       for (std::string_view chybi : krok.chybejici) {
         Pridej(TEdiNalez::Druh::ChybiSegment, s.cislo, kChybiSegment, {std::string(chybi)});
@@ -478,9 +485,10 @@ private:
                        });
   }
 
-  // A finding about one element or component of the segment.
-  void NalezUdaje(TEdiNalez::Druh druh, const Segment& s, int prvek, int slozka,
-                  const std::string& udaj, const std::string& text, const std::string& kontext) {
+  // A finding about one element or component of the segment: `udaj` is the element's tag,
+  // with the component's after "/".
+  void NalezUdaje(TEdiNalez::Druh druh, const Segment& s, int prvek, int slozka, std::string udaj,
+                  const std::string& text, const Kontext& kontext) {
     if (Dohodnuty(s, prvek, druh)) {
       return;
     }
@@ -490,126 +498,129 @@ private:
     n.tag = std::string(s.Tag());
     n.prvek = prvek;
     n.slozka = slozka;
-    n.udaj = udaj;
-    n.text = text + kontext;
+    n.udaj = std::move(udaj);
+    n.text = text + kontext.Text();
     nalezy_.push_back(std::move(n));
   }
 
-  void KontrolujHodnotu(const Segment& s, int prvek, int slozka, const std::string& udaj,
-                        EdiStav stav, const EdiFormat& format, const std::string& hodnota,
-                        const std::string& kontext) {
-    const std::string tag = udaj.substr(udaj.rfind('/') + 1);
-    const std::string popis = PopisProUzivatele(s, prvek, slozka, tag);
+  // One value against its status and format; `slozeny` is the composite's tag (empty for a
+  // simple element), `def` the simple element's definition.
+  void KontrolujHodnotu(const Segment& s, int prvek, int slozka, std::string_view slozeny,
+                        const EdiJednoduchyPrvek& def, std::string_view hodnota,
+                        const Kontext& kontext) {
+    const auto nalez = [&](TEdiNalez::Druh druh, const char* vzor,
+                           std::initializer_list<FormatArg> dalsi) {
+      std::string udaj = std::string(slozeny.empty() ? def.tag : slozeny);
+      if (!slozeny.empty() && slozka > 0) {
+        udaj += "/" + std::string(def.tag);
+      }
+      const std::string popis = PopisProUzivatele(s, prvek, slozka, def.tag);
+      std::string text;
+      if (dalsi.size() == 0) {
+        text = Format(vzor, {popis});
+      } else if (dalsi.size() == 1) {
+        text = Format(vzor, {popis, *dalsi.begin()});
+      } else {
+        text = Format(vzor, {popis, *dalsi.begin(), *(dalsi.begin() + 1)});
+      }
+      NalezUdaje(druh, s, prvek, slozka, std::move(udaj), text, kontext);
+    };
+    const EdiFormat& format = def.format;
     if (hodnota.empty()) {
-      if (stav != EdiStav::C) {
-        NalezUdaje(TEdiNalez::Druh::ChybiUdaj, s, prvek, slozka, udaj, Format(kChybiUdaj, {popis}),
-                   kontext);
+      if (def.stav != EdiStav::C) {
+        nalez(TEdiNalez::Druh::ChybiUdaj, kChybiUdaj, {});
       }
       return;
     }
-    int delka = utf8::PocetZnaku(hodnota);
+    int delka = 0;
     if (format.znaky == EdiZnaky::Numericky) {
       if (!JeCislo(hodnota, delka)) {
-        NalezUdaje(TEdiNalez::Druh::NeniCislo, s, prvek, slozka, udaj, Format(kNeniCislo, {popis}),
-                   kontext);
+        nalez(TEdiNalez::Druh::NeniCislo, kNeniCislo, {});
         return;
       }
-    } else if (format.znaky == EdiZnaky::Alfa &&
-               std::any_of(hodnota.begin(), hodnota.end(), JeCislice)) {
-      NalezUdaje(TEdiNalez::Druh::NeniPismeno, s, prvek, slozka, udaj,
-                 Format(kNeniPismeno, {popis}), kontext);
+    } else {
+      delka = utf8::PocetZnaku(hodnota);
+      if (format.znaky == EdiZnaky::Alfa &&
+          std::any_of(hodnota.begin(), hodnota.end(), JeCislice)) {
+        nalez(TEdiNalez::Druh::NeniPismeno, kNeniPismeno, {});
+      }
     }
     if (format.pevna && delka != format.delka) {
-      NalezUdaje(TEdiNalez::Druh::JinaDelka, s, prvek, slozka, udaj,
-                 Format(kJinaDelka, {popis, format.delka}), kontext);
+      nalez(TEdiNalez::Druh::JinaDelka, kJinaDelka, {format.delka});
+    } else if (delka > format.delka && format.znaky == EdiZnaky::Numericky) {
+      nalez(TEdiNalez::Druh::MnohoCislic, kMnohoCislic, {format.delka});
     } else if (delka > format.delka) {
-      const bool cislo = format.znaky == EdiZnaky::Numericky;
-      NalezUdaje(cislo ? TEdiNalez::Druh::MnohoCislic : TEdiNalez::Druh::PrilisDlouhy, s, prvek,
-                 slozka, udaj, Format(cislo ? kMnohoCislic : kPrilisDlouhy, {popis, format.delka}),
-                 kontext);
+      nalez(TEdiNalez::Druh::PrilisDlouhy, kPrilisDlouhy, {format.delka});
     }
     if (prisne_) {
       for (std::size_t i = 0; i < hodnota.size();) {
         const char32_t znak = utf8::Dalsi(hodnota, i);
         if (!plgZnakVRepertoaru(syntax_, znak)) {
-          NalezUdaje(TEdiNalez::Druh::MimoRepertoar, s, prvek, slozka, udaj,
-                     Format(kMimoRepertoar, {popis, ZnakProText(znak), syntax_}), kontext);
+          nalez(TEdiNalez::Druh::MimoRepertoar, kMimoRepertoar, {ZnakProText(znak), syntax_});
           break;
         }
       }
     }
   }
 
-  void KontrolujPrvky(const Segment& s, const std::string& kontext) {
+  static bool Prazdne(const std::vector<std::string>& hodnoty, std::size_t od = 0) {
+    return std::all_of(hodnoty.begin() + static_cast<std::ptrdiff_t>(od), hodnoty.end(),
+                       [](const std::string& h) { return h.empty(); });
+  }
+
+  void KontrolujPrvky(const Segment& s, const Kontext& kontext) {
     const EdiSegment* def = plgSegmentAdresare(adresar_, s.Tag());
     if (def == nullptr) {
       return; // a segment the table does not hold has been reported by the walk
     }
-    const char* nazevAdresare = znamyAdresar_ ? plgNazevAdresare(adresar_) : "UN/EDIFACT";
-    for (std::size_t p = 1; p < s.prvky.size(); ++p) {
-      const std::vector<std::string>& slozky = s.prvky[p];
+    const auto navic = [&](int prvek, int slozka, std::string udaj) {
+      const char* nazevAdresare = znamyAdresar_ ? plgNazevAdresare(adresar_) : "UN/EDIFACT";
+      NalezUdaje(TEdiNalez::Druh::UdajNavic, s, prvek, slozka, std::move(udaj),
+                 Format(kUdajNavic, {std::string(s.Tag()), nazevAdresare}), kontext);
+    };
+    // Positions beyond the written ones count as empty: a mandatory one is reported too.
+    const std::size_t pocet = std::max(s.prvky.size() - 1, def->prvky.size());
+    static const std::vector<std::string> kNic;
+    for (std::size_t p = 1; p <= pocet; ++p) {
+      const std::vector<std::string>& hodnoty = p < s.prvky.size() ? s.prvky[p] : kNic;
       const int prvek = static_cast<int>(p);
       if (p > def->prvky.size()) {
-        if (std::any_of(slozky.begin(), slozky.end(), [](auto& h) { return !h.empty(); })) {
-          NalezUdaje(TEdiNalez::Druh::UdajNavic, s, prvek, 0, {},
-                     Format(kUdajNavic, {std::string(s.Tag()), nazevAdresare}), kontext);
+        if (!Prazdne(hodnoty)) {
+          navic(prvek, 0, {});
         }
         continue;
       }
       const EdiPrvek& e = def->prvky[p - 1];
-      const std::string tag(e.tag);
       if (!e.JeSlozeny()) {
-        KontrolujHodnotu(s, prvek, 0, tag, e.stav, e.format, slozky.front(), kontext);
-        if (std::any_of(slozky.begin() + 1, slozky.end(), [](auto& h) { return !h.empty(); })) {
-          NalezUdaje(TEdiNalez::Druh::UdajNavic, s, prvek, 2, tag,
-                     Format(kUdajNavic, {std::string(s.Tag()), nazevAdresare}), kontext);
+        const EdiJednoduchyPrvek jednoduchy{e.tag, e.stav, e.format};
+        KontrolujHodnotu(s, prvek, 0, {}, jednoduchy, hodnoty.empty() ? "" : hodnoty.front(),
+                         kontext);
+        if (hodnoty.size() > 1 && !Prazdne(hodnoty, 1)) {
+          navic(prvek, 2, std::string(e.tag));
         }
         continue;
       }
-      const bool prazdny =
-          std::all_of(slozky.begin(), slozky.end(), [](auto& h) { return h.empty(); });
-      if (prazdny) {
+      if (Prazdne(hodnoty)) {
         if (e.stav != EdiStav::C) {
-          NalezUdaje(TEdiNalez::Druh::ChybiUdaj, s, prvek, 0, tag,
-                     Format(kChybiUdaj, {PopisProUzivatele(s, prvek, 0, tag)}), kontext);
+          KontrolujHodnotu(s, prvek, 0, e.tag, {e.tag, e.stav, {}}, {}, kontext);
         }
         continue;
       }
-      for (std::size_t c = 0; c < slozky.size(); ++c) {
+      for (std::size_t c = 0; c < std::max(hodnoty.size(), e.slozky.size()); ++c) {
         const int slozka = static_cast<int>(c) + 1;
-        if (c >= e.slozky.size()) {
-          if (!slozky[c].empty()) {
-            NalezUdaje(TEdiNalez::Druh::UdajNavic, s, prvek, slozka, tag,
-                       Format(kUdajNavic, {std::string(s.Tag()), nazevAdresare}), kontext);
-          }
-          continue;
+        const std::string_view hodnota = c < hodnoty.size() ? hodnoty[c] : std::string_view();
+        if (c < e.slozky.size()) {
+          KontrolujHodnotu(s, prvek, slozka, e.tag, e.slozky[c], hodnota, kontext);
+        } else if (!hodnota.empty()) {
+          navic(prvek, slozka, std::string(e.tag));
         }
-        const EdiJednoduchyPrvek& k = e.slozky[c];
-        KontrolujHodnotu(s, prvek, slozka, tag + "/" + std::string(k.tag), k.stav, k.format,
-                         slozky[c], kontext);
-      }
-      // Mandatory components after the last one written.
-      for (std::size_t c = slozky.size(); c < e.slozky.size(); ++c) {
-        const EdiJednoduchyPrvek& k = e.slozky[c];
-        KontrolujHodnotu(s, prvek, static_cast<int>(c) + 1, tag + "/" + std::string(k.tag), k.stav,
-                         k.format, {}, kontext);
-      }
-    }
-    // Mandatory elements after the last one written.
-    for (std::size_t p = s.prvky.size(); p <= def->prvky.size(); ++p) {
-      const EdiPrvek& e = def->prvky[p - 1];
-      if (e.stav != EdiStav::C) {
-        const int prvek = static_cast<int>(p);
-        NalezUdaje(TEdiNalez::Druh::ChybiUdaj, s, prvek, 0, std::string(e.tag),
-                   Format(kChybiUdaj, {PopisProUzivatele(s, prvek, 0, std::string(e.tag))}),
-                   kontext);
       }
     }
   }
 
   bool prisne_;
   std::vector<Segment> segmenty_;
-  std::vector<std::string> kontexty_;
+  std::vector<Kontext> kontexty_;
   std::vector<bool> kontrolovat_; // the envelope and the segments of DESADV messages
   std::vector<TEdiNalez> nalezy_;
   std::string syntax_;
