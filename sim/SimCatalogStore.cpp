@@ -2,7 +2,6 @@
 
 #include "sim/SimCatalog.h"
 #include "sim/SimExpression.h"
-#include "sim/SimPatterns.h"
 #include "sim/SimText.h"
 
 #include <algorithm>
