@@ -4,13 +4,7 @@
 
 namespace {
 
-using namespace automat;
-using okna::kLhuta;
-using okna::OknaTest;
-using okna::OknoSTitulkem;
-using plg::TAkceList;
-using testing::ElementsAre;
-using testing::HasSubstr;
+using namespace okna;
 
 // Shift held for the keys that follow (the thread's key state, as the keyboard leaves it).
 void Shift(bool dole) {

@@ -4,13 +4,7 @@
 
 namespace {
 
-using namespace automat;
-using okna::kLhuta;
-using okna::OknaTest;
-using okna::OknoSTitulkem;
-using plg::TAkceList;
-using testing::ElementsAre;
-using testing::HasSubstr;
+using namespace okna;
 
 // system key), a click on a leaf's box unticks it in the model and its statement is left out
 // of the run.

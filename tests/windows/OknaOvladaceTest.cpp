@@ -4,13 +4,7 @@
 
 namespace {
 
-using namespace automat;
-using okna::kLhuta;
-using okna::OknaTest;
-using okna::OknoSTitulkem;
-using plg::TAkceList;
-using testing::ElementsAre;
-using testing::HasSubstr;
+using namespace okna;
 
 // Typing into an edit, ticking a check box, choosing a radio item and a tab reach the models
 // through window messages; the models' changes reach the windows. A page without a tab has none.

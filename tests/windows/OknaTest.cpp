@@ -13,13 +13,7 @@ HWND okna::OknoSTitulkem(const std::string& zacatek) {
 
 namespace {
 
-using namespace automat;
-using okna::kLhuta;
-using okna::OknaTest;
-using okna::OknoSTitulkem;
-using plg::TAkceList;
-using testing::ElementsAre;
-using testing::HasSubstr;
+using namespace okna;
 
 // while the list is open; Esc and the close box do nothing while the action runs; OK closes.
 TEST_F(OknaTest, ResultListShowsRowsCountersAndProgressAndStaysUntilClosed) {

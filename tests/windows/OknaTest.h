@@ -30,6 +30,11 @@
 
 namespace okna {
 
+using namespace automat;
+using plg::TAkceList;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
 inline constexpr int kLhuta = 20000; // ms, deadline of every wait
 
 // The visible top-level window of the thread whose caption starts with `zacatek`.
@@ -44,19 +49,19 @@ protected:
     ASSERT_NE(hostitel_, nullptr);
     plg::plgModul().Aplikace.Handle = reinterpret_cast<std::intptr_t>(hostitel_);
     plg::plgModul().Aplikace.DefaultFont = {"MS Sans Serif", -11, 1};
-    plg::TAkceList::ZapomenVelikostOkna();
+    TAkceList::ZapomenVelikostOkna();
   }
   void TearDown() override {
     plg::plgModul().Aplikace.Handle = 0;
     DestroyWindow(hostitel_);
   }
 
-  std::unique_ptr<plg::TAkceList> Seznam(bool* stop) {
-    auto list = plg::TAkceList::CreateAkce("Export EDI", {"Doklad", 100, "Popis", 300}, 0, 3, stop);
+  std::unique_ptr<TAkceList> Seznam(bool* stop) {
+    auto list = TAkceList::CreateAkce("Export EDI", {"Doklad", 100, "Popis", 300}, 0, 3, stop);
     okno_ = plg::ui::OknoFormulare(*list);
-    seznam_ = automat::Potomek(okno_, "SysListView32");
-    stav_ = automat::Potomek(okno_, "msctls_statusbar32");
-    progres_ = automat::Potomek(okno_, "msctls_progress32");
+    seznam_ = Potomek(okno_, "SysListView32");
+    stav_ = Potomek(okno_, "msctls_statusbar32");
+    progres_ = Potomek(okno_, "msctls_progress32");
     return list;
   }
 
