@@ -4,6 +4,7 @@
 // a progress step costs a few position changes, however long the list is.
 #include "BenchFigures.h"
 #include "BenchTable.h"
+#include "ui/controls/uiListView.h"
 
 #include "actions/frAkceList.h"
 #include "ui/uiHeadless.h"

@@ -6,6 +6,7 @@
 #include "BenchFigures.h"
 #include "BenchTable.h"
 #include "HeapMeter.h"
+#include "ui/controls/uiForm.h"
 
 #include "actions/frAkceList.h"
 #include "edi/pdmTabDokladyZboziExport.h"
