@@ -25,10 +25,10 @@ struct Result {
 };
 const Result* Find(const std::string& name);
 
-// Figures derived from the Google benchmarks, one function per file of benchmarks.
-void AkceListFigures();
-void EdifactFigures();
-// The export at scale: runs outside Google Benchmark (one long run per size).
-void ExportScaleFigures();
+// Runs the Google benchmarks the command line chose (after benchmark::Initialize) and keeps
+// their results for Find.
+void RunGoogleBenchmarks();
+// Prints the table on standard output; true when every goal is met.
+bool PrintTable();
 
 } // namespace bench

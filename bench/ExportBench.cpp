@@ -3,6 +3,7 @@
 // The large runs are measured once each: their time, the time the host spent serving the
 // plugin (and of that, inside SQLite), the statements the host received against the least the
 // documents need, and the plugin's heap.
+#include "BenchFigures.h"
 #include "BenchTable.h"
 #include "HeapMeter.h"
 #include "ui/controls/uiForm.h"
