@@ -115,8 +115,14 @@ protected:
                           {{Variant(7), Variant("Stul"), Variant("K1"), Variant::Null(),
                             Variant::Null(), zamek}}};
       }
+      // The conditional lock: taken while the record is free.
+      if (s.find("\rSELECT @@ROWCOUNT") != std::string::npos) {
+        return FakeResult{{}, {{Variant(zamek.IsNull() ? 1 : 0)}}};
+      }
       if (s.find("SCOPE_IDENTITY()") != std::string::npos ||
-          s.find("\rSELECT 7") != std::string::npos) {
+          s.find("\rSELECT 7") != std::string::npos ||
+          s.find("\rIF @@ROWCOUNT<>0 SELECT 7") != std::string::npos ||
+          s.find("\rSELECT @ID") != std::string::npos) {
         return FakeResult{{}, {{Variant(7)}}};
       }
       return std::nullopt;
@@ -166,8 +172,8 @@ TEST_F(Editace, NewRecordUnderTheLockIsPreInsertedStornoDeletesItOkReleasesTheLo
                        "Zmenil=SUSER_SNAME(),\r"
                        "DatZmeny=GETDATE(),\r"
                        "BlokovaniEditoru=NULL\r"
-                       "WHERE ID=7\r"
-                       "SELECT 7");
+                       "WHERE ID=7 AND BlokovaniEditoru=3\r"
+                       "IF @@ROWCOUNT<>0 SELECT 7");
   EXPECT_EQ(host.calls.back(), "LocateRecord");
 }
 
@@ -248,13 +254,15 @@ TEST_F(Editace, EditWritesTouchedFieldsTheLockAndTheStampsOnly) {
   NovaAkce()->ActionEdit();
   const auto zapisy = Zapisy();
   ASSERT_EQ(zapisy.size(), 2u);
-  EXPECT_EQ(zapisy[0], "UPDATE Tabx_Zkouska SET \rBlokovaniEditoru=1\rWHERE ID=7\rSELECT 7");
+  EXPECT_EQ(zapisy[0], "UPDATE Tabx_Zkouska SET BlokovaniEditoru=1\r"
+                       "WHERE ID=7 AND (BlokovaniEditoru IS NULL OR BlokovaniEditoru=1)\r"
+                       "SELECT @@ROWCOUNT");
   EXPECT_EQ(zapisy[1], "UPDATE Tabx_Zkouska SET \rKod=N'K2',\r"
                        "Zmenil=SUSER_SNAME(),\r"
                        "DatZmeny=GETDATE(),\r"
                        "BlokovaniEditoru=NULL\r"
-                       "WHERE ID=7\r"
-                       "SELECT 7");
+                       "WHERE ID=7 AND BlokovaniEditoru=1\r"
+                       "IF @@ROWCOUNT<>0 SELECT 7");
 }
 
 TEST_F(Editace, AfterUpdateScriptRunsInTheTransactionOnlyWhenTheUserChangedSomething) {
@@ -270,15 +278,17 @@ TEST_F(Editace, AfterUpdateScriptRunsInTheTransactionOnlyWhenTheUserChangedSomet
   a->ActionEdit();
   auto zapisy = Zapisy();
   ASSERT_EQ(zapisy.size(), 2u);
-  EXPECT_EQ(zapisy[0], "UPDATE Tabx_Zkouska SET \rBlokovaniEditoru=1\rWHERE ID=7\rSELECT 7");
+  EXPECT_EQ(zapisy[0], "UPDATE Tabx_Zkouska SET BlokovaniEditoru=1\r"
+                       "WHERE ID=7 AND (BlokovaniEditoru IS NULL OR BlokovaniEditoru=1)\r"
+                       "SELECT @@ROWCOUNT");
   EXPECT_EQ(zapisy[1], "BEGIN TRANSACTION\r"
                        "DECLARE @ID INT\r"
                        "UPDATE Tabx_Zkouska SET \rKod=N'K2',\r"
                        "Zmenil=SUSER_SNAME(),\r"
                        "DatZmeny=GETDATE(),\r"
                        "BlokovaniEditoru=NULL\r"
-                       "WHERE ID=7\r"
-                       "IF @@ERROR<>0 GOTO CHYBAROLLBACK\r"
+                       "WHERE ID=7 AND BlokovaniEditoru=1\r"
+                       "IF @@ROWCOUNT=0 GOTO CHYBAROLLBACK\r"
                        "SET @ID=7\r"
                        "EXEC dbo.ep_PoOprave @ID\r"
                        "IF @@ERROR<>0 GOTO CHYBAROLLBACK\r"
@@ -333,7 +343,11 @@ TEST_F(Editace, RecordLockedByAnotherUserOpensReadOnlyAndNeverAsks) {
   };
   NovaAkce()->ActionEdit();
   EXPECT_TRUE(videno);
-  EXPECT_TRUE(Zapisy().empty());
+  // The one write is the lock that was refused; nothing is released.
+  EXPECT_THAT(Zapisy(), testing::ElementsAre("UPDATE Tabx_Zkouska SET BlokovaniEditoru=1\r"
+                                             "WHERE ID=7 AND (BlokovaniEditoru IS NULL OR "
+                                             "BlokovaniEditoru=1)\r"
+                                             "SELECT @@ROWCOUNT"));
   EXPECT_TRUE(host.questions.empty());
 }
 
@@ -637,6 +651,12 @@ TEST_F(Editace, ComboBoxChoosesFromTheConversionListAndStoresTheValue) {
       return FakeResult{{},
                         {{Variant(7), Variant("Stul"), Variant("K1"), Variant::Null(),
                           Variant::Null(), Variant::Null(), Variant(1)}}};
+    }
+    if (s.find("\rSELECT @@ROWCOUNT") != std::string::npos) {
+      return FakeResult{{}, {{Variant(1)}}};
+    }
+    if (s.find("\rIF @@ROWCOUNT<>0 SELECT 7") != std::string::npos) {
+      return FakeResult{{}, {{Variant(7)}}};
     }
     return std::nullopt;
   };
