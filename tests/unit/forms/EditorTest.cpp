@@ -13,6 +13,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 namespace {
 
 using namespace plg;
@@ -327,6 +330,33 @@ TEST_F(Editace, FieldValuesAsSqlLiteralsNeverLeaveTheirLiteral) {
     f.SetValue(c.hodnota);
     EXPECT_EQ(TplgAkcePrehledu::HodnotaProSQL(f), c.sql) << f.FieldName();
   }
+}
+
+// The customers' machines write numbers with a decimal comma; the statements must not.
+TEST_F(Editace, FloatLiteralsKeepTheirPointUnderACommaLocale) {
+  const std::string puvodni = std::setlocale(LC_NUMERIC, nullptr);
+  bool carka = false;
+  for (const char* jazyk : {"cs_CZ.UTF-8", "cs_CZ.utf8", "Czech", "cs-CZ"}) {
+    if (std::setlocale(LC_NUMERIC, jazyk) != nullptr &&
+        std::string(std::localeconv()->decimal_point) == ",") {
+      carka = true;
+      break;
+    }
+  }
+  if (!carka) {
+    std::setlocale(LC_NUMERIC, puvodni.c_str());
+    GTEST_SKIP() << "no locale with a decimal comma";
+  }
+  TplgQuery ds;
+  TplgField& f = ds.AddField("Cena", TplgFieldType::ftFloat);
+  ds.Open();
+  ds.Append();
+  f.SetValue(Variant(1234.5));
+  const std::string sql = TplgAkcePrehledu::HodnotaProSQL(f);
+  const std::string text = Variant(-0.25).ToStr();
+  std::setlocale(LC_NUMERIC, puvodni.c_str());
+  EXPECT_EQ(sql, "1234.500000");
+  EXPECT_EQ(text, "-0.25");
 }
 
 TEST_F(Editace, RecordLockedByAnotherUserOpensReadOnlyAndNeverAsks) {
