@@ -156,7 +156,8 @@ touch "$dir/release1"
 wait $taker
 log=$(tr -d '\r' <"$dir/taken.log")
 echo "$log"
-seen '[Error] Záznam mezitím zablokoval jiný uživatel - změny nelze uložit!'
+seen '[Dialog Zalmor - Chyba]'
+seen '  Záznam mezitím zablokoval jiný uživatel - změny nelze uložit!'
 seen '[Editor stayed open: Záznam]'
 # Neither the change nor the release of a lock that is not his reached the record.
 [ "$(record "$id2")" = "Židle|S-2||0|svoboda|2" ] || fail "the refused save left $(record "$id2")"
