@@ -1,12 +1,19 @@
 // The benchmark program: runs the Google benchmarks with a reporter that keeps their results,
 // then the export at scale, and prints one table of the figures. Google Benchmark's options
 // (e.g. --benchmark_filter) still apply to its part; --no-scale skips the export at scale.
+// Then the program runs itself under valgrind's callgrind tool (plg_bench --count FOLDER) for
+// the same ratios in instruction counts, whose figures join the table; --no-count skips that.
 #include "BenchTable.h"
+#include "InstructionCount.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -69,6 +76,54 @@ public:
   }
 };
 
+// The figures of the counting run, one line each with tabs between name, value, goal and met.
+void WriteLines(const std::string& file) {
+  std::ofstream out(file);
+  for (const Line& l : Lines()) {
+    out << l.name << '\t' << l.value << '\t' << l.goal << '\t' << l.met << '\n';
+  }
+}
+
+// Runs this program under callgrind for the instruction counts and adds its figures.
+void CountedFigures() {
+  if (!count::Available()) {
+    Note("Instruction counts", "not built (valgrind's headers missing)");
+    return;
+  }
+  if (std::system("valgrind --version >/dev/null 2>&1") != 0) {
+    Note("Instruction counts", "not run (valgrind missing)");
+    return;
+  }
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / "plg-bench-count";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string command = "valgrind --tool=callgrind --collect-atstart=no --log-file='" +
+                              (folder / "valgrind.log").string() + "' --callgrind-out-file='" +
+                              (folder / "cg.%p").string() + "' '" + self + "' --count '" +
+                              folder.string() + "'";
+  std::cerr << "Instruction counts (under callgrind):" << std::endl;
+  const int status = std::system(command.c_str());
+  std::ifstream in(folder / "figures.tsv");
+  if (status != 0 || !in) {
+    Note("Instruction counts",
+         "the run under callgrind failed, see " + (folder / "valgrind.log").string());
+    return;
+  }
+  std::string text;
+  while (std::getline(in, text)) {
+    Line l;
+    std::istringstream fields(text);
+    std::getline(fields, l.name, '\t');
+    std::getline(fields, l.value, '\t');
+    std::getline(fields, l.goal, '\t');
+    std::getline(fields, l.met, '\t');
+    Lines().push_back(l);
+  }
+  fs::remove_all(folder);
+}
+
 } // namespace
 
 void Figure(const std::string& name, double value, int decimals, const std::string& goal,
@@ -88,11 +143,27 @@ const Result* Find(const std::string& name) {
 } // namespace bench
 
 int main(int argc, char** argv) {
+  // The C heap keeps what the program frees instead of giving it back to the system: a
+  // benchmark that builds the same list again and again would else pay for fresh pages in every
+  // repetition of a list too large to stay in the heap, and none for a small one. A real run
+  // builds its list once; so do the measurements, as far as the system's pages go.
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
   bool scale = true;
+  bool counted = true;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--no-scale") == 0) {
       scale = false;
+    } else if (std::strcmp(argv[i], "--no-count") == 0) {
+      counted = false;
+    } else if (std::strcmp(argv[i], "--count") == 0 && i + 1 < argc) {
+      // The counting run: only the measurements in instruction counts, figures into a file.
+      bench::count::Start(argv[++i]);
+      bench::ExportCountFigures();
+      bench::AkceListCountFigures();
+      bench::WriteLines(std::string(argv[i]) + "/figures.tsv");
+      return 0;
     } else {
       args.push_back(argv[i]);
     }
@@ -109,6 +180,9 @@ int main(int argc, char** argv) {
   }
   bench::AkceListFigures();
   bench::EdifactFigures();
+  if (counted) {
+    bench::CountedFigures();
+  }
 
   const auto& lines = bench::Lines();
   std::size_t w0 = 6, w1 = 5, w2 = 4;

@@ -30,5 +30,8 @@ void AkceListFigures();
 void EdifactFigures();
 // The export at scale: runs outside Google Benchmark (one long run per size).
 void ExportScaleFigures();
+// The same ratios in instructions, in the counting run under callgrind (InstructionCount.h).
+void ExportCountFigures();
+void AkceListCountFigures();
 
 } // namespace bench
