@@ -2,7 +2,7 @@
 
 #include "platform/utf8.h"
 
-#include <algorithm>
+#include <memory>
 #include <new>
 
 namespace plg {
@@ -93,21 +93,20 @@ std::string BstrToUtf8(BSTR value) {
 
 BSTR Utf8ToBstr(std::string_view utf8) {
   // ASCII goes straight into the new string; other text through a buffer of its units.
-  const bool ascii = JenAscii(utf8);
-  std::u16string wide;
-  if (!ascii) {
-    wide = Utf8ToUtf16(utf8);
+  BSTR result = nullptr;
+  if (JenAscii(utf8)) {
+    result = SysAllocStringLen(nullptr, static_cast<UINT>(utf8.size()));
+    if (result != nullptr) {
+      ZapisAscii(utf8, reinterpret_cast<char16_t*>(result));
+    }
+  } else {
+    const std::unique_ptr<char16_t[]> jednotky(new char16_t[utf8.size()]);
+    const std::size_t pocet = ZapisUtf16(utf8, jednotky.get());
+    result = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(jednotky.get()),
+                               static_cast<UINT>(pocet));
   }
-  const std::size_t units = ascii ? utf8.size() : wide.size();
-  BSTR result = SysAllocStringLen(nullptr, static_cast<UINT>(units));
   if (result == nullptr) {
     throw std::bad_alloc();
-  }
-  auto* chars = reinterpret_cast<char16_t*>(result);
-  if (ascii) {
-    ZapisAscii(utf8, chars);
-  } else {
-    std::copy(wide.begin(), wide.end(), chars);
   }
   return result;
 }
