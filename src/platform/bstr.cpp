@@ -2,6 +2,8 @@
 
 #include "platform/utf8.h"
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -18,12 +20,26 @@ bool JenAscii(std::string_view s) {
   return vse < 0x80;
 }
 
+constexpr std::uint64_t kHorniBity = 0x8080808080808080ULL;
+
 // Writes the UTF-16 units of the text to `out`, which has room for s.size() units (no UTF-8
 // sequence gives more units than it has bytes); returns the number of units written.
 std::size_t ZapisUtf16(std::string_view s, char16_t* out) {
   std::size_t k = 0;
   std::size_t i = 0;
   while (i < s.size()) {
+    // Eight ASCII bytes at a time where they are.
+    std::uint64_t osm = 0;
+    while (i + 8 <= s.size() && (std::memcpy(&osm, s.data() + i, 8), (osm & kHorniBity) == 0)) {
+      for (int b = 0; b < 8; ++b) {
+        out[k + b] = static_cast<char16_t>(static_cast<unsigned char>(s[i + b]));
+      }
+      i += 8;
+      k += 8;
+    }
+    if (i >= s.size()) {
+      break;
+    }
     const auto b = static_cast<unsigned char>(s[i]);
     if (b < 0x80) {
       out[k++] = static_cast<char16_t>(b);
