@@ -5,8 +5,10 @@
 #include "i18n/plgHlasky.h"
 #include "i18n/wsTranslationPortal.h"
 #include "platform/files.h"
+#include "platform/tajne.h"
 #include "ui/uiToolkit.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -21,17 +23,11 @@ std::string SLomitkem(const std::string& slozka) {
   return slozka.empty() || slozka.back() == '\\' || slozka.back() == '/' ? slozka : slozka + "\\";
 }
 
-// Overwrites the copy of a password before its memory is given back.
-struct SmazHeslo {
-  std::string& heslo;
-  ~SmazHeslo() {
-    volatile char* p = heslo.data();
-    for (std::size_t i = 0; i < heslo.size(); ++i) {
-      p[i] = '\0';
-    }
-    heslo.clear();
-  }
-};
+// Empty after trimming, tested without making a trimmed copy of the password.
+bool JenMezery(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+}
 
 } // namespace
 
@@ -89,7 +85,15 @@ TfrmPreklady::TfrmPreklady() : TfrmPlgPredek("TfrmPreklady") {
 }
 
 TfrmPreklady::~TfrmPreklady() {
+  VymazHeslo();
   ui::AktualniToolkit().FormDestroyed(*this);
+}
+
+void TfrmPreklady::VymazHeslo() {
+  // The edit's own buffer is overwritten before the edit lets it go.
+  std::string& text = const_cast<std::string&>(EditHeslo.Text());
+  VymazPamet(text.data(), text.capacity());
+  EditHeslo.SetText({});
 }
 
 int TfrmPreklady::ShowModalEx(const Zalmor& AZalmor, TplgSmerPrenosuHlasek ASmerPrenosu) {
@@ -121,7 +125,7 @@ void TfrmPreklady::ceCestaButtonClick() {
 }
 
 void TfrmPreklady::bOKClick() {
-  if (Trim(EditHeslo.Text()).empty()) {
+  if (JenMezery(EditHeslo.Text())) {
     FZalmor.ShowError(plgHlaska(168));
     SetActiveControl(&EditHeslo);
     return;
@@ -141,17 +145,16 @@ void TfrmPreklady::bOKClick() {
       SetActiveControl(&ceCesta);
       return;
     }
-    std::string heslo = EditHeslo.Text();
-    SmazHeslo smaz{heslo};
-    Stahni(heslo);
+    // Read where it lies, in the edit: the sign-in's message is the only copy, wiped once sent.
+    Stahni(EditHeslo.Text());
   }
   // The transfer is done: the password is not kept in the window either.
-  EditHeslo.SetText({});
+  VymazHeslo();
   bOK.SetVisible(false);
   bStorno.SetCaption(plgHlaska(15));
 }
 
-void TfrmPreklady::Stahni(const std::string& heslo) {
+void TfrmPreklady::Stahni(std::string_view heslo) {
   const std::string slozka = SLomitkem(ceCesta.Text());
   const std::string systemoveJmeno = plgKonfigurace().PluginSystemoveJmeno();
   std::unique_ptr<wsSoap> ws =

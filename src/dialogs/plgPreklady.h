@@ -1,7 +1,9 @@
 // The translations window: downloads the plugin's compiled language files from the
 // translation portal into a chosen folder, or sends the plugin's own texts to the portal.
 // The portal signs the plugin in by its system name and the password the user types; the
-// password lives only in the edit box and, for the moment of the sign-in, in the request.
+// password lives only in the edit box and, for the moment of the sign-in, in the request's
+// message. Both are overwritten before their memory is given back: the message once sent,
+// the edit's text after a transfer and when the window goes.
 #pragma once
 
 #include "forms/plgForm.h"
@@ -9,6 +11,7 @@
 #include "ui/uiControls.h"
 
 #include <string>
+#include <string_view>
 
 namespace plg {
 
@@ -47,7 +50,8 @@ public:
 
 private:
   void PridejRadek(const std::string& radek);
-  void Stahni(const std::string& heslo);
+  void Stahni(std::string_view heslo);
+  void VymazHeslo();
 
   Zalmor FZalmor;
   TplgSmerPrenosuHlasek FSmerPrenosu = sphDoDLL;
