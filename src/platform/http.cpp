@@ -43,8 +43,11 @@ const HttpLimity& LimityHttp() {
 }
 
 std::string TextPrekrocenaVelikost(const std::string& url, std::size_t limit) {
-  return "Odpověď na požadavek \"" + url + "\" je větší než " + std::to_string(limit) +
-         " bajtů; čtení bylo zastaveno a nic se nezapsalo.";
+  constexpr std::size_t kMB = std::size_t{1} << 20;
+  const std::string velikost =
+      limit % kMB == 0 ? std::to_string(limit / kMB) + " MB" : std::to_string(limit) + " bajtů";
+  return "Odpověď na požadavek \"" + url + "\" je větší než " + velikost +
+         "; čtení bylo zastaveno a nic se nezapsalo.";
 }
 
 std::string TextPrekrocenaLhuta(const std::string& url, std::chrono::milliseconds lhuta) {
