@@ -43,7 +43,34 @@ std::string TextChyby(DWORD err) {
   if (buf != nullptr) {
     LocalFree(buf);
   }
-  return text.empty() ? "System error " + std::to_string(err) : text;
+  if (!text.empty()) {
+    return text;
+  }
+  // Where the system has no text for its own transport's errors.
+  struct Text {
+    DWORD err;
+    const char* text;
+  };
+  static constexpr Text kTexty[] = {
+      {ERROR_WINHTTP_TIMEOUT, "vypršel čas spojení"},
+      {ERROR_WINHTTP_NAME_NOT_RESOLVED, "jméno serveru nelze přeložit"},
+      {ERROR_WINHTTP_CANNOT_CONNECT, "se serverem nelze navázat spojení"},
+      {ERROR_WINHTTP_CONNECTION_ERROR, "spojení bylo přerušeno"},
+      {ERROR_WINHTTP_INVALID_SERVER_RESPONSE, "server odpověděl neplatně"},
+      {ERROR_WINHTTP_SECURE_FAILURE, "certifikát serveru neprošel ověřením"},
+      {ERROR_WINHTTP_SECURE_CHANNEL_ERROR, "zabezpečené spojení nelze navázat"},
+      {ERROR_WINHTTP_SECURE_INVALID_CA, "certifikát nevydala důvěryhodná autorita"},
+      {ERROR_WINHTTP_SECURE_CERT_CN_INVALID, "certifikát nepatří tomuto serveru"},
+      {ERROR_WINHTTP_SECURE_CERT_DATE_INVALID, "certifikát není platný"},
+      {ERROR_WINHTTP_SECURE_CERT_REVOKED, "certifikát byl odvolán"},
+      {ERROR_WINHTTP_SECURE_CERT_REV_FAILED, "odvolání certifikátu nelze ověřit"},
+  };
+  for (const Text& t : kTexty) {
+    if (t.err == err) {
+      return std::string(t.text) + " (" + std::to_string(err) + ")";
+    }
+  }
+  return "System error " + std::to_string(err);
 }
 
 // What the server's certificate failed in, from the flags of a secure failure.
