@@ -94,10 +94,12 @@ protected:
   bool Priprav(const std::string& mode) {
     const auto portaly = Portaly();
     const auto it = portaly.find(mode);
-    const char* koren = std::getenv("PLG_PORTAL_SLOZKA");
-    if (it == portaly.end() || koren == nullptr) {
+    // Copied at once: setting a variable may move the environment's strings.
+    const char* promenna = std::getenv("PLG_PORTAL_SLOZKA");
+    if (it == portaly.end() || promenna == nullptr) {
       return false;
     }
+    const std::string koren = promenna;
     portal = it->second;
     _putenv_s(kPromennaAdresyPortalu, ("https://127.0.0.1:" + portal.port).c_str());
     slozka = fs::path(koren) / mode;
