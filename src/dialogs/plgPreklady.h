@@ -30,6 +30,8 @@ public:
   void bOKClick();
   void chbZobrazitHesloClick();
   void ceCestaButtonClick();
+  // While a transfer runs: cancels it (the window stays, the files already complete too).
+  void bStornoClick();
 
   // The language file's name in the folder: system name + "Lng" + language + ".zip".
   static std::string JmenoJazykovehoSouboru(int language);
@@ -48,6 +50,10 @@ public:
   ui::Button bOK{&PanelButtons, "bOK"};
   ui::Button bStorno{&PanelButtons, "bStorno"};
 
+protected:
+  // A close while a transfer runs cancels the transfer instead.
+  bool CloseQuery() override;
+
 private:
   void PridejRadek(const std::string& radek);
   void Stahni(std::string_view heslo);
@@ -55,6 +61,8 @@ private:
 
   Zalmor FZalmor;
   TplgSmerPrenosuHlasek FSmerPrenosu = sphDoDLL;
+  bool FPrenosBezi = false;
+  bool FZrusit = false;
 };
 
 } // namespace plg

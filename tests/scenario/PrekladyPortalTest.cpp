@@ -197,6 +197,40 @@ TEST_F(PortalPrekladu, EmptyPasswordNeverContactsThePortal) {
   EXPECT_THAT(Log(), IsEmpty());
 }
 
+TEST_F(PortalPrekladu, StornoCancelsTheTransferAndKeepsTheFilesAlreadyComplete) {
+  Spust("slow-second"); // the second file never ends; the deadline stays the product's
+  TfrmPreklady okno;
+  bool stisknuto = false;
+  tk.onProcessMessages = [&] {
+    EXPECT_FALSE(okno.bOK.Enabled());
+    if (!stisknuto && okno.MemoVysledek.Text().find("English (3)") != std::string::npos) {
+      stisknuto = true;
+      okno.bStorno.Click();
+    }
+  };
+  const auto zacatek = std::chrono::steady_clock::now();
+  tk.user = [&](ui::Form&) {
+    okno.EditHeslo.SetText("spravne-heslo");
+    okno.ceCesta.SetText(slozka.string());
+    okno.bOK.Click(); // returns: the user's Storno is no error
+    EXPECT_LT(std::chrono::steady_clock::now() - zacatek, std::chrono::seconds(30));
+    EXPECT_EQ(okno.GetModalResult(), ui::mrNone); // the window stays open
+    EXPECT_TRUE(okno.bOK.Visible());
+    EXPECT_TRUE(okno.bOK.Enabled());
+    okno.KeyEscape();
+  };
+  EXPECT_EQ(okno.ShowModalEx(zalmor, sphDoDLL), ui::mrCancel);
+  EXPECT_TRUE(stisknuto);
+  EXPECT_EQ(Obsah(slozka / "PlugKelbar25DESADVLng2.zip"), "PK\x03\x04 jazyk 2");
+  EXPECT_FALSE(fs::exists(slozka / "PlugKelbar25DESADVLng3.zip"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(slozka), fs::directory_iterator()), 1);
+  EXPECT_EQ(okno.MemoVysledek.Text(), "Slovenčina (2)\r\n" + slozka.string() +
+                                          "\\PlugKelbar25DESADVLng2.zip (12 bytes)\r\n\r\n"
+                                          "English (3)\r\nPřenos byl přerušen.");
+  EXPECT_EQ(Log().back(), std::string("Logoff ") + kUA);
+  EXPECT_THAT(host.errors, IsEmpty());
+}
+
 // A hostile or broken portal: every way ends in a clear error within the deadline, with the
 // memory bounded, no file written and the file already in the folder left as it was. The
 // limits are lowered so that a case takes seconds; PLG_PORTAL_MERENI=1 keeps the product's

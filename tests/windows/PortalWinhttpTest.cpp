@@ -149,6 +149,29 @@ TEST_F(PortalWinHttp, EveryLanguageFileIsDownloadedOverVerifiedTls) {
                                    "Logoff PlugKelbar25DESADV"));
 }
 
+TEST_F(PortalWinHttp, StornoCancelsTheTransferAndKeepsTheFilesAlreadyComplete) {
+  if (!Priprav("slow-second")) {
+    GTEST_SKIP() << "no test portal (run through portal-winhttp.sh)";
+  }
+  TfrmPreklady okno;
+  bool stisknuto = false;
+  tk.onProcessMessages = [&] {
+    if (!stisknuto && okno.MemoVysledek.Text().find("English (3)") != std::string::npos) {
+      stisknuto = true;
+      okno.bStorno.Click();
+    }
+  };
+  const auto zacatek = std::chrono::steady_clock::now();
+  EXPECT_EQ(Stahni(okno, "spravne-heslo"), ""); // the user's Storno is no error
+  EXPECT_LT(std::chrono::steady_clock::now() - zacatek, std::chrono::seconds(30));
+  EXPECT_TRUE(stisknuto);
+  EXPECT_EQ(Obsah(slozka / "PlugKelbar25DESADVLng2.zip"), "PK\x03\x04 jazyk 2");
+  EXPECT_EQ(std::distance(fs::directory_iterator(slozka), fs::directory_iterator()), 1);
+  EXPECT_NE(okno.MemoVysledek.Text().find("English (3)\r\nPřenos byl přerušen."),
+            std::string::npos);
+  EXPECT_EQ(Log(portal.log).back(), std::string("Logoff ") + kUA);
+}
+
 struct Nepritel {
   const char* mode;
   const char* chyba;

@@ -14,7 +14,7 @@ exe=$1
 dir=build/windows/portal-winhttp
 rm -rf "$dir"
 mkdir -p "$dir/files"
-modes="ok big big-announced slow dtd-element dtd-attribute redirect no-result many-languages"
+modes="ok slow-second big big-announced slow dtd-element dtd-attribute redirect no-result many-languages"
 
 pids=()
 # The authority's revocation list is served over http on 127.0.0.1, where the transport's
