@@ -10,8 +10,10 @@
 
 // The plugin itself, run in-process.
 #include "actions/frAkceList.h"
+#include "edi/plgEdiKontrola.h"
 #include "host/plgObjekt.h"
 #include "platform/bstr.h"
+#include "platform/codepage.h"
 #include "platform/errorinfo.h"
 #include "sim/SimCatalog.h"
 #include "ui/uiHeadless.h"
@@ -20,6 +22,7 @@
 #include <charconv>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -73,6 +76,15 @@ Usage:
   zalmor-sim schema DB
       Print the server catalogue of the plugins' tables, constraints, triggers, indexes,
       procedures and functions, database by database.
+  zalmor-sim check-edi FILE... [--strict]
+      Check DESADV interchange files (D.96A or D.97A, as their UNH says; text in the ANSI
+      code page the plugin writes) against the message directory: lengths and formats of
+      the data elements, empty mandatory ones, the segment order of the message, and the
+      envelope's counts and references. Prints each finding with the segment's number in
+      the file (UNB is 1) and the element's position (element:component); exits 1 when a
+      file has a finding or cannot be read. --strict also reports every character outside
+      the declared syntax level (UNOA, UNOB) and the forms a profile writes by agreement
+      with its partners.
   zalmor-sim --help
 
 Options of every command:
@@ -99,6 +111,7 @@ struct Options {
   bool force = false;
   bool defaultNo = false;
   bool importFails = false;
+  bool strict = false;
 };
 
 class UsageError : public std::runtime_error {
@@ -106,7 +119,8 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// What a command takes: the arguments it needs, switches, and options followed by a value.
+// What a command takes: the arguments it needs (a last one ending in "..." takes one or more),
+// switches, and options followed by a value.
 struct CommandOptions {
   std::vector<std::string> arguments;
   std::vector<std::string> switches;
@@ -127,6 +141,7 @@ const std::map<std::string, CommandOptions>& commandOptions() {
       {"serve", {{"DB"}, {"import-fails"}, {"user", "login", "fail-at"}}},
       {"sql", {{"DB", "STATEMENT"}, {}, {}}},
       {"schema", {{"DB"}, {}, {}}},
+      {"check-edi", {{"FILE..."}, {"strict"}, {}}},
   };
   return options;
 }
@@ -159,6 +174,7 @@ Options parse(const std::string& command, int argc, char** argv) {
       o.force = o.force || name == "force";
       o.defaultNo = o.defaultNo || name == "default-no";
       o.importFails = o.importFails || name == "import-fails";
+      o.strict = o.strict || name == "strict";
     } else if (contains(takes.valued, name) || name == "trace-sql" || name == "server-version") {
       if (i + 1 >= argc) {
         throw UsageError("Option " + a + " needs a value");
@@ -168,7 +184,9 @@ Options parse(const std::string& command, int argc, char** argv) {
       throw UsageError("Unknown option for " + command + ": " + a);
     }
   }
-  if (o.positional.size() != takes.arguments.size()) {
+  const bool more = !takes.arguments.empty() && takes.arguments.back().ends_with("...");
+  if (more ? o.positional.size() < takes.arguments.size()
+           : o.positional.size() != takes.arguments.size()) {
     std::string needs;
     for (const std::string& argument : takes.arguments) {
       needs += (needs.empty() ? "" : " and ") + argument;
@@ -503,6 +521,31 @@ int cmdSchema(const Options& o) {
   return 0;
 }
 
+// Every finding of every file; 1 when there is one or a file cannot be read.
+int cmdCheckEdi(const Options& o) {
+  int status = 0;
+  for (const std::string& file : o.positional) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      std::cerr << "zalmor-sim: cannot read " << file << std::endl;
+      status = 1;
+      continue;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<plg::TEdiNalez> findings =
+        plg::plgZkontrolujDesadv(plg::CodePageToUtf8(bytes, plg::SystemAnsiCodePage()), o.strict);
+    for (const plg::TEdiNalez& finding : findings) {
+      std::cout << file << ": " << finding.Umisteni() << ": " << finding.text << "\n";
+    }
+    if (findings.empty()) {
+      std::cout << file << ": no finding\n";
+    } else {
+      status = 1;
+    }
+  }
+  return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -537,6 +580,9 @@ int main(int argc, char** argv) {
     }
     if (command == "schema") {
       return cmdSchema(o);
+    }
+    if (command == "check-edi") {
+      return cmdCheckEdi(o);
     }
     throw UsageError("Unknown command: " + command);
   } catch (const UsageError& e) {

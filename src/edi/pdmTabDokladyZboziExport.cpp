@@ -7,6 +7,7 @@
 #include "edi/pdmTabDokladyZbozi.h"
 #include "edi/plgDesadvD96A.h"
 #include "edi/plgDesadvD97A.h"
+#include "edi/plgEdiKontrola.h"
 #include "edi/plgEdifact.h"
 #include "platform/files.h"
 #include "platform/scopeguard.h"
@@ -16,6 +17,7 @@
 #include <exception>
 #include <set>
 #include <string_view>
+#include <vector>
 
 namespace plg {
 
@@ -138,6 +140,7 @@ constexpr const char* kChybiIdOdberatele =
     "Odběratel nemá vyplněno identifikační číslo odběratele v ext. atributech.";
 constexpr const char* kChybiCisloDokladu = "Doklad nemá číslo (párovací znak).";
 constexpr const char* kExportovano = "Exportováno";
+constexpr const char* kExportovanoSNalezem = "Exportováno, ale: %s";
 constexpr const char* kExportovalJiny = "Doklad mezitím exportoval jiný uživatel.";
 constexpr const char* kSouborExistuje = "Soubor \"%s\" už existuje, doklad nebyl exportován.";
 constexpr const char* kSouborZustal =
@@ -171,9 +174,11 @@ std::string plgSkriptZauctovaniExportu(int idOrg, int cisloZpravy, int idDoklad,
 namespace {
 
 // Exports the document of the header query's current row; returns normally only when its
-// file is written and booked. `reference` names the document in its result row.
-void exportujDoklad(const Zalmor& zalmor, const ZaQuery& hlavicka, TEdiZprava& zprava,
-                    std::string& reference, std::set<std::string>& vycisteneSlozky) {
+// file is written and booked, with what the check of its message against the directory
+// found (the file is written all the same). `reference` names the document in its result row.
+std::vector<TEdiNalez> exportujDoklad(const Zalmor& zalmor, const ZaQuery& hlavicka,
+                                      TEdiZprava& zprava, std::string& reference,
+                                      std::set<std::string>& vycisteneSlozky) {
   zprava.Clear();
   if (!hlavicka.Field("_DatumExpEDI").IsNull() && !zalmor.AskYesNo(kDotazOpakovanyExport, true)) {
     throw Exception(kJizExportovan);
@@ -222,6 +227,7 @@ void exportujDoklad(const Zalmor& zalmor, const ZaQuery& hlavicka, TEdiZprava& z
     plgDesadvD96A(zalmor, hlavicka, typExportu, zprava);
   }
   zprava.UkonciZpravu(reference);
+  std::vector<TEdiNalez> nalezy = plgZkontrolujDesadv(zprava.Text());
   // Temporary files a killed run left in the folder go before the first file of this run.
   if (const std::string slozka = SlozkaSouboru(cesta); vycisteneSlozky.insert(slozka).second) {
     SmazStareDocasneSoubory(slozka);
@@ -254,6 +260,17 @@ void exportujDoklad(const Zalmor& zalmor, const ZaQuery& hlavicka, TEdiZprava& z
     }
     throw;
   }
+  return nalezy;
+}
+
+// The text of a warning row: the first finding after "Exportováno", every other on a line of
+// its own, so that the saved list holds them all.
+std::string TextVarovani(const std::vector<TEdiNalez>& nalezy) {
+  std::string text = Format(kExportovanoSNalezem, {nalezy.front().text});
+  for (std::size_t i = 1; i < nalezy.size(); ++i) {
+    text += "\r" + nalezy[i].text;
+  }
+  return text;
 }
 
 } // namespace
@@ -287,8 +304,13 @@ void plgExportujDodaciListy(TdmPlgEATabDokladyZboziVyd& akce) {
   while (!hlavicka.Eof()) {
     std::string reference = hlavicka.Field("ParovaciZnak").ToStr();
     try {
-      exportujDoklad(zalmor, hlavicka, zprava, reference, vycisteneSlozky);
-      seznam->AddRadek(seznam->StOk(), {reference, kExportovano});
+      const std::vector<TEdiNalez> nalezy =
+          exportujDoklad(zalmor, hlavicka, zprava, reference, vycisteneSlozky);
+      if (nalezy.empty()) {
+        seznam->AddRadek(seznam->StOk(), {reference, kExportovano});
+      } else {
+        seznam->AddRadek(seznam->StWarning(), {reference, TextVarovani(nalezy)});
+      }
     } catch (const std::exception& e) {
       seznam->AddRadek(seznam->StError(), {reference, e.what()});
     }

@@ -1,0 +1,12 @@
+// Memos: multi-line edits of the model's text.
+#pragma once
+
+#include "win/controls/uiControl.h"
+
+namespace plg::ui::win32 {
+
+HWND VytvorMemo(const Memo& memo, const Misto& misto);
+// The model's text into the window; false for another property.
+bool ZmenaMema(const Memo& memo, HWND h, const std::string& vlastnost);
+
+} // namespace plg::ui::win32
