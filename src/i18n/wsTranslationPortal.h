@@ -3,7 +3,7 @@
 // hands out the plugin's compiled language files.
 //
 //   auto ws = GetwsSoap(false, "", std::make_shared<THttpTransportSoap>("PlugX"));
-//   ws->Login("PlugX", heslo, 2);   // heslo: a TajnyText, wiped by its owner
+//   ws->Login("PlugX", heslo, 2);   // the message that carries heslo is wiped once sent
 //   for (const Language& l : ws->GetLanguages()) { ... ws->GetLanguageFile(l.ID, ...) ... }
 //   ws->Logoff();
 #pragma once
