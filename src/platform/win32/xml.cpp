@@ -69,7 +69,8 @@ Prvek Nacti(std::string_view dokument) {
   }
   // No DTD: a document that brings one is refused, so no entity is ever expanded.
   ctenar->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
-  ctenar->SetProperty(XmlReaderProperty_MaxElementDepth, kMaxHloubka);
+  // The reader's own limit only backs up the exact one below, as it counts levels its own way.
+  ctenar->SetProperty(XmlReaderProperty_MaxElementDepth, kMaxHloubka + 2);
   if (FAILED(hr = ctenar->SetInput(proud.Get()))) {
     Chyba(hr);
   }
