@@ -3,6 +3,7 @@
 // renderer is counted, so the figures show that an entry costs the view its own rows only and
 // a progress step costs a few position changes, however long the list is.
 #include "BenchTable.h"
+#include "ui/controls/uiListView.h"
 
 #include "actions/frAkceList.h"
 #include "ui/uiHeadless.h"

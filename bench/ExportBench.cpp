@@ -5,6 +5,7 @@
 // documents need, and the plugin's heap.
 #include "BenchTable.h"
 #include "HeapMeter.h"
+#include "ui/controls/uiForm.h"
 
 #include "actions/frAkceList.h"
 #include "edi/pdmTabDokladyZboziExport.h"

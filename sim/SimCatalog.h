@@ -13,6 +13,10 @@
 // stored as the server normalises them: defaults, checks and computed expressions in
 // parentheses with bracketed column names and parenthesised numbers, IN lists as OR'ed
 // comparisons, built-in function names in lower case.
+//
+// The work is done by job: the store of objects (SimCatalogStore.h), the DDL executor
+// (SimCatalogDdl.h), the answers to catalogue queries (SimCatalogQueries.h) and the stored
+// definitions in the server's normal form (SimNormalForm.h, over SimExpression.h).
 #pragma once
 
 #include "sim/SimDatabase.h"

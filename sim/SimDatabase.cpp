@@ -1,6 +1,7 @@
 #include "sim/SimDatabase.h"
 
 #include "sim/SimSchema.h"
+#include "sim/SimText.h"
 
 #include <sqlite3.h>
 
@@ -25,13 +26,6 @@ bool sameText(const std::string& a, const std::string& b) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) {
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return s;
 }
 
 void check(sqlite3* db, int rc, const std::string& what = {}) {
@@ -111,7 +105,7 @@ Variant toVariant(sqlite3_stmt* st, int col, ColKind kind) {
   }
   if (kind == ColKind::Auto) {
     const char* decl = sqlite3_column_decltype(st, col);
-    const std::string d = decl != nullptr ? upper(decl) : std::string();
+    const std::string d = decl != nullptr ? AsciiUpper(decl) : std::string();
     if (d.starts_with("INT") || d.starts_with("SMALLINT") || d.starts_with("TINYINT")) {
       kind = ColKind::Int;
     } else if (d.starts_with("NUMERIC") || d.starts_with("DECIMAL") || d.starts_with("MONEY")) {

@@ -1,6 +1,7 @@
 #include "sim/SimExpression.h"
 
 #include "sim/SimDatabase.h"
+#include "sim/SimText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,20 +11,6 @@
 namespace zsim {
 
 namespace {
-
-std::string upper(std::string s) {
-  for (char& c : s) {
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return s;
-}
-
-std::string lower(std::string s) {
-  for (char& c : s) {
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return s;
-}
 
 // ---- tokens ----------------------------------------------------------------------------------
 
@@ -168,15 +155,16 @@ struct Node {
 };
 
 bool isWord(const Token& t, const char* word) {
-  return t.kind == Token::Word && upper(t.text) == word;
+  return t.kind == Token::Word && AsciiUpper(t.text) == word;
 }
 
 // Words that end an operand.
 bool reserved(const Token& t) {
   static const char* const words[] = {"AND",  "OR",   "NOT",  "IN",  "IS", "LIKE",  "BETWEEN",
                                       "WHEN", "THEN", "ELSE", "END", "AS", "ESCAPE"};
-  return t.kind == Token::Word && std::any_of(std::begin(words), std::end(words),
-                                              [&](const char* w) { return upper(t.text) == w; });
+  return t.kind == Token::Word &&
+         std::any_of(std::begin(words), std::end(words),
+                     [&](const char* w) { return AsciiUpper(t.text) == w; });
 }
 
 Node makeList(Node::Kind kind, std::vector<Node> items) {
@@ -387,7 +375,7 @@ private:
     if (name.kind != Token::Word && name.kind != Token::Quoted) {
       syntax(name.text);
     }
-    n.typeName = lower(name.text);
+    n.typeName = AsciiLower(name.text);
     n.type = "[" + n.typeName + "]";
     if (peek().kind == Token::Open) {
       take();
@@ -395,7 +383,7 @@ private:
       for (;;) {
         const Token a = take();
         if (a.kind == Token::Number || isWord(a, "MAX")) {
-          args += lower(a.text);
+          args += AsciiLower(a.text);
         } else {
           syntax(a.text);
         }
@@ -433,7 +421,7 @@ private:
       syntax(tok.kind == Token::End ? "end of expression" : tok.text);
     }
     if (tok.kind == Token::Word) {
-      const std::string word = upper(tok.text);
+      const std::string word = AsciiUpper(tok.text);
       if (word == "NULL") {
         take();
         return Node{Node::Null, {}, {}, {}};
@@ -573,7 +561,7 @@ char family(const Node& n, const ExpressionContext& context) {
   case Node::Convert:
     return characterType(n.typeName) ? 'c' : dateType(n.typeName) ? 'd' : '?';
   case Node::Call: {
-    const std::string f = lower(n.parts.back());
+    const std::string f = AsciiLower(n.parts.back());
     if (n.parts.size() == 1 && (f == "getdate" || f == "getutcdate" || f == "sysdatetime" ||
                                 f == "sysutcdatetime" || f == "dateadd")) {
       return 'd';
@@ -587,7 +575,7 @@ char family(const Node& n, const ExpressionContext& context) {
   }
   case Node::Column:
     if (context.columnType && n.parts.size() == 1) {
-      const std::string t = lower(context.columnType(n.parts.front()));
+      const std::string t = AsciiLower(context.columnType(n.parts.front()));
       return characterType(t) ? 'c' : dateType(t) ? 'd' : '?';
     }
     return '?';
@@ -688,7 +676,7 @@ private:
       }
       return name + "(" + args(n) + ")";
     }
-    const std::string f = lower(n.parts.front());
+    const std::string f = AsciiLower(n.parts.front());
     if (!sqlite_) {
       return f + "(" + args(n) + ")";
     }
@@ -755,8 +743,9 @@ namespace {
 
 void collectColumns(const Node& n, std::vector<std::string>& out) {
   if (n.kind == Node::Column && n.parts.size() == 1 &&
-      std::none_of(out.begin(), out.end(),
-                   [&](const std::string& c) { return upper(c) == upper(n.parts.front()); })) {
+      std::none_of(out.begin(), out.end(), [&](const std::string& c) {
+        return AsciiUpper(c) == AsciiUpper(n.parts.front());
+      })) {
     out.push_back(n.parts.front());
   }
   for (const Node& k : n.kids) {

@@ -13,9 +13,14 @@ void AddFrameworkForms(FormCatalogue& forms);
 void AddBatchForms(FormCatalogue& forms);
 // Forms of the delivery note export: header, lines, packaging and booking.
 void AddExportForms(FormCatalogue& forms);
-// Forms of the plugin installation: TabPluginInfo, change scripts and trigger states,
-// external attributes, actions, messages, group, trace comments, USE, restart signal.
+// Forms of the plugin installation: TabPluginInfo, change scripts and trigger states, group,
+// trace comments, USE, restart signal.
 void AddInstallForms(FormCatalogue& forms);
+// Customizing forms of the installation: external attributes, an attribute's browse, relations.
+void AddCustomizingForms(FormCatalogue& forms);
+// Registration scripts of the installation: external actions, browses and their casks' order,
+// messages.
+void AddRegistrationForms(FormCatalogue& forms);
 // Forms of the record editors: record read, update, insert and delete under the editor lock,
 // remembered window bounds, a host table's columns from the catalogue.
 void AddEditorForms(FormCatalogue& forms);

@@ -5,6 +5,7 @@
 // that dooms the transaction.
 #include "sim/SimForms.h"
 #include "sim/SimRouter.h"
+#include "sim/SimText.h"
 #include "sim/SimTransaction.h"
 
 #include <cctype>
@@ -12,16 +13,7 @@
 
 namespace zsim {
 
-namespace {
-
-std::string upper(std::string s) {
-  for (char& c : s) {
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return s;
-}
-
-} // namespace
+namespace {} // namespace
 
 void AddBatchForms(FormCatalogue& forms) {
   forms.AddMatcher("TryCatchTransaction", [](SimConnection& db, const std::string& normalized,
@@ -40,7 +32,7 @@ void AddBatchForms(FormCatalogue& forms) {
         R"(\3=CASE WHEN ERROR_STATE\(\)<1 THEN 1 ELSE ERROR_STATE\(\) END )"
         R"(RAISERROR\(N'%s', \2, \3, \1\) END CATCH)",
         std::regex::icase);
-    const std::string u = upper(normalized);
+    const std::string u = AsciiUpper(normalized);
     const std::size_t catchAt = u.rfind(endTry);
     if (!u.starts_with(head) || catchAt == std::string::npos || catchAt <= head.size() ||
         !std::regex_match(normalized.begin() + static_cast<std::ptrdiff_t>(catchAt + endTry.size()),
@@ -112,8 +104,8 @@ void AddBatchForms(FormCatalogue& forms) {
         static const std::string tail =
             " END TRY BEGIN CATCH SELECT XACT_STATE() AS XactState, ERROR_NUMBER() AS ErrorNumber "
             "END CATCH";
-        const std::string u = upper(normalized);
-        if (!u.starts_with(head) || !u.ends_with(upper(tail)) ||
+        const std::string u = AsciiUpper(normalized);
+        if (!u.starts_with(head) || !u.ends_with(AsciiUpper(tail)) ||
             u.size() <= head.size() + tail.size()) {
           return false;
         }

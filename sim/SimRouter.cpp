@@ -18,6 +18,8 @@ const FormCatalogue& catalogue() {
     AddFrameworkForms(forms);
     AddExportForms(forms);
     AddInstallForms(forms);
+    AddCustomizingForms(forms);
+    AddRegistrationForms(forms);
     AddEditorForms(forms);
     return forms;
   }();

@@ -1,5 +1,7 @@
 #include "sim/SimSchema.h"
 
+#include "sim/SimText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -276,12 +278,6 @@ CREATE TABLE TabVelikostEditOkna(
   Maximized BIT NOT NULL);
 )sql";
 
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
 } // namespace
 
 const std::string& SchemaSql() {
@@ -308,7 +304,7 @@ std::string PublicTableName(const std::string& table) {
       {"tabobecnyprehled", "Obecné přehledy"},
       {"tabzurnal", "Žurnál"},
   };
-  std::string key = lower(table);
+  std::string key = AsciiLower(table);
   if (key.starts_with("dbo.")) {
     key = key.substr(4);
   }

@@ -1,6 +1,7 @@
 #include "sim/SimServerRules.h"
 
 #include "sim/SimCatalog.h"
+#include "sim/SimText.h"
 
 #include <cctype>
 #include <map>
@@ -10,13 +11,6 @@
 namespace zsim {
 
 namespace {
-
-std::string upper(std::string s) {
-  for (char& c : s) {
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return s;
-}
 
 // A word of the batch outside literals and comments: a plain word (keyword, name, @variable,
 // #table), a [bracketed] or "quoted" name (kept without its quotes), or one sign.
@@ -102,7 +96,7 @@ std::string firstCharacters(const std::string& text, std::size_t count) {
 }
 
 bool is(const Word& w, const char* keyword) {
-  return w.kind == Word::Plain && upper(w.text) == keyword;
+  return w.kind == Word::Plain && AsciiUpper(w.text) == keyword;
 }
 
 bool isName(const Word& w) {
@@ -140,7 +134,7 @@ void modulesFirst(const std::vector<Word>& w) {
     if (kind.empty()) {
       continue;
     }
-    const std::string verb = upper(w[i].text);
+    const std::string verb = AsciiUpper(w[i].text);
     const std::string what =
         kind == "PROC" || kind == "PROCEDURE" ? "CREATE/ALTER PROCEDURE" : verb + " " + kind;
     throw SimError("'" + what + "' must be the first statement in a query batch.", 111);
@@ -179,7 +173,8 @@ void proceduresHere(SimConnection& db, const std::vector<Word>& w) {
       j += 2;
     }
     const std::string name = parts.back();
-    if (parts.size() >= 3 || upper(name).starts_with("SP_") || upper(name).starts_with("XP_")) {
+    if (parts.size() >= 3 || AsciiUpper(name).starts_with("SP_") ||
+        AsciiUpper(name).starts_with("XP_")) {
       continue; // in a named database, or the system's
     }
     if (!inHost) {
@@ -198,20 +193,20 @@ void spellings(const std::vector<Word>& w) {
   for (std::size_t i = 0; i < w.size(); ++i) {
     const Word& word = w[i];
     if (word.kind == Word::Plain && word.text.starts_with("@") && !word.text.starts_with("@@")) {
-      const auto [it, first] = variables.emplace(upper(word.text), word.text);
+      const auto [it, first] = variables.emplace(AsciiUpper(word.text), word.text);
       if (!first && it->second != word.text) {
         throw SimError("Must declare the scalar variable \"" + word.text + "\".", 137);
       }
     } else if (word.kind == Word::Plain && i + 1 < w.size() && w[i + 1].text == ":" &&
                (i + 2 >= w.size() || w[i + 2].text != ":")) {
-      labels.emplace(upper(word.text), word.text);
+      labels.emplace(AsciiUpper(word.text), word.text);
     } else if (is(word, "DECLARE") && i + 2 < w.size() && is(w[i + 2], "CURSOR")) {
-      cursors.emplace(upper(w[i + 1].text), w[i + 1].text);
+      cursors.emplace(AsciiUpper(w[i + 1].text), w[i + 1].text);
     }
   }
   for (std::size_t i = 0; i + 1 < w.size(); ++i) {
     if (is(w[i], "GOTO")) {
-      const auto it = labels.find(upper(w[i + 1].text));
+      const auto it = labels.find(AsciiUpper(w[i + 1].text));
       if (it == labels.end() || it->second != w[i + 1].text) {
         throw SimError("A GOTO statement references the label '" + w[i + 1].text +
                            "' but the label has not been declared.",
@@ -231,7 +226,7 @@ void spellings(const std::vector<Word>& w) {
       cursor = j;
     }
     if (cursor != 0 && cursor < w.size()) {
-      const auto it = cursors.find(upper(w[cursor].text));
+      const auto it = cursors.find(AsciiUpper(w[cursor].text));
       if (it != cursors.end() && it->second != w[cursor].text) {
         throw SimError("A cursor with the name '" + w[cursor].text + "' does not exist.", 16916);
       }

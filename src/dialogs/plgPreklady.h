@@ -8,7 +8,11 @@
 
 #include "forms/plgForm.h"
 #include "hostapi/Zalmor.h"
-#include "ui/uiControls.h"
+#include "ui/controls/uiButton.h"
+#include "ui/controls/uiCheck.h"
+#include "ui/controls/uiEdit.h"
+#include "ui/controls/uiMemo.h"
+#include "ui/controls/uiPanel.h"
 
 #include <string>
 #include <string_view>

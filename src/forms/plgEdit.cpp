@@ -8,6 +8,7 @@
 #include "forms/plgRTTI.h"
 #include "i18n/plgHlasky.h"
 #include "platform/exceptions.h"
+#include "ui/controls/uiCheck.h"
 #include "ui/plgUI.h"
 #include "ui/uiToolkit.h"
 

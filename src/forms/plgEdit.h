@@ -6,7 +6,12 @@
 
 #include "forms/plgFrame.h"
 #include "hostapi/Zalmor.h"
-#include "ui/uiControls.h"
+#include "ui/controls/uiButton.h"
+#include "ui/controls/uiEdit.h"
+#include "ui/controls/uiForm.h"
+#include "ui/controls/uiPageControl.h"
+#include "ui/controls/uiPanel.h"
+#include "ui/controls/uiToolBar.h"
 
 #include <array>
 #include <memory>

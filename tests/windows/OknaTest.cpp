@@ -10,6 +10,12 @@
 #include "install/plgAutoImp.h"
 #include "install/plgInstalace.h"
 #include "support/RecordingZalmor.h"
+#include "ui/controls/uiCheck.h"
+#include "ui/controls/uiEdit.h"
+#include "ui/controls/uiForm.h"
+#include "ui/controls/uiPageControl.h"
+#include "ui/controls/uiPanel.h"
+#include "ui/controls/uiTreeView.h"
 #include "ui/plgUI.h"
 #include "win/uiWin32.h"
 
