@@ -58,7 +58,7 @@ bench:
 	@nice -n 10 cmake --build --preset bench --target plg_bench -j $(JOBS)
 	@nice -n 10 build/bench/bench/plg_bench
 
-.PHONY: demo-windows screenshots
+.PHONY: demo-windows screenshots dist
 
 # The same export through the real plugin library under Wine, driven by zalmor-bridge.exe
 # against `zalmor-sim serve`; files under out/demo-windows/<customer>/.
@@ -82,6 +82,16 @@ screenshots: native windows
 	@SCREENSHOTS=out/screenshots/editor tests/windows/editor-bridge.sh >/dev/null 2>&1
 	@echo "Screenshots written under out/screenshots:"
 	@find out/screenshots -name '*.png' | sort
+
+# The package for administrators: out/dist/PlugKelbar25DESADV-<version>.zip with the shipped
+# library (optimised, stripped, its debug symbols beside the package, signed when PLG_SIGN_PFX
+# and PLG_SIGN_PASSWORD are set), SHA256SUMS, the guides with fresh pictures and the licence
+# texts; checked by scripts/dist-check once written.
+dist: screenshots
+	@cmake --preset windows-release >/dev/null
+	@cmake --build --preset windows-release -j $(JOBS)
+	@scripts/dist --dll build/windows-release/src/win/PlugKelbar25DESADV.dll \
+	  --version-file build/windows-release/plg-verze.txt --pictures out/screenshots --out out/dist
 
 format:
 	@clang-format -i $(SOURCES)

@@ -2,8 +2,10 @@
 // an action adds them, with and without a progress step per entry. What the window tells its
 // renderer is counted, so the figures show that an entry costs the view its own rows only and
 // a progress step costs a few position changes, however long the list is.
+#include "BenchFigures.h"
 #include "BenchTable.h"
 #include "InstructionCount.h"
+#include "ui/controls/uiListView.h"
 
 #include "actions/frAkceList.h"
 #include "ui/uiHeadless.h"

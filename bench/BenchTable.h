@@ -25,13 +25,14 @@ struct Result {
 };
 const Result* Find(const std::string& name);
 
-// Figures derived from the Google benchmarks, one function per file of benchmarks.
-void AkceListFigures();
-void EdifactFigures();
-// The export at scale: runs outside Google Benchmark (one long run per size).
-void ExportScaleFigures();
-// The same ratios in instructions, in the counting run under callgrind (InstructionCount.h).
-void ExportCountFigures();
-void AkceListCountFigures();
+// Runs the Google benchmarks the command line chose (after benchmark::Initialize) and keeps
+// their results for Find.
+void RunGoogleBenchmarks();
+// Prints the table on standard output; true when every goal is met.
+bool PrintTable();
+// The counted run hands its lines to the timed one through a file: Save writes the table's
+// lines (tab-separated), Add puts a file's lines after those of the table.
+void SaveLines(const std::string& file);
+void AddLines(const std::string& file);
 
 } // namespace bench

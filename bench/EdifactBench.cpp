@@ -1,5 +1,6 @@
 // Benchmarks of the interchange writer: building the segments of one message, and building and
 // writing its file compared with writing the same bytes with plain file output.
+#include "BenchFigures.h"
 #include "BenchTable.h"
 
 #include "edi/plgEdifact.h"

@@ -3,9 +3,11 @@
 // The large runs are measured once each: their time, the time the host spent serving the
 // plugin (and of that, inside SQLite), the statements the host received against the least the
 // documents need, and the plugin's heap.
+#include "BenchFigures.h"
 #include "BenchTable.h"
 #include "HeapMeter.h"
 #include "InstructionCount.h"
+#include "ui/controls/uiForm.h"
 
 #include "actions/frAkceList.h"
 #include "edi/pdmTabDokladyZboziExport.h"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "sim/SimHost.h"
+#include "ui/controls/uiForm.h"
 #include "ui/uiHeadless.h"
 
 #include <functional>

@@ -7,6 +7,7 @@
 #include "sim/SimScale.h"
 #include "sim/SimSchema.h"
 #include "sim/SimServe.h"
+#include "ui/controls/uiForm.h"
 
 // The plugin itself, run in-process.
 #include "actions/frAkceList.h"

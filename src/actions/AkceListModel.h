@@ -8,7 +8,7 @@
 // holds data the action reads back: its text stands on one line in every row of the entry.
 #pragma once
 
-#include "ui/uiControls.h"
+#include "ui/controls/uiListView.h"
 
 #include <cstdint>
 #include <deque>

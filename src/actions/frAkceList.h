@@ -14,7 +14,12 @@
 
 #include "actions/AkceListModel.h"
 #include "platform/exceptions.h"
-#include "ui/uiControls.h"
+#include "ui/controls/uiButton.h"
+#include "ui/controls/uiForm.h"
+#include "ui/controls/uiListView.h"
+#include "ui/controls/uiPanel.h"
+#include "ui/controls/uiProgress.h"
+#include "ui/controls/uiToolBar.h"
 #include "ui/uiToolkit.h"
 
 #include <exception>

@@ -1,11 +1,11 @@
 #include "actions/plgAkce.h"
 
 #include "actions/plgAkceTab.h"
+#include "actions/plgRegistrAkci.h"
 #include "data/PomFunk.h"
 #include "data/plgFormat.h"
 #include "definition/plgKonfigBase.h"
 #include "definition/plgKontrola.h"
-#include "host/plgSpravce.h"
 #include "i18n/plgHlasky.h"
 #include "platform/exceptions.h"
 #include "platform/fatal.h"
@@ -115,16 +115,28 @@ void plgFunkceNeniKDispozici(const std::string& funkce) {
 
 // ---- TplgAkcePrehledu ------------------------------------------------------------------------
 
+namespace {
+
+TplgRegistrAkci* gRegistrAkci = nullptr;
+
+} // namespace
+
+void plgNastavRegistrAkci(TplgRegistrAkci* registr) {
+  gRegistrAkci = registr;
+}
+
 TplgAkcePrehledu::TplgAkcePrehledu(const Zalmor& aZalmor) : FZalmor(aZalmor) {}
 
 TplgAkcePrehledu::~TplgAkcePrehledu() {
-  if (FZaregistrovan) {
-    plgSpravceZalmoru().NastavAkce(FZalmor, nullptr);
+  if (FZaregistrovan && gRegistrAkci != nullptr) {
+    gRegistrAkci->NastavAkce(FZalmor, nullptr);
   }
 }
 
 void TplgAkcePrehledu::Zaregistruj() {
-  plgSpravceZalmoru().NastavAkce(FZalmor, this);
+  if (gRegistrAkci != nullptr) {
+    gRegistrAkci->NastavAkce(FZalmor, this);
+  }
   FZaregistrovan = true;
 }
 
@@ -271,13 +283,18 @@ std::string TplgAkcePrehledu::TextRegistraceAkci() const {
 }
 
 bool TplgAkcePrehledu::GetIDHlavicky(int& IDHlavicky) {
-  TSpravceZalmoru& spravce = plgSpravceZalmoru();
-  const Zalmor vlastnik = spravce.VratVlastnika(FZalmor);
+  Zalmor vlastnik;
+  if (gRegistrAkci != nullptr) {
+    vlastnik = gRegistrAkci->VratVlastnika(FZalmor);
+  } else if (FZalmor) {
+    vlastnik = FZalmor.GetOwner();
+  }
   if (!vlastnik) {
     FZalmor.ShowError(std::string(kBezVlastnika));
     return false;
   }
-  const TplgAkcePrehledu* akceVlastnika = spravce.VratAkcePrehledu(vlastnik);
+  const TplgAkcePrehledu* akceVlastnika =
+      gRegistrAkci != nullptr ? gRegistrAkci->VratAkcePrehledu(vlastnik) : nullptr;
   Variant id;
   if (akceVlastnika == nullptr || !akceVlastnika->IDOtevrenehoEditoru(id)) {
     id = vlastnik.GetCurrentID();

@@ -6,6 +6,7 @@
 
 #include "data/plgQuery.h"
 #include "definition/plgType.h"
+#include "forms/plgEditaceZaznamu.h"
 #include "hostapi/Variant.h"
 #include "hostapi/Zalmor.h"
 
@@ -53,11 +54,11 @@ inline constexpr int plgHotKeyZrusit = 46; // Delete
 // The action host of one browse. It lives for one request: a runner constructs it (the
 // constructor only keeps the host instance), completes it with the virtual Create or CreateTab
 // (which a derived class extends to declare its own actions), asks it for one GUID and
-// destroys it.
-class TplgAkcePrehledu {
+// destroys it. It is the record editor's TplgEditaceZaznamu.
+class TplgAkcePrehledu : public TplgEditaceZaznamu {
 public:
   explicit TplgAkcePrehledu(const Zalmor& aZalmor);
-  virtual ~TplgAkcePrehledu();
+  ~TplgAkcePrehledu() override;
   TplgAkcePrehledu(const TplgAkcePrehledu&) = delete;
   TplgAkcePrehledu& operator=(const TplgAkcePrehledu&) = delete;
 
@@ -82,20 +83,20 @@ public:
   virtual void OnNovaVeta(const std::vector<TplgField*>& AFields, bool& Prerusit,
                           bool PrvniPruchod);
   // The user changed the field since the record was loaded.
-  bool FieldWasChanged(const TplgField& F) const;
+  bool FieldWasChanged(const TplgField& F) const override;
 
   // ---- Record editing, as the editor uses it ----
   // The one-record data set of the open edit (null outside one).
-  TplgQuery* MemDataSet() const { return FMemDataSet.get(); }
+  TplgQuery* MemDataSet() const override { return FMemDataSet.get(); }
   TfrmPlgEditor* PlgEditor() const { return FPlgEditor; }
   // The record is new (not yet saved by the editor).
-  bool NovaVeta() const;
+  bool NovaVeta() const override;
   // The record was locked by another user when it was loaded.
-  bool Blokovano() const;
+  bool Blokovano() const override;
   // Loads the browse's current row for editing (navigation); false when there is none.
-  bool PripravOpravuZaznamu();
+  bool PripravOpravuZaznamu() override;
   // RefreshBrowse, and for a new record with a known ID the browse moves to it.
-  void ObnovPrehled(bool NovyZaznam);
+  void ObnovPrehled(bool NovyZaznam) override;
   // The field's value as an SQL literal.
   static std::string HodnotaProSQL(const TplgField& F);
   // The delete script of a table with "%s" for the ID; with the lock test it refuses a
@@ -123,7 +124,7 @@ public:
   // The registration blocks of all declared actions (see SpustAkci).
   std::string TextRegistraceAkci() const;
 
-  const Zalmor& GetZalmor() const { return FZalmor; }
+  const Zalmor& GetZalmor() const override { return FZalmor; }
   TplgBrowse Browse() const { return FBrowse; }
   TplgTabulka Tabulka() const { return FTabulka; }
   TplgFormClass PlgEditorClass() const { return FPlgEditorClass; }
@@ -131,7 +132,7 @@ public:
     return FSeznamAkci;
   }
   // Column definitions of the main table keyed by system name, sorted ignoring case.
-  const TplgSetrideneAtributy& SetrideneAtributy() const { return FSetrideneAtributy; }
+  const TplgSetrideneAtributy& SetrideneAtributy() const override { return FSetrideneAtributy; }
   const Variant& LastID() const { return FLastID; }
 
   // The class descriptor the object was made from (set by the runners).

@@ -233,26 +233,6 @@ std::string CastTextu(std::string_view text, int from, int n) {
   return std::string(n < 0 ? rest : utf8::PrvniZnaky(rest, n));
 }
 
-std::string TrimLeft(std::string_view text) {
-  std::size_t b = 0;
-  while (b < text.size() && static_cast<unsigned char>(text[b]) <= ' ') {
-    ++b;
-  }
-  return std::string(text.substr(b));
-}
-
-std::string TrimRight(std::string_view text) {
-  std::size_t e = text.size();
-  while (e > 0 && static_cast<unsigned char>(text[e - 1]) <= ' ') {
-    --e;
-  }
-  return std::string(text.substr(0, e));
-}
-
-std::string Trim(std::string_view text) {
-  return TrimRight(TrimLeft(text));
-}
-
 std::string UpperCase(std::string_view text) {
   return mapChars(text, upperOf);
 }

@@ -4,6 +4,7 @@
 
 #include "hostapi/Variant.h"
 #include "platform/datetime.h"
+#include "platform/text.h"
 
 #include <string>
 #include <string_view>
@@ -52,10 +53,7 @@ std::string LeveZnaky(std::string_view text, int n);
 std::string LeveZnakyUtf16(std::string_view text, int n);
 // Characters from position `from` (0-based) on, at most n of them (n < 0: to the end).
 std::string CastTextu(std::string_view text, int from, int n = -1);
-// Blanks and control characters removed at both ends (as the host tools trim).
-std::string Trim(std::string_view text);
-std::string TrimLeft(std::string_view text);
-std::string TrimRight(std::string_view text);
+// Trim, TrimLeft and TrimRight: platform/text.h.
 // Upper/lower case of ASCII and of the Latin letters of Central European texts.
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);

@@ -3,7 +3,7 @@
 // and kept as long as the library.
 #pragma once
 
-#include "ui/uiControls.h"
+#include "ui/controls/uiPanel.h"
 
 #include <map>
 #include <string>

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/guid.h"
 #include "platform/library.h"
+#include "ui/controls/uiForm.h"
 #include "ui/plgUI.h"
 #include "ui/uiToolkit.h"
 

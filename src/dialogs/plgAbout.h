@@ -6,7 +6,12 @@
 #include "forms/plgForm.h"
 #include "hostapi/Zalmor.h"
 #include "install/plgInstalace.h"
-#include "ui/uiControls.h"
+#include "ui/controls/uiButton.h"
+#include "ui/controls/uiListView.h"
+#include "ui/controls/uiMemo.h"
+#include "ui/controls/uiPageControl.h"
+#include "ui/controls/uiPanel.h"
+#include "ui/controls/uiToolBar.h"
 
 #include <string>
 

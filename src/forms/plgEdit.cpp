@@ -1,6 +1,5 @@
 #include "forms/plgEdit.h"
 
-#include "actions/plgAkce.h"
 #include "data/PomFunk.h"
 #include "data/plgDmGlob.h"
 #include "data/plgFormat.h"
@@ -8,6 +7,7 @@
 #include "forms/plgRTTI.h"
 #include "i18n/plgHlasky.h"
 #include "platform/exceptions.h"
+#include "ui/controls/uiCheck.h"
 #include "ui/plgUI.h"
 #include "ui/uiToolkit.h"
 
@@ -61,7 +61,7 @@ char32_t ZnakNa(const std::string& s, std::size_t i, std::size_t& delka) {
 
 } // namespace
 
-TfrmPlgEditor::TfrmPlgEditor(TplgAkcePrehledu& akce, std::string name)
+TfrmPlgEditor::TfrmPlgEditor(TplgEditaceZaznamu& akce, std::string name)
     : ui::Form(std::move(name)), FAkcePrehledu(akce), FZalmor(akce.GetZalmor()) {
   SetBounds({0, 0, 398 + 16, 346 + 38});
   scaled = false;

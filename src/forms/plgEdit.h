@@ -4,9 +4,15 @@
 // a forgotten chain is reported to the user.
 #pragma once
 
+#include "forms/plgEditaceZaznamu.h"
 #include "forms/plgFrame.h"
 #include "hostapi/Zalmor.h"
-#include "ui/uiControls.h"
+#include "ui/controls/uiButton.h"
+#include "ui/controls/uiEdit.h"
+#include "ui/controls/uiForm.h"
+#include "ui/controls/uiPageControl.h"
+#include "ui/controls/uiPanel.h"
+#include "ui/controls/uiToolBar.h"
 
 #include <array>
 #include <memory>
@@ -15,15 +21,14 @@
 
 namespace plg {
 
-class TplgAkcePrehledu;
 class TplgField;
 class TplgQuery;
 
 class TfrmPlgEditor : public ui::Form {
 public:
   // Creates the editor of class T for the action host and runs its construction protocol.
-  template <typename T>
-  static T* CreateEditor(TplgAkcePrehledu& akce) {
+  template <typename T, typename Akce>
+  static T* CreateEditor(Akce& akce) {
     auto editor = std::make_unique<T>(akce);
     editor->Dokonci();
     return editor.release();
@@ -48,7 +53,7 @@ public:
   ui::Action A_Next{"A_Next"};
 
   // ---- State for descendants ----
-  TplgAkcePrehledu& AkcePrehledu() const { return FAkcePrehledu; }
+  TplgEditaceZaznamu& AkcePrehledu() const { return FAkcePrehledu; }
   const Zalmor& GetZalmor() const { return FZalmor; }
   TplgQuery& DataSet() const;
   bool NovaVeta() const;
@@ -94,7 +99,7 @@ public:
   const std::vector<TFramePLG*>& SeznamFrames() const { return FSeznamFrames; }
 
 protected:
-  explicit TfrmPlgEditor(TplgAkcePrehledu& akce, std::string name = "frmPlgEditor");
+  explicit TfrmPlgEditor(TplgEditaceZaznamu& akce, std::string name = "frmPlgEditor");
 
   // Overridable steps; each must call the base implementation.
   virtual void FormCreate();
@@ -132,7 +137,7 @@ private:
   void NactiOvladace();
   bool FNacitamOvladace = false;
 
-  TplgAkcePrehledu& FAkcePrehledu;
+  TplgEditaceZaznamu& FAkcePrehledu;
   Zalmor FZalmor;
   bool FTestovatOnChange = false;
   bool FTestujiDataSetState = false;

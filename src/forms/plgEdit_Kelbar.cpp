@@ -2,7 +2,7 @@
 
 namespace plg {
 
-TfrmPlgEditor_Kelbar::TfrmPlgEditor_Kelbar(TplgAkcePrehledu& akce, std::string name)
+TfrmPlgEditor_Kelbar::TfrmPlgEditor_Kelbar(TplgEditaceZaznamu& akce, std::string name)
     : TfrmPlgEditor(akce, std::move(name)) {
   SetCaption("frmPlgEditor_Kelbar");
   // The visual style draws the text, the client area and the frame.

@@ -8,7 +8,7 @@ namespace plg {
 
 class TfrmPlgEditor_Kelbar : public TfrmPlgEditor {
 protected:
-  explicit TfrmPlgEditor_Kelbar(TplgAkcePrehledu& akce, std::string name = "frmPlgEditor_Kelbar");
+  explicit TfrmPlgEditor_Kelbar(TplgEditaceZaznamu& akce, std::string name = "frmPlgEditor_Kelbar");
 };
 
 } // namespace plg

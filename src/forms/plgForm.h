@@ -3,7 +3,7 @@
 // the whole host to the task bar instead of hiding the dialog behind it.
 #pragma once
 
-#include "ui/uiControls.h"
+#include "ui/controls/uiForm.h"
 
 #include <string>
 

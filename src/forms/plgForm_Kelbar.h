@@ -4,6 +4,8 @@
 #pragma once
 
 #include "forms/plgForm.h"
+#include "ui/controls/uiButton.h"
+#include "ui/controls/uiToolBar.h"
 
 namespace plg {
 

@@ -2,7 +2,7 @@
 // (created, opened, validated, closed, destroyed) to every frame, nested frames first.
 #pragma once
 
-#include "ui/uiControls.h"
+#include "ui/controls/uiPanel.h"
 
 namespace plg {
 

@@ -4,6 +4,11 @@
 #include "data/plgFormat.h"
 #include "forms/plgFrame.h"
 #include "platform/exceptions.h"
+#include "ui/controls/uiButton.h"
+#include "ui/controls/uiCheck.h"
+#include "ui/controls/uiEdit.h"
+#include "ui/controls/uiPanel.h"
+#include "ui/controls/uiToolBar.h"
 
 #include <functional>
 #include <optional>

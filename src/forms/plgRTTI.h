@@ -5,7 +5,7 @@
 #pragma once
 
 #include "hostapi/Variant.h"
-#include "ui/uiControls.h"
+#include "ui/controls/uiControl.h"
 
 #include <string>
 #include <variant>

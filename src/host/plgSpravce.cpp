@@ -63,6 +63,7 @@ TJedenZalmor* TSpravceZalmoru::NajdiPodleKlice(const Zalmor& zalmor) const {
 
 TSpravceZalmoru& plgSpravceZalmoru() {
   static TSpravceZalmoru spravce;
+  [[maybe_unused]] static const bool registr = (plgNastavRegistrAkci(&spravce), true);
   return spravce;
 }
 

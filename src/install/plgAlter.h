@@ -5,7 +5,13 @@
 
 #include "hostapi/Zalmor.h"
 #include "platform/exceptions.h"
-#include "ui/uiControls.h"
+#include "ui/controls/uiButton.h"
+#include "ui/controls/uiForm.h"
+#include "ui/controls/uiMemo.h"
+#include "ui/controls/uiPanel.h"
+#include "ui/controls/uiProgress.h"
+#include "ui/controls/uiToolBar.h"
+#include "ui/controls/uiTreeView.h"
 
 #include <optional>
 #include <string>

@@ -6,7 +6,9 @@
 
 #include "forms/plgForm.h"
 #include "hostapi/Zalmor.h"
-#include "ui/uiControls.h"
+#include "ui/controls/uiButton.h"
+#include "ui/controls/uiCheck.h"
+#include "ui/controls/uiPanel.h"
 
 #include <optional>
 #include <string>

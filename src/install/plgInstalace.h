@@ -8,7 +8,10 @@
 #include "install/plgAlter.h"
 #include "install/plgPorovnani.h"
 #include "install/plgSkriptyInstalace.h"
-#include "ui/uiControls.h"
+#include "ui/controls/uiButton.h"
+#include "ui/controls/uiForm.h"
+#include "ui/controls/uiPanel.h"
+#include "ui/controls/uiProgress.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "ui/plgUI.h"
 
-#include "data/PomFunk.h"
+#include "platform/text.h"
 #include "ui/uiToolkit.h"
 
 namespace plg {

@@ -2,7 +2,8 @@
 // caption, the immediate progress bar step, centring and repainting.
 #pragma once
 
-#include "ui/uiControls.h"
+#include "ui/controls/uiForm.h"
+#include "ui/controls/uiProgress.h"
 
 #include <functional>
 #include <string>

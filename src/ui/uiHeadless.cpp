@@ -2,6 +2,13 @@
 
 #include "platform/exceptions.h"
 #include "platform/utf8.h"
+#include "ui/controls/uiButton.h"
+#include "ui/controls/uiListView.h"
+#include "ui/controls/uiMemo.h"
+#include "ui/controls/uiPanel.h"
+#include "ui/controls/uiProgress.h"
+#include "ui/controls/uiToolBar.h"
+#include "ui/controls/uiTreeView.h"
 
 #include <algorithm>
 #include <functional>

@@ -2,6 +2,7 @@
 // by the tests, the simulated host and the Linux build; everything it was asked is recorded.
 #pragma once
 
+#include "ui/controls/uiForm.h"
 #include "ui/uiToolkit.h"
 
 #include <deque>

@@ -3,7 +3,7 @@
 // process-wide; without one installed the headless toolkit serves.
 #pragma once
 
-#include "ui/uiControls.h"
+#include "ui/controls/uiControl.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +11,9 @@
 #include <vector>
 
 namespace plg::ui {
+
+class Form;
+class PopupMenu;
 
 enum class DialogKind { Warning = 0, Error = 1, Information = 2, Confirmation = 3 };
 

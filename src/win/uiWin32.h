@@ -3,6 +3,7 @@
 // the models. The forms take the host's owner window, icon and font from the module state.
 #pragma once
 
+#include "ui/controls/uiForm.h"
 #include "ui/uiToolkit.h"
 
 #include <windows.h>

@@ -1,6 +1,9 @@
 #include "win/uiWin32Toolkit.h"
 
 #include "platform/exceptions.h"
+#include "ui/controls/uiButton.h"
+#include "ui/controls/uiEdit.h"
+#include "ui/controls/uiToolBar.h"
 #include "win/uiWin32.h"
 #include "win/uiWin32Shell.h"
 

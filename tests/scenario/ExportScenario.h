@@ -8,6 +8,7 @@
 #include "sim/SimDemo.h"
 #include "sim/SimHost.h"
 #include "sim/SimInstall.h"
+#include "ui/controls/uiForm.h"
 #include "ui/uiHeadless.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,8 @@
 #include "sim/SimHost.h"
 #include "sim/SimInstall.h"
 #include "sim/SimSchema.h"
+#include "ui/controls/uiButton.h"
+#include "ui/controls/uiForm.h"
 #include "ui/uiHeadless.h"
 
 #include <gmock/gmock.h>

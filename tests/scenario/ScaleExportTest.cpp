@@ -6,6 +6,7 @@
 #include "host/plgObjekt.h"
 #include "sim/SimHost.h"
 #include "sim/SimScale.h"
+#include "ui/controls/uiForm.h"
 #include "ui/uiHeadless.h"
 
 #include <gtest/gtest.h>

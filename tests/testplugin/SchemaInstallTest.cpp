@@ -15,7 +15,8 @@
 #include "sim/SimCatalog.h"
 #include "sim/SimHost.h"
 #include "sim/SimInstall.h"
-#include "ui/uiControls.h"
+#include "ui/controls/uiButton.h"
+#include "ui/controls/uiForm.h"
 #include "ui/uiHeadless.h"
 
 #include <gmock/gmock.h>

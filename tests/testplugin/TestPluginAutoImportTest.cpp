@@ -2,6 +2,7 @@
 // file a group offers, by whole days against the recorded date, the language files of
 // legislation 1 and 2, and what importing or declining a group leaves behind.
 #include "install/plgAutoImp.h"
+#include "ui/controls/uiForm.h"
 
 #include "data/PomFunk.h"
 #include "data/plgDmGlob.h"

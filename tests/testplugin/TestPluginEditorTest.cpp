@@ -2,6 +2,10 @@
 // host, under the editor lock, by two users (two hosts on one database).
 #include "testplugin/plgDefinice.h"
 #include "testplugin/plgEditoryTP.h"
+#include "ui/controls/uiButton.h"
+#include "ui/controls/uiCheck.h"
+#include "ui/controls/uiEdit.h"
+#include "ui/controls/uiForm.h"
 
 #include "actions/plgAkce.h"
 #include "actions/plgAkceTab.h"

@@ -9,7 +9,9 @@
 #include "platform/library.h"
 #include "sim/SimHost.h"
 #include "sim/SimInstall.h"
-#include "ui/uiControls.h"
+#include "ui/controls/uiButton.h"
+#include "ui/controls/uiForm.h"
+#include "ui/controls/uiProgress.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

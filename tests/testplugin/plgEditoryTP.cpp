@@ -4,6 +4,10 @@
 #include "data/plgQuery.h"
 #include "forms/plgEdit.h"
 #include "testplugin/plgDefinice.h"
+#include "ui/controls/uiCheck.h"
+#include "ui/controls/uiEdit.h"
+#include "ui/controls/uiPageControl.h"
+#include "ui/controls/uiPanel.h"
 
 namespace plgtest {
 

@@ -1,6 +1,7 @@
 // Push buttons.
 #pragma once
 
+#include "ui/controls/uiButton.h"
 #include "win/controls/uiControl.h"
 
 namespace plg::ui::win32 {

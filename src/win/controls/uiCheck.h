@@ -1,6 +1,7 @@
 // Check boxes and radio groups (a group box with a radio button per item).
 #pragma once
 
+#include "ui/controls/uiCheck.h"
 #include "win/controls/uiControl.h"
 
 namespace plg::ui::win32 {

@@ -4,7 +4,8 @@
 // families as its members (each family implements its part in its own file of this folder).
 #pragma once
 
-#include "ui/uiControls.h"
+#include "ui/controls/uiControl.h"
+#include "ui/controls/uiForm.h"
 
 #include <windows.h>
 
@@ -14,6 +15,27 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace plg::ui {
+// The control families this base names; each family's renderer includes its own model.
+class CheckBox;
+class ComboBox;
+class Edit;
+class Image;
+class ImageList;
+class ListView;
+class Memo;
+class PageControl;
+class PopupMenu;
+class ProgressBar;
+class RadioGroup;
+class StatusBar;
+class TabSheet;
+class ToolBar;
+class ToolButton;
+class TreeNode;
+class TreeView;
+} // namespace plg::ui
 
 namespace plg::ui::win32 {
 

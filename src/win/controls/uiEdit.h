@@ -1,6 +1,7 @@
 // Edits, combo edits (an edit with an ellipsis button) and combo boxes (a drop-down list).
 #pragma once
 
+#include "ui/controls/uiEdit.h"
 #include "win/controls/uiControl.h"
 
 namespace plg::ui::win32 {

@@ -2,6 +2,7 @@
 // look of rows and the keys of the user.
 #pragma once
 
+#include "ui/controls/uiListView.h"
 #include "win/controls/uiControl.h"
 
 namespace plg::ui::win32 {

@@ -1,6 +1,7 @@
 // Memos: multi-line edits of the model's text.
 #pragma once
 
+#include "ui/controls/uiMemo.h"
 #include "win/controls/uiControl.h"
 
 namespace plg::ui::win32 {

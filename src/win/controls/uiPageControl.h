@@ -1,6 +1,7 @@
 // Page controls (a tab control) and their tab sheets (a container window per page).
 #pragma once
 
+#include "ui/controls/uiPageControl.h"
 #include "win/controls/uiControl.h"
 
 namespace plg::ui::win32 {

@@ -1,6 +1,7 @@
 // Panels, images, labels and the image lists with their pictures drawn by name.
 #pragma once
 
+#include "ui/controls/uiPanel.h"
 #include "win/controls/uiControl.h"
 
 namespace plg::ui::win32 {

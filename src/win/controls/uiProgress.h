@@ -1,6 +1,7 @@
 // Progress bars and status bars (with their owner-drawn panels).
 #pragma once
 
+#include "ui/controls/uiProgress.h"
 #include "win/controls/uiControl.h"
 
 namespace plg::ui::win32 {

@@ -1,5 +1,7 @@
 #include "win/controls/uiToolBar.h"
 
+#include "ui/controls/uiPanel.h"
+
 #include <vector>
 
 namespace plg::ui::win32 {

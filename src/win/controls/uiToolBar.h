@@ -2,6 +2,7 @@
 // popup menus, with pictures drawn by the form.
 #pragma once
 
+#include "ui/controls/uiToolBar.h"
 #include "win/controls/uiControl.h"
 
 namespace plg::ui::win32 {

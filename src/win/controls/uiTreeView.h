@@ -2,6 +2,7 @@
 // expansion, the selection and the popup menu.
 #pragma once
 
+#include "ui/controls/uiTreeView.h"
 #include "win/controls/uiControl.h"
 
 namespace plg::ui::win32 {

@@ -1,5 +1,6 @@
 #include "actions/AkceListModel.h"
 #include "actions/frAkceList.h"
+#include "ui/controls/uiListView.h"
 
 #include "ui/uiHeadless.h"
 

@@ -1,4 +1,8 @@
 #include "actions/frAkceList.h"
+#include "ui/controls/uiForm.h"
+#include "ui/controls/uiListView.h"
+#include "ui/controls/uiProgress.h"
+#include "ui/controls/uiToolBar.h"
 
 #include "platform/codepage.h"
 #include "ui/uiHeadless.h"

@@ -3,6 +3,8 @@
 #include "install/plgInstalace.h"
 #include "platform/exceptions.h"
 #include "platform/library.h"
+#include "ui/controls/uiForm.h"
+#include "ui/controls/uiListView.h"
 #include "ui/uiHeadless.h"
 
 #include "support/RecordingZalmor.h"

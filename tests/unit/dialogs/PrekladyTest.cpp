@@ -1,4 +1,5 @@
 #include "dialogs/plgPreklady.h"
+#include "ui/controls/uiForm.h"
 #include "ui/uiHeadless.h"
 
 #include "support/RecordingZalmor.h"

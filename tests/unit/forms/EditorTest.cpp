@@ -1,6 +1,11 @@
 #include "actions/plgAkce.h"
 #include "forms/plgEdit.h"
 #include "platform/exceptions.h"
+#include "ui/controls/uiCheck.h"
+#include "ui/controls/uiEdit.h"
+#include "ui/controls/uiForm.h"
+#include "ui/controls/uiPageControl.h"
+#include "ui/controls/uiPanel.h"
 #include "ui/uiHeadless.h"
 
 #include "support/RecordingZalmor.h"

@@ -1,4 +1,5 @@
 #include "forms/plgForm.h"
+#include "ui/controls/uiForm.h"
 #include "ui/plgUI.h"
 #include "ui/uiHeadless.h"
 

@@ -1,4 +1,7 @@
 #include "forms/plgRTTI.h"
+#include "ui/controls/uiEdit.h"
+#include "ui/controls/uiForm.h"
+#include "ui/controls/uiPanel.h"
 
 #include "data/plgDmGlob.h"
 #include "platform/exceptions.h"

@@ -10,6 +10,7 @@
 #include "platform/exceptions.h"
 #include "platform/fatal.h"
 #include "support/plgOdpovediZalmoru.h"
+#include "ui/controls/uiForm.h"
 #include "ui/uiHeadless.h"
 
 #include <gmock/gmock.h>

@@ -2,6 +2,9 @@
 // stop at a failure, the silent start, the backup and the statement shown to the user.
 #include "install/plgAlter.h"
 #include "support/RecordingZalmor.h"
+#include "ui/controls/uiButton.h"
+#include "ui/controls/uiForm.h"
+#include "ui/controls/uiTreeView.h"
 #include "ui/uiHeadless.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,7 @@
 // The installation window's own logo and the layout around it.
 #include "install/plgInstalace.h"
 #include "install/plgInstalaceLogo.h"
+#include "ui/controls/uiForm.h"
 
 #include <gtest/gtest.h>
 
