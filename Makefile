@@ -50,8 +50,10 @@ demo: native
 	@find out/demo -type f | sort
 
 # The benchmarks on an optimised build (preset bench); one table of figures measured in the same
-# run. Not part of `make test`: it takes minutes. See bench/README.md.
-bench: setup
+# run, the timed ones and the same ratios in instruction counts (the program runs itself under
+# valgrind's callgrind). Not part of `make test`: it takes minutes. See bench/README.md.
+bench:
+	@scripts/setup bench
 	@cmake --preset bench >/dev/null
 	@nice -n 10 cmake --build --preset bench --target plg_bench -j $(JOBS)
 	@nice -n 10 build/bench/bench/plg_bench
