@@ -12,7 +12,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <map>
 #include <regex>
 #include <utility>
@@ -94,7 +93,10 @@ bool readNumber(const std::string& s, std::size_t& at, Hodnota& h) {
       h.value = Variant(whole);
       h.source = whole >= INT32_MIN && whole <= INT32_MAX ? ValueSource::Int : ValueSource::Numeric;
     } else {
-      h.value = Variant(std::strtod(text.c_str(), nullptr));
+      // The server reads the point whatever the client machine's locale.
+      double v = 0;
+      std::from_chars(text.data(), text.data() + text.size(), v);
+      h.value = Variant(v);
       h.source = ValueSource::Numeric;
     }
   }
@@ -214,10 +216,49 @@ std::string sqlOf(const Hodnota& h, std::vector<Variant>& params) {
   return "?" + std::to_string(params.size());
 }
 
-// "UPDATE T SET a=v, b=w WHERE ID=n" optionally followed by "SELECT n".
+// One search condition on a column as the server evaluates it: "c=n", "c IS NULL",
+// "c IS NOT NULL", or such conditions joined by OR in parentheses. SQLite text of it, or
+// empty when the text is none of these.
+std::string columnCondition(const std::string& text) {
+  static const std::regex simple("^(" + kIdent + R"()(?:=(-?[0-9]+)| IS (NOT )?NULL)$)",
+                                 std::regex::icase);
+  const auto one = [](const std::string& part) -> std::string {
+    std::smatch m;
+    if (!std::regex_match(part, m, simple)) {
+      return {};
+    }
+    const std::string column = "\"" + m[1].str() + "\"";
+    if (m[2].matched) {
+      return column + "=" + std::to_string(ToInt(m[2].str()));
+    }
+    return column + (m[3].matched ? " IS NOT NULL" : " IS NULL");
+  };
+  if (text.size() < 2 || text.front() != '(' || text.back() != ')') {
+    return one(text);
+  }
+  std::string out;
+  const std::string inner = text.substr(1, text.size() - 2);
+  static const std::regex orWord(" OR ", std::regex::icase);
+  for (std::sregex_token_iterator it(inner.begin(), inner.end(), orWord, -1), end; it != end;
+       ++it) {
+    const std::string sql = one(it->str());
+    if (sql.empty()) {
+      return {};
+    }
+    out += (out.empty() ? "(" : " OR ") + sql;
+  }
+  return out + ")";
+}
+
+// "UPDATE T SET a=v, b=w WHERE ID=n [AND condition]", optionally followed by "SELECT n",
+// "SELECT @@ROWCOUNT" or "IF @@ROWCOUNT<>0 SELECT n" (the count of rows the UPDATE matched,
+// as the server keeps it for the next statement).
 bool runUpdate(SimConnection& db, const std::string& normalized, SimResult& result) {
   static const std::regex head("^UPDATE (" + kIdent + ") SET ");
-  static const std::regex tail(R"(^ ?WHERE ID=(-?[0-9]+)(?: SELECT (-?[0-9]+))?$)");
+  static const std::regex tail(
+      R"(^ ?WHERE ID=(-?[0-9]+)(?: AND (\(.*\)|[A-Za-z_][A-Za-z0-9_]*(?:=-?[0-9]+| IS (?:NOT )?NULL)))?)"
+      R"((?: SELECT (-?[0-9]+| ?@@ROWCOUNT)| IF @@ROWCOUNT ?(=|<>|>) ?([0-9]+) SELECT (-?[0-9]+))?$)",
+      std::regex::icase);
   std::smatch m;
   if (!std::regex_search(normalized, m, head, std::regex_constants::match_continuous)) {
     return false;
@@ -251,11 +292,32 @@ bool runUpdate(SimConnection& db, const std::string& normalized, SimResult& resu
   if (!std::regex_match(rest, t, tail)) {
     return false;
   }
+  std::string where = "ID=?" + std::to_string(params.size() + 1);
   params.push_back(Variant(static_cast<std::int64_t>(ToInt(t[1].str()))));
-  db.Query("UPDATE \"" + table + "\" SET " + sets + " WHERE ID=?" + std::to_string(params.size()),
-           params);
-  result = t[2].matched ? SingleValue(Variant(static_cast<std::int64_t>(ToInt(t[2].str()))))
-                        : SimResult{};
+  if (t[2].matched) {
+    const std::string condition = columnCondition(t[2].str());
+    if (condition.empty()) {
+      return false;
+    }
+    where += " AND " + condition;
+  }
+  db.Query("UPDATE \"" + table + "\" SET " + sets + " WHERE " + where, params);
+  const std::int64_t rowCount = db.Changes();
+  result = SimResult{};
+  if (t[3].matched) {
+    const std::string what = t[3].str();
+    result = SingleValue(Variant(
+        what.find('@') != std::string::npos ? rowCount : static_cast<std::int64_t>(ToInt(what))));
+  } else if (t[4].matched) {
+    const std::int64_t limit = ToInt(t[5].str());
+    const std::string op = t[4].str();
+    const bool holds = op == "="   ? rowCount == limit
+                       : op == ">" ? rowCount > limit
+                                   : rowCount != limit;
+    if (holds) {
+      result = SingleValue(Variant(static_cast<std::int64_t>(ToInt(t[6].str()))));
+    }
+  }
   return true;
 }
 

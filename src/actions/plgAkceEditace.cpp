@@ -8,8 +8,10 @@
 #include "platform/exceptions.h"
 #include "platform/scopeguard.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <functional>
+#include <system_error>
 
 namespace plg {
 
@@ -18,14 +20,22 @@ namespace {
 constexpr int kRezimOprava = 0x55;
 constexpr int kRezimNovy = 0xAA;
 constexpr int kBlokovanoJinym = 0x100;
+// The editor lock of the record is ours: saving and cancelling release it.
+constexpr int kZamcenoNami = 0x200;
 
 constexpr const char* kSelectZaznamu = "SELECT %s FROM %s WHERE %s=%s";
 constexpr const char* kUpdate = "UPDATE %s SET %s\r"
                                 "WHERE %s=%s";
+// The save of a record under our lock changes it only while the lock is still ours; a save
+// that finds no such row returns no ID.
+constexpr const char* kUpdateZamceny = "UPDATE %s SET %s\r"
+                                       "WHERE %s=%s AND BlokovaniEditoru=%s";
+constexpr const char* kKontrolaChyby = "IF @@ERROR<>0 GOTO CHYBAROLLBACK";
+constexpr const char* kKontrolaZamku = "IF @@ROWCOUNT=0 GOTO CHYBAROLLBACK";
 constexpr const char* kUpdateSeSkriptem = "BEGIN TRANSACTION\r"
                                           "DECLARE @ID INT\r"
                                           "%s\r"
-                                          "IF @@ERROR<>0 GOTO CHYBAROLLBACK\r"
+                                          "%s\r"
                                           "SET @ID=%s\r"
                                           "%s\r"
                                           "IF @@ERROR<>0 GOTO CHYBAROLLBACK\r"
@@ -37,6 +47,8 @@ constexpr const char* kUpdateSeSkriptem = "BEGIN TRANSACTION\r"
                                           "KONEC:";
 constexpr const char* kUpdateBezSkriptu = "%s\r"
                                           "SELECT %s";
+constexpr const char* kUpdateZamcenyBezSkriptu = "%s\r"
+                                                 "IF @@ROWCOUNT<>0 SELECT %s";
 constexpr const char* kInsert = "INSERT %s(%s)VALUES(%s)";
 constexpr const char* kInsertSeSkriptem = "BEGIN TRANSACTION\r"
                                           "DECLARE @ID %s\r"
@@ -53,7 +65,14 @@ constexpr const char* kInsertSeSkriptem = "BEGIN TRANSACTION\r"
                                           "KONEC:";
 constexpr const char* kInsertBezSkriptu = "%s\r"
                                           "SELECT SCOPE_IDENTITY()";
-constexpr const char* kUvolniZamek = "UPDATE %s SET BlokovaniEditoru=NULL WHERE %s=%s";
+// The lock is taken only when it is free or already ours; the row count tells which.
+constexpr const char* kZamkni =
+    "UPDATE %s SET BlokovaniEditoru=%s\r"
+    "WHERE ID=%s AND (BlokovaniEditoru IS NULL OR BlokovaniEditoru=%s)\r"
+    "SELECT @@ROWCOUNT";
+// Only our own lock is released.
+constexpr const char* kUvolniZamek = "UPDATE %s SET BlokovaniEditoru=NULL\r"
+                                     "WHERE ID=%s AND BlokovaniEditoru=%s";
 constexpr const char* kTestZamku = "IF EXISTS(SELECT*FROM %s WHERE ID=@ID AND BlokovaniEditoru IS "
                                    "NOT NULL)\r"
                                    "BEGIN\r"
@@ -162,6 +181,10 @@ std::vector<std::pair<std::string, std::string>> RadkyKonverze(const std::string
     start = konec + 1;
   }
   return radky;
+}
+
+bool MaEditor(TplgFormClass trida) {
+  return trida != nullptr && trida->Vytvor != nullptr;
 }
 
 void NastavKonverzi(TplgField& f, const std::string& konverze) {
@@ -319,9 +342,27 @@ bool TplgAkcePrehledu::PripravNovyZaznam() {
     return false;
   }
   if (ZamkniZaznam(true)) {
-    OdpojHandlery();
-    NactiZaznam(FLastID.ToStr());
-    ZamkniZaznam(false);
+    const std::string noveID = Trim(FLastID.ToStr());
+    try {
+      OdpojHandlery();
+      NactiZaznam(noveID);
+      if (ds.GetState() != TplgQuery::State::dsEdit) {
+        throw Exception(plgHlaska(173));
+      }
+      ZamkniZaznam(false);
+    } catch (...) {
+      // The pre-inserted row goes again, with the lock it was inserted under.
+      OdpojHandlery();
+      FLastID = Variant::Null();
+      if (!noveID.empty() && noveID.find_first_not_of("0123456789") == std::string::npos) {
+        try {
+          FZalmor.ExecSQL(Format(SkriptSmazani(FTabulka, false), {noveID}));
+        } catch (const std::exception&) {
+          // The first failure is the one to report.
+        }
+      }
+      throw;
+    }
   }
   return true;
 }
@@ -334,7 +375,7 @@ bool TplgAkcePrehledu::PripravOpravuZaznamu() {
   FMemDataSet->Tag = kRezimOprava;
   OdpojHandlery();
   NactiZaznam(id);
-  ZamkniZaznam(true);
+  ZamkniZaznam(false);
   return true;
 }
 
@@ -384,36 +425,52 @@ bool TplgAkcePrehledu::ZamkniZaznam(bool HnedPostovat) {
     ds.SetModified(false);
     return false;
   }
-  if (rezim == kRezimNovy || zamek->IsNull()) {
-    ds.Tag &= ~kBlokovanoJinym;
-    {
-      auto handler = std::move(ds.BeforePost);
-      ds.BeforePost = nullptr;
-      zamek->SetValue(Variant(FZalmor.GetUserNumber()));
-      ds.BeforePost = std::move(handler);
-    }
-    if (HnedPostovat) {
-      ds.Post();
-      ds.Edit();
-    }
-    ds.AfterCancel = [this](TplgQuery& d) { PoZruseni(d); };
-    if (rezim == kRezimNovy) {
-      if (TplgField* id = ds.FindField("ID")) {
-        auto handler = std::move(ds.BeforePost);
-        ds.BeforePost = nullptr;
-        id->SetValue(FLastID);
-        ds.BeforePost = std::move(handler);
-      }
-    }
+  ds.Tag &= ~(kBlokovanoJinym | kZamcenoNami);
+  const auto bezUlozeni = [&ds](const std::function<void()>& zmena) {
     auto handler = std::move(ds.BeforePost);
     ds.BeforePost = nullptr;
+    ScopeGuard vrat([&] { ds.BeforePost = std::move(handler); });
+    zmena();
+  };
+  if (rezim == kRezimOprava) {
+    // Taken in one statement that succeeds only on a free lock (or on our own), then the
+    // record is read again: what the user sees is the record as it is under the lock.
+    const std::string id = HodnotaProSQL(ds.FieldByName("ID"));
+    const std::string ja = std::to_string(FZalmor.GetUserNumber());
+    bool mame = false;
+    {
+      ZaQuery q = FZalmor.OpenSQL(Format(kZamkni, {def->JmenoSys, ja, id, ja}));
+      mame = !q.Eof() && q.Field(0).AsInt64() > 0;
+    }
+    bezUlozeni([&] { NactiZaznam(id); });
+    if (ds.GetState() != TplgQuery::State::dsEdit) {
+      // Deleted between the two reads: the empty editor of a record that no longer exists.
+      ds.SetModified(false);
+      return false;
+    }
+    if (!mame) {
+      ds.Tag |= kBlokovanoJinym;
+      ds.SetModified(false);
+      return true;
+    }
+  } else {
+    bezUlozeni([&] { zamek->SetValue(Variant(FZalmor.GetUserNumber())); });
+    if (HnedPostovat) {
+      ds.Post(); // inserts the new record under our lock
+      ds.Edit();
+    }
+    if (TplgField* id = ds.FindField("ID")) {
+      bezUlozeni([&] { id->SetValue(FLastID); });
+    }
+  }
+  ds.Tag |= kZamcenoNami;
+  ds.AfterCancel = [this](TplgQuery& d) { PoZruseni(d); };
+  // The saved record carries the lock released.
+  bezUlozeni([&] {
     zamek->SetValue(Variant::Null());
     ds.Post();
     ds.Edit();
-    ds.BeforePost = std::move(handler);
-  } else {
-    ds.Tag |= kBlokovanoJinym;
-  }
+  });
   ds.SetModified(false);
   return true;
 }
@@ -421,9 +478,6 @@ bool TplgAkcePrehledu::ZamkniZaznam(bool HnedPostovat) {
 // ---- Editor ----
 
 void TplgAkcePrehledu::OtevriEditor() {
-  if (FPlgEditorClass == nullptr || FPlgEditorClass->Vytvor == nullptr) {
-    return;
-  }
   // The browse is refreshed however the editor ends, after the record's own clean-up.
   const bool novy = NovaVeta();
   ScopeGuard obnov([this, novy] { ObnovPrehled(novy); });
@@ -450,7 +504,8 @@ void TplgAkcePrehledu::ObnovPrehled(bool NovyZaznam) {
 }
 
 void TplgAkcePrehledu::ActionNew() {
-  if (!LzeEditovat(false)) {
+  // Without an editor nothing is prepared: no row is inserted and no lock taken.
+  if (!MaEditor(FPlgEditorClass) || !LzeEditovat(false)) {
     return;
   }
   VytvorDataSet();
@@ -461,7 +516,7 @@ void TplgAkcePrehledu::ActionNew() {
 }
 
 void TplgAkcePrehledu::ActionEdit() {
-  if (!LzeEditovat(true)) {
+  if (!MaEditor(FPlgEditorClass) || !LzeEditovat(true)) {
     return;
   }
   VytvorDataSet();
@@ -499,9 +554,13 @@ std::string TplgAkcePrehledu::HodnotaProSQL(const TplgField& F) {
     if (!std::isfinite(d)) {
       return "NULL";
     }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6f", d);
-    return buf;
+    // The point is the decimal separator whatever the machine's locale.
+    char buf[512];
+    const auto [konec, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, 6);
+    if (ec != std::errc()) {
+      return "NULL";
+    }
+    return std::string(buf, konec);
   }
   case TplgFieldType::ftDateTime:
   case TplgFieldType::ftTime:
@@ -518,6 +577,14 @@ std::string TplgAkcePrehledu::HodnotaProSQL(const TplgField& F) {
 void TplgAkcePrehledu::PredUlozenim(TplgQuery& ds) {
   const TplgTabulkaDef* def = DefiniceTabulky();
   std::string prikaz;
+  const int rezim = ds.Tag & 0xFF;
+  const bool podZamkem = (ds.Tag & kZamcenoNami) != 0;
+  if (rezim == kRezimOprava && ds.GetState() == TplgQuery::State::dsInsert) {
+    // The record was deleted before the editor opened: nothing is written, the user is told.
+    FLastID = Variant::Null();
+    FZalmor.ShowError(plgHlaska(173));
+    return;
+  }
   if (ds.GetState() == TplgQuery::State::dsEdit) {
     const bool zmena = FPlgEditor != nullptr && FPlgEditor->BylaZmena();
     std::string polozky;
@@ -548,9 +615,13 @@ void TplgAkcePrehledu::PredUlozenim(TplgQuery& ds) {
     if (!polozky.empty()) {
       polozky.erase(0, 1); // the leading comma; the line break stays
       const std::string id = HodnotaProSQL(ds.FieldByName("ID"));
-      prikaz = Format(kUpdate, {def->JmenoSys, polozky, std::string("ID"), id});
+      prikaz = podZamkem ? Format(kUpdateZamceny, {def->JmenoSys, polozky, std::string("ID"), id,
+                                                   std::to_string(FZalmor.GetUserNumber())})
+                         : Format(kUpdate, {def->JmenoSys, polozky, std::string("ID"), id});
       const std::string po = zmena ? AfterUpdateSkript() : std::string();
-      prikaz = !po.empty() ? Format(kUpdateSeSkriptem, {prikaz, id, po})
+      prikaz = !po.empty() ? Format(kUpdateSeSkriptem,
+                                    {prikaz, podZamkem ? kKontrolaZamku : kKontrolaChyby, id, po})
+               : podZamkem ? Format(kUpdateZamcenyBezSkriptu, {prikaz, id})
                            : Format(kUpdateBezSkriptu, {prikaz, id});
     }
   } else if (ds.GetState() == TplgQuery::State::dsInsert) {
@@ -584,6 +655,10 @@ void TplgAkcePrehledu::PredUlozenim(TplgQuery& ds) {
   }
   ZaQuery q = FZalmor.OpenSQL(prikaz);
   FLastID = q.Eof() ? Variant::Null() : q.Field(0);
+  if (podZamkem && ds.GetState() == TplgQuery::State::dsEdit && FLastID.IsNull()) {
+    // No row under our lock: someone else holds the record now; nothing was written.
+    throw Exception(plgHlaska(174));
+  }
 }
 
 void TplgAkcePrehledu::PoZruseni(TplgQuery& ds) {
@@ -593,10 +668,19 @@ void TplgAkcePrehledu::PoZruseni(TplgQuery& ds) {
   }
   const std::string id = HodnotaProSQL(*idPole);
   const int rezim = ds.Tag & 0xFF;
-  if (rezim == kRezimOprava) {
-    FZalmor.ExecSQL(Format(kUvolniZamek, {DefiniceTabulky()->JmenoSys, std::string("ID"), id}));
-  } else if (rezim == kRezimNovy) {
-    FZalmor.ExecSQL(Format(SkriptSmazani(FTabulka, false), {id}));
+  try {
+    if (rezim == kRezimOprava) {
+      FZalmor.ExecSQL(Format(kUvolniZamek, {DefiniceTabulky()->JmenoSys, id,
+                                            std::to_string(FZalmor.GetUserNumber())}));
+    } else if (rezim == kRezimNovy) {
+      FZalmor.ExecSQL(Format(SkriptSmazani(FTabulka, false), {id}));
+      // The row is gone: the browse has nothing to move to.
+      FLastID = Variant::Null();
+    }
+  } catch (...) {
+    // The record stays in edit: the next Storno tries again.
+    ds.Edit();
+    throw;
   }
 }
 

@@ -46,6 +46,9 @@ public:
 private:
   void KontrolaGUID(const std::string& guid, std::string_view pole, bool maTriduAkci,
                     std::string_view unita, std::string_view nazevDefinice);
+  void KontrolaEditoru(const std::string& guidNew, const std::string& guidEdit,
+                       TplgFormClass editor, std::string_view unita,
+                       std::string_view nazevDefinice);
 
   const TplgDefinice& d_;
   const TplgParametryKontroly& p_;
@@ -156,6 +159,20 @@ void TKontrola::KontrolaGUID(const std::string& guid, std::string_view pole, boo
   guidy_.Pridej(guid);
 }
 
+// New and Edit open the record editor: the definition that offers them names its class.
+void TKontrola::KontrolaEditoru(const std::string& guidNew, const std::string& guidEdit,
+                                TplgFormClass editor, std::string_view unita,
+                                std::string_view nazevDefinice) {
+  if (editor != nullptr) {
+    return;
+  }
+  const std::string_view pole = !guidNew.empty() ? "GUID_ActionNew" : "GUID_ActionEdit";
+  if (!guidNew.empty() || !guidEdit.empty()) {
+    Chyba("Je definovana akce %s, ale neni definovan EditorClass - unita %s (%s)!",
+          {pole, unita, nazevDefinice});
+  }
+}
+
 void TKontrola::Browsy() {
   const std::string prefix = "hvw_" + p_.Identifikator;
   for (std::size_t i = 1; i < d_.Browsy.size(); ++i) {
@@ -204,6 +221,7 @@ void TKontrola::Browsy() {
     KontrolaGUID(b->GUID_ActionNew, "GUID_ActionNew", maTridu, "plgBrowse", view);
     KontrolaGUID(b->GUID_ActionEdit, "GUID_ActionEdit", maTridu, "plgBrowse", view);
     KontrolaGUID(b->GUID_ActionDelete, "GUID_ActionDelete", maTridu, "plgBrowse", view);
+    KontrolaEditoru(b->GUID_ActionNew, b->GUID_ActionEdit, b->EditorClass, "plgBrowse", view);
   }
   jmena_.Vyprazdni();
   guidy_.Vyprazdni();
@@ -232,6 +250,7 @@ void TKontrola::ExtAkce() {
     const std::string nazev = Format("BrowseID: %d", {bid});
     KontrolaGUID(a.GUID_ActionNew, "GUID_ActionNew", true, "plgExtAkce", nazev);
     KontrolaGUID(a.GUID_ActionEdit, "GUID_ActionEdit", true, "plgExtAkce", nazev);
+    KontrolaEditoru(a.GUID_ActionNew, a.GUID_ActionEdit, a.EditorClass, "plgExtAkce", nazev);
     if (guidy_.Obsahuje(a.DMAkceClass->Nazev)) {
       Chyba("DMAkceClass musi byt jedinecne - unita plgExtAkce (BID: %d, index: %d) !",
             {bid, index});

@@ -33,9 +33,10 @@ std::string shortNumber(double v) {
   if (std::isinf(v)) {
     return v > 0 ? "INF" : "-INF";
   }
+  // The decimal point whatever the machine's locale.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", v);
-  std::string s = buf;
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+  std::string s(buf, ec == std::errc() ? end : buf);
   if (s == "-0") {
     s = "0";
   }

@@ -228,6 +228,13 @@ constexpr std::array<TplgHlaska, plgPocetHlasek> kHlasky = {{
     {170, "Adresář pro uložení jazykových DLL neexistuje!", "", 5000170, "", "", "", ""},
     {171, "Podpora tiché instalace pluginů", "", 5000171, "", "", "", ""},
     {172, "Tento plugin nepodporuje automatickou odinstalaci.", "", 5000172, "", "", "", ""},
+    {173, "Záznam již neexistuje!", "Záznam už neexistuje!", 5000173, "", "",
+     "The record no longer exists!", "Der Datensatz existiert nicht mehr!"},
+    {174, "Záznam mezitím zablokoval jiný uživatel - změny nelze uložit!",
+     "Záznam medzitým zablokoval iný používateľ - zmeny nemožno uložiť!", 5000174, "", "",
+     "Another user has locked the record meanwhile - the changes cannot be saved!",
+     "Ein anderer Benutzer hat den Datensatz inzwischen gesperrt - die Änderungen können nicht "
+     "gespeichert werden!"},
 }};
 
 constexpr bool TabulkaJeSouvisla() {

@@ -17,6 +17,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <deque>
 #include <functional>
 #include <map>
 
@@ -44,6 +46,12 @@ protected:
     druhy.Db().Session().login = "svoboda";
     previous_ = ui::NastavToolkit(&tk);
     tk.user = [this](ui::Form& f) {
+      if (f.Name() == "TfrmTPZaznam" && !fronta.empty()) {
+        auto krok = std::move(fronta.front());
+        fronta.pop_front();
+        krok(f);
+        return;
+      }
       auto it = kroky.find(f.Name());
       if (it != kroky.end() && it->second) {
         it->second(f);
@@ -73,6 +81,8 @@ protected:
   ui::Toolkit* previous_ = nullptr;
   // What the scripted user does in a window, by the window's name.
   std::map<std::string, std::function<void(ui::Form&)>> kroky;
+  // Steps for the next record editors, one each, before `kroky`.
+  std::deque<std::function<void(ui::Form&)>> fronta;
 };
 
 TEST_F(TestPluginEditor, NewRecordIsPreInsertedUnderTheLockAndSavedOrRemoved) {
@@ -269,6 +279,210 @@ TEST_F(TestPluginEditor, HostTableEditedThroughItsCatalogueDefinition) {
   EXPECT_EQ(Hodnota("SELECT Nazev1 || '|' || SkupZbo FROM TabKmenZbozi WHERE ID=5"),
             "Šroub M6|100");
   EXPECT_EQ(plg::plgTabulkaDef(plg::tZadna), nullptr);
+}
+
+// Runs a step once, just before the first statement that takes user 1's editor lock: the
+// moment between reading the record and locking it.
+class PredZamcenim : public zsim::SimMeter {
+public:
+  std::function<void()> krok;
+  void Statement(const std::string& sql) override {
+    if (krok && sql.starts_with("UPDATE") && sql.find("BlokovaniEditoru=1") != std::string::npos) {
+      auto k = std::move(krok);
+      krok = nullptr;
+      k();
+    }
+  }
+};
+
+TEST_F(TestPluginEditor, TwoUsersInterleavedAtTheLockLoseNoUpdate) {
+  // User 2's editor steps go before user 1's: user 2 works inside user 1's action.
+  const auto druhyUlozi = [this] {
+    fronta.push_front([](ui::Form& f) {
+      Napis(f, "EditKod", "K-2");
+      Ok(f);
+    });
+    plg::SpustAkciPrehledu(plg::Zalmor(&druhy), plgtest::bTestZaznamy, plgtest::kGuidOprava);
+  };
+  struct Pripad {
+    const char* nazev;
+    // What happens between user 1 reading the record and locking it.
+    std::function<void()> mezitim;
+    const char* titulekPrvniho; // caption of user 1's editor
+    const char* kodUPrvniho;    // Kod user 1's editor shows
+    const char* vysledek;       // Nazev|Kod|lock after user 1 saved "Prvni" where it could
+  };
+  const Pripad pripady[] = {
+      {"user 2 saves", druhyUlozi, "Záznam", "K-2", "Prvni|K-2|uvolněno"},
+      {"user 2 cancels",
+       [this] {
+         fronta.push_front([](ui::Form& f) { f.KeyEscape(); });
+         plg::SpustAkciPrehledu(plg::Zalmor(&druhy), plgtest::bTestZaznamy, plgtest::kGuidOprava);
+       },
+       "Záznam", "", "Prvni||uvolněno"},
+      {"user 2 locks and is still editing",
+       [this] { prvni.Db().Exec("UPDATE Tabx_TPZaznamy SET BlokovaniEditoru=2 WHERE ID=1"); },
+       "Záznam (pouze ke čtení)", "", "Židle||2"},
+  };
+  for (const Pripad& p : pripady) {
+    SCOPED_TRACE(p.nazev);
+    prvni.Db().Exec("DELETE FROM Tabx_TPZaznamy");
+    Zaznam(1, "Židle");
+    prvni.currentID = plg::Variant(1);
+    druhy.currentID = plg::Variant(1);
+    PredZamcenim mezi;
+    mezi.krok = p.mezitim;
+    prvni.meter = &mezi;
+    std::string titulek, kod;
+    fronta.push_back([&](ui::Form& f) {
+      titulek = f.Caption();
+      kod = static_cast<ui::Edit*>(f.FindControl("EditKod"))->Text();
+      if (!f.FindControl("ButtonOK")->Visible()) {
+        f.KeyEscape();
+        return;
+      }
+      Napis(f, "EditNazev", "Prvni");
+      Ok(f);
+    });
+    plg::SpustAkciPrehledu(plg::Zalmor(&prvni), plgtest::bTestZaznamy, plgtest::kGuidOprava);
+    prvni.meter = nullptr;
+    EXPECT_TRUE(fronta.empty());
+    EXPECT_EQ(titulek, p.titulekPrvniho);
+    EXPECT_EQ(kod, p.kodUPrvniho);
+    EXPECT_EQ(Hodnota("SELECT Nazev || '|' || ifnull(Kod, '') || '|' || "
+                      "ifnull(BlokovaniEditoru, 'uvolněno') FROM Tabx_TPZaznamy"),
+              p.vysledek);
+  }
+  // User 2 still holds the lock user 1 did not get, and saves under it.
+  druhyUlozi();
+  EXPECT_EQ(Hodnota("SELECT Nazev || '|' || Kod || '|' || ifnull(BlokovaniEditoru, 'uvolněno') "
+                    "FROM Tabx_TPZaznamy"),
+            "Židle|K-2|uvolněno");
+}
+
+TEST_F(TestPluginEditor, ALockTakenAwayRefusesTheSaveAndTheUnlock) {
+  Zaznam(1, "Židle");
+  prvni.currentID = plg::Variant(1);
+  fronta.push_back([&](ui::Form& f) {
+    prvni.Db().Exec("UPDATE Tabx_TPZaznamy SET BlokovaniEditoru=2 WHERE ID=1");
+    Napis(f, "EditKod", "K-1");
+    Ok(f); // refused: the editor stays open
+  });
+  fronta.push_back([](ui::Form& f) { f.KeyEscape(); });
+  prvni.yesNoCancelAnswers = {static_cast<LONG>(ui::mrNo)};
+  plg::SpustAkciPrehledu(plg::Zalmor(&prvni), plgtest::bTestZaznamy, plgtest::kGuidOprava);
+  EXPECT_TRUE(fronta.empty());
+  ASSERT_EQ(tk.dialogs.size(), 1u);
+  EXPECT_EQ(tk.dialogs[0].text, "Záznam mezitím zablokoval jiný uživatel - změny nelze uložit!");
+  EXPECT_EQ(Hodnota("SELECT ifnull(Kod, '') || '|' || ifnull(BlokovaniEditoru, 'uvolněno') FROM "
+                    "Tabx_TPZaznamy"),
+            "|2");
+}
+
+TEST_F(TestPluginEditor, NothingIsLeftBehindWhenAnEditEndsBadly) {
+  // The reload of a pre-inserted record fails: the row goes again.
+  prvni.FailStatement(2);
+  EXPECT_THROW(
+      plg::SpustAkciPrehledu(plg::Zalmor(&prvni), plgtest::bTestZaznamy, plgtest::kGuidNovy),
+      std::exception);
+  EXPECT_FALSE(prvni.FailurePending());
+  EXPECT_EQ(Hodnota("SELECT COUNT(*) FROM Tabx_TPZaznamy"), "0");
+
+  // Storno of a new record: the browse is refreshed and not moved to the deleted row.
+  prvni.calls.clear();
+  fronta.push_back([](ui::Form& f) { f.KeyEscape(); });
+  plg::SpustAkciPrehledu(plg::Zalmor(&prvni), plgtest::bTestZaznamy, plgtest::kGuidNovy);
+  EXPECT_EQ(Hodnota("SELECT COUNT(*) FROM Tabx_TPZaznamy"), "0");
+  EXPECT_THAT(prvni.calls, testing::Contains("RefreshBrowse"));
+  EXPECT_THAT(prvni.calls, testing::Not(testing::Contains("LocateRecord")));
+
+  // A failed unlock on Storno keeps the record in edit: the second Storno unlocks.
+  Zaznam(1, "Židle");
+  prvni.currentID = plg::Variant(1);
+  std::string zamekPoPrvnim;
+  fronta.push_back([&](ui::Form& f) {
+    prvni.FailStatement(1);
+    f.KeyEscape();
+  });
+  fronta.push_back([&](ui::Form& f) {
+    zamekPoPrvnim = Hodnota("SELECT BlokovaniEditoru FROM Tabx_TPZaznamy");
+    f.KeyEscape();
+  });
+  plg::SpustAkciPrehledu(plg::Zalmor(&prvni), plgtest::bTestZaznamy, plgtest::kGuidOprava);
+  EXPECT_EQ(zamekPoPrvnim, "1");
+  EXPECT_EQ(Hodnota("SELECT ifnull(BlokovaniEditoru, 'uvolněno') FROM Tabx_TPZaznamy"), "uvolněno");
+
+  // An action host without an editor class prepares nothing: no row, no lock.
+  plg::TplgAkcePrehledu bezEditoru{plg::Zalmor(&prvni)};
+  bezEditoru.Create(plgtest::bTestZaznamy, nullptr);
+  const std::size_t prikazy = prvni.statementCount;
+  bezEditoru.SpustAkci(plgtest::kGuidNovy);
+  bezEditoru.SpustAkci(plgtest::kGuidOprava);
+  EXPECT_EQ(prvni.statementCount, prikazy);
+  EXPECT_EQ(Hodnota("SELECT group_concat(ID || ifnull(BlokovaniEditoru, '-')) FROM "
+                    "Tabx_TPZaznamy"),
+            "1-");
+}
+
+TEST_F(TestPluginEditor, OkOnARecordDeletedMeanwhileSaysSoAndWritesNothing) {
+  Zaznam(1, "A");
+  struct Pripad {
+    const char* nazev;
+    int id;
+    bool smazatPredZamcenim;
+  } const pripady[] = {{"gone before the editor reads it", 9, false},
+                       {"deleted between the read and the lock", 1, true}};
+  for (const Pripad& p : pripady) {
+    SCOPED_TRACE(p.nazev);
+    prvni.errors.clear();
+    prvni.currentID = plg::Variant(p.id);
+    PredZamcenim mezi;
+    if (p.smazatPredZamcenim) {
+      mezi.krok = [&] { prvni.Db().Exec("DELETE FROM Tabx_TPZaznamy WHERE ID=1"); };
+    }
+    prvni.meter = &mezi;
+    int navic = 0;
+    kroky["TfrmTPZaznam"] = [&](ui::Form& f) {
+      ++navic;
+      f.KeyEscape();
+    };
+    fronta.push_back([&](ui::Form& f) {
+      Napis(f, "EditNazev", "Nový");
+      Ok(f);
+    });
+    plg::SpustAkciPrehledu(plg::Zalmor(&prvni), plgtest::bTestZaznamy, plgtest::kGuidOprava);
+    prvni.meter = nullptr;
+    EXPECT_EQ(navic, 0); // closed by OK
+    EXPECT_THAT(prvni.errors, testing::ElementsAre("Záznam již neexistuje!"));
+    EXPECT_EQ(Hodnota("SELECT COUNT(*) FROM Tabx_TPZaznamy WHERE Nazev='Nový'"), "0");
+  }
+}
+
+TEST_F(TestPluginEditor, NumbersReachTheStatementsWithAPointUnderACommaLocale) {
+  std::string puvodni = std::setlocale(LC_NUMERIC, nullptr);
+  if (std::setlocale(LC_NUMERIC, "cs_CZ.UTF-8") == nullptr) {
+    GTEST_SKIP() << "no cs_CZ.UTF-8 locale (scripts/setup generates it)";
+  }
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  struct Vrat {
+    std::string& jazyk;
+    ~Vrat() { std::setlocale(LC_NUMERIC, jazyk.c_str()); }
+  } vrat{puvodni};
+  fronta.push_back([](ui::Form& f) {
+    Napis(f, "EditNazev", "Stůl");
+    Napis(f, "EditCena", "12,5");
+    Ok(f);
+  });
+  plg::SpustAkciPrehledu(plg::Zalmor(&prvni), plgtest::bTestZaznamy, plgtest::kGuidNovy);
+  prvni.currentID = plg::Variant(std::stoi(Hodnota("SELECT ID FROM Tabx_TPZaznamy")));
+  fronta.push_back([](ui::Form& f) {
+    Napis(f, "EditCena", "7,25");
+    Ok(f);
+  });
+  plg::SpustAkciPrehledu(plg::Zalmor(&prvni), plgtest::bTestZaznamy, plgtest::kGuidOprava);
+  EXPECT_EQ(Hodnota("SELECT Nazev || '|' || Cena || '|' || ifnull(BlokovaniEditoru, 'uvolněno') "
+                    "FROM Tabx_TPZaznamy"),
+            "Stůl|7.25|uvolněno");
 }
 
 } // namespace

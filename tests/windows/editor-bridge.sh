@@ -115,7 +115,7 @@ env "${user2[@]}" scripts/bridge-run "$db" --progid PlugTestovaci.TP "${on_brows
   --hold-until "$(winpath "$dir/release")" >"$dir/user2.log" 2>&1 &
 holder=$!
 # However the test ends, the editors held open are let go.
-trap 'touch "$dir/release" "$dir/leave"; wait 2>/dev/null' EXIT
+trap 'touch "$dir/release" "$dir/release1" "$dir/leave"; wait 2>/dev/null' EXIT
 await "$dir/open"
 [ "$(sql "SELECT BlokovaniEditoru FROM Tabx_TPZaznamy WHERE ID=$id2")" = 2 ] ||
   fail "user 2's open editor holds no lock"
@@ -142,6 +142,26 @@ wait $holder || { cat "$dir/user2.log"; fail "user 2's editor request failed"; }
 tr -d '\r' <"$dir/user2.log"
 grep -qxF '[Editor Záznam]' <(tr -d '\r' <"$dir/user2.log") || fail "user 2 saw no editor"
 [ "$(record "$id2")" = "Židle|S-2||0|svoboda|free" ] || fail "user 2's save left $(record "$id2")"
+
+# ---- User 1's lock taken over while his editor is open: OK refused, nothing written ----
+scripts/bridge-run "$db" --progid PlugTestovaci.TP "${on_browse[@]}" --command "$edit" \
+  --current "$id2" --set "Kód=X-1" --signal "$(winpath "$dir/open1")" \
+  --hold-until "$(winpath "$dir/release1")" >"$dir/taken.log" 2>&1 &
+taker=$!
+await "$dir/open1"
+[ "$(sql "SELECT BlokovaniEditoru FROM Tabx_TPZaznamy WHERE ID=$id2")" = 1 ] ||
+  fail "user 1's open editor holds no lock"
+sql "UPDATE Tabx_TPZaznamy SET BlokovaniEditoru=2 WHERE ID=$id2"
+touch "$dir/release1"
+wait $taker
+log=$(tr -d '\r' <"$dir/taken.log")
+echo "$log"
+seen '[Dialog Zalmor - Chyba]'
+seen '  Záznam mezitím zablokoval jiný uživatel - změny nelze uložit!'
+seen '[Editor stayed open: Záznam]'
+# Neither the change nor the release of a lock that is not his reached the record.
+[ "$(record "$id2")" = "Židle|S-2||0|svoboda|2" ] || fail "the refused save left $(record "$id2")"
+sql "UPDATE Tabx_TPZaznamy SET BlokovaniEditoru=NULL WHERE ID=$id2"
 
 # ---- User 1 edits his record and moves to the next row of the browse ----
 scripts/bridge-run "$db" --progid PlugTestovaci.TP "${on_browse[@]}" --rows "$id1,$id2" \

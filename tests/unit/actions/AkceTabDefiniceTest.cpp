@@ -71,6 +71,10 @@ TEST_F(DefiniceHostitelskeTabulky, TheDefinitionStandsInForTheEmptyTableOnlyWhil
   TplgAkceZalmorPrehledu akce{Zalmor(&host)};
   TplgExtAkceDef def;
   def.BrowseID = 18;
+  // The editor is never made: reading the record fails first.
+  static const TplgTridaEditoru editor{"TfrmKmen",
+                                       [](TplgAkcePrehledu&) -> TfrmPlgEditor* { return nullptr; }};
+  def.EditorClass = &editor;
   akce.CreateTab(def);
   EXPECT_ANY_THROW(akce.ActionEdit());
   EXPECT_EQ(plgTabulkaDef(tZadna), pred);

@@ -17,6 +17,7 @@ namespace {
 
 const TplgTridaAkcePrehledu kTridaA{"TdmA", nullptr, false};
 const TplgTridaAkcePrehledu kTridaB{"TdmB", nullptr, false};
+const TplgTridaEditoru kEditor{"TfrmKB", nullptr};
 
 constexpr const char* kGuid1 = "{11111111-2222-3333-4444-555555555555}";
 constexpr const char* kGuid2 = "{21111111-2222-3333-4444-555555555555}";
@@ -43,6 +44,7 @@ struct Deklarace {
     browse.DMAkceClass = &kTridaA;
     browse.Soudek = 1;
     browse.GUID_ActionNew = kGuid1;
+    browse.EditorClass = &kEditor;
     detail = browse;
     detail.SelfIdent = 2;
     detail.JmenoView = "hvw_KBDetail";
@@ -52,7 +54,11 @@ struct Deklarace {
     d.Tabulky = {nullptr, &tabulka};
     d.Soudky = {nullptr, &soudek};
     d.Browsy = {nullptr, &browse, &detail};
-    d.ExtAkce = {{}, {.BrowseID = 18, .DMAkceClass = &kTridaA, .GUID_ActionNew = kGuid1}};
+    d.ExtAkce = {{},
+                 {.BrowseID = 18,
+                  .DMAkceClass = &kTridaA,
+                  .EditorClass = &kEditor,
+                  .GUID_ActionNew = kGuid1}};
     TplgExterniAtribut a;
     a.JmenoTabulky = "TabCisOrg";
     a.JmenoSys = "_EDIKod";
@@ -188,6 +194,16 @@ const Pripad kPripady[] = {
     {"BrowseActionWithoutClass", [](Deklarace& x) { x.browse.DMAkceClass = nullptr; },
      "Je definovana akce GUID_ActionNew, ale neni definovan DMAkceClass - unita plgBrowse "
      "(hvw_KBPolozky)!"},
+    {"BrowseNewWithoutEditor", [](Deklarace& x) { x.browse.EditorClass = nullptr; },
+     "Je definovana akce GUID_ActionNew, ale neni definovan EditorClass - unita plgBrowse "
+     "(hvw_KBPolozky)!"},
+    {"BrowseEditWithoutEditor",
+     [](Deklarace& x) {
+       x.detail.EditorClass = nullptr;
+       x.detail.GUID_ActionEdit = "{31111111-2222-3333-4444-555555555555}";
+     },
+     "Je definovana akce GUID_ActionEdit, ale neni definovan EditorClass - unita plgBrowse "
+     "(hvw_KBDetail)!"},
     {"BrowseGuidRepeated", [](Deklarace& x) { x.browse.GUID_ActionDelete = kGuid1; },
      "Duplicitni GUID_ActionDelete - unita plgBrowse (hvw_KBPolozky)!"},
     {"BrowseGuidOfMessage", [](Deklarace& x) { x.detail.GUID_ActionEdit = kGuidHlasky; },
@@ -208,6 +224,9 @@ const Pripad kPripady[] = {
      "DMAkceClass musi byt jedinecne - unita plgExtAkce (BID: 19, index: 2) !"},
     {"ExtActionWithoutClass", [](Deklarace& x) { x.d.ExtAkce[1].DMAkceClass = nullptr; },
      "Neni zadano DMAkceClass - unita plgExtAkce (BID: 18, index: 1) !"},
+    {"ExtActionNewWithoutEditor", [](Deklarace& x) { x.d.ExtAkce[1].EditorClass = nullptr; },
+     "Je definovana akce GUID_ActionNew, ale neni definovan EditorClass - unita plgExtAkce "
+     "(BrowseID: 18)!"},
     {"ExtActionGuidRepeated",
      [](Deklarace& x) {
        x.d.ExtAkce.push_back({.BrowseID = 19,

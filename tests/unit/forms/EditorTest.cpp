@@ -13,6 +13,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 namespace {
 
 using namespace plg;
@@ -115,8 +118,14 @@ protected:
                           {{Variant(7), Variant("Stul"), Variant("K1"), Variant::Null(),
                             Variant::Null(), zamek}}};
       }
+      // The conditional lock: taken while the record is free.
+      if (s.find("\rSELECT @@ROWCOUNT") != std::string::npos) {
+        return FakeResult{{}, {{Variant(zamek.IsNull() ? 1 : 0)}}};
+      }
       if (s.find("SCOPE_IDENTITY()") != std::string::npos ||
-          s.find("\rSELECT 7") != std::string::npos) {
+          s.find("\rSELECT 7") != std::string::npos ||
+          s.find("\rIF @@ROWCOUNT<>0 SELECT 7") != std::string::npos ||
+          s.find("\rSELECT @ID") != std::string::npos) {
         return FakeResult{{}, {{Variant(7)}}};
       }
       return std::nullopt;
@@ -166,8 +175,8 @@ TEST_F(Editace, NewRecordUnderTheLockIsPreInsertedStornoDeletesItOkReleasesTheLo
                        "Zmenil=SUSER_SNAME(),\r"
                        "DatZmeny=GETDATE(),\r"
                        "BlokovaniEditoru=NULL\r"
-                       "WHERE ID=7\r"
-                       "SELECT 7");
+                       "WHERE ID=7 AND BlokovaniEditoru=3\r"
+                       "IF @@ROWCOUNT<>0 SELECT 7");
   EXPECT_EQ(host.calls.back(), "LocateRecord");
 }
 
@@ -248,13 +257,15 @@ TEST_F(Editace, EditWritesTouchedFieldsTheLockAndTheStampsOnly) {
   NovaAkce()->ActionEdit();
   const auto zapisy = Zapisy();
   ASSERT_EQ(zapisy.size(), 2u);
-  EXPECT_EQ(zapisy[0], "UPDATE Tabx_Zkouska SET \rBlokovaniEditoru=1\rWHERE ID=7\rSELECT 7");
+  EXPECT_EQ(zapisy[0], "UPDATE Tabx_Zkouska SET BlokovaniEditoru=1\r"
+                       "WHERE ID=7 AND (BlokovaniEditoru IS NULL OR BlokovaniEditoru=1)\r"
+                       "SELECT @@ROWCOUNT");
   EXPECT_EQ(zapisy[1], "UPDATE Tabx_Zkouska SET \rKod=N'K2',\r"
                        "Zmenil=SUSER_SNAME(),\r"
                        "DatZmeny=GETDATE(),\r"
                        "BlokovaniEditoru=NULL\r"
-                       "WHERE ID=7\r"
-                       "SELECT 7");
+                       "WHERE ID=7 AND BlokovaniEditoru=1\r"
+                       "IF @@ROWCOUNT<>0 SELECT 7");
 }
 
 TEST_F(Editace, AfterUpdateScriptRunsInTheTransactionOnlyWhenTheUserChangedSomething) {
@@ -270,15 +281,17 @@ TEST_F(Editace, AfterUpdateScriptRunsInTheTransactionOnlyWhenTheUserChangedSomet
   a->ActionEdit();
   auto zapisy = Zapisy();
   ASSERT_EQ(zapisy.size(), 2u);
-  EXPECT_EQ(zapisy[0], "UPDATE Tabx_Zkouska SET \rBlokovaniEditoru=1\rWHERE ID=7\rSELECT 7");
+  EXPECT_EQ(zapisy[0], "UPDATE Tabx_Zkouska SET BlokovaniEditoru=1\r"
+                       "WHERE ID=7 AND (BlokovaniEditoru IS NULL OR BlokovaniEditoru=1)\r"
+                       "SELECT @@ROWCOUNT");
   EXPECT_EQ(zapisy[1], "BEGIN TRANSACTION\r"
                        "DECLARE @ID INT\r"
                        "UPDATE Tabx_Zkouska SET \rKod=N'K2',\r"
                        "Zmenil=SUSER_SNAME(),\r"
                        "DatZmeny=GETDATE(),\r"
                        "BlokovaniEditoru=NULL\r"
-                       "WHERE ID=7\r"
-                       "IF @@ERROR<>0 GOTO CHYBAROLLBACK\r"
+                       "WHERE ID=7 AND BlokovaniEditoru=1\r"
+                       "IF @@ROWCOUNT=0 GOTO CHYBAROLLBACK\r"
                        "SET @ID=7\r"
                        "EXEC dbo.ep_PoOprave @ID\r"
                        "IF @@ERROR<>0 GOTO CHYBAROLLBACK\r"
@@ -319,6 +332,33 @@ TEST_F(Editace, FieldValuesAsSqlLiteralsNeverLeaveTheirLiteral) {
   }
 }
 
+// The customers' machines write numbers with a decimal comma; the statements must not.
+TEST_F(Editace, FloatLiteralsKeepTheirPointUnderACommaLocale) {
+  const std::string puvodni = std::setlocale(LC_NUMERIC, nullptr);
+  bool carka = false;
+  for (const char* jazyk : {"cs_CZ.UTF-8", "cs_CZ.utf8", "Czech", "cs-CZ"}) {
+    if (std::setlocale(LC_NUMERIC, jazyk) != nullptr &&
+        std::string(std::localeconv()->decimal_point) == ",") {
+      carka = true;
+      break;
+    }
+  }
+  if (!carka) {
+    std::setlocale(LC_NUMERIC, puvodni.c_str());
+    GTEST_SKIP() << "no locale with a decimal comma";
+  }
+  TplgQuery ds;
+  TplgField& f = ds.AddField("Cena", TplgFieldType::ftFloat);
+  ds.Open();
+  ds.Append();
+  f.SetValue(Variant(1234.5));
+  const std::string sql = TplgAkcePrehledu::HodnotaProSQL(f);
+  const std::string text = Variant(-0.25).ToStr();
+  std::setlocale(LC_NUMERIC, puvodni.c_str());
+  EXPECT_EQ(sql, "1234.500000");
+  EXPECT_EQ(text, "-0.25");
+}
+
 TEST_F(Editace, RecordLockedByAnotherUserOpensReadOnlyAndNeverAsks) {
   Tabulka(::Tabulka());
   host.currentID = Variant(7);
@@ -333,7 +373,11 @@ TEST_F(Editace, RecordLockedByAnotherUserOpensReadOnlyAndNeverAsks) {
   };
   NovaAkce()->ActionEdit();
   EXPECT_TRUE(videno);
-  EXPECT_TRUE(Zapisy().empty());
+  // The one write is the lock that was refused; nothing is released.
+  EXPECT_THAT(Zapisy(), testing::ElementsAre("UPDATE Tabx_Zkouska SET BlokovaniEditoru=1\r"
+                                             "WHERE ID=7 AND (BlokovaniEditoru IS NULL OR "
+                                             "BlokovaniEditoru=1)\r"
+                                             "SELECT @@ROWCOUNT"));
   EXPECT_TRUE(host.questions.empty());
 }
 
@@ -637,6 +681,12 @@ TEST_F(Editace, ComboBoxChoosesFromTheConversionListAndStoresTheValue) {
       return FakeResult{{},
                         {{Variant(7), Variant("Stul"), Variant("K1"), Variant::Null(),
                           Variant::Null(), Variant::Null(), Variant(1)}}};
+    }
+    if (s.find("\rSELECT @@ROWCOUNT") != std::string::npos) {
+      return FakeResult{{}, {{Variant(1)}}};
+    }
+    if (s.find("\rIF @@ROWCOUNT<>0 SELECT 7") != std::string::npos) {
+      return FakeResult{{}, {{Variant(7)}}};
     }
     return std::nullopt;
   };

@@ -29,9 +29,9 @@ TEST_F(Hlasky, TableHoldsEveryMessageAtItsIndex) {
     EXPECT_EQ(GplgHlasky(i).W, 5000000u + static_cast<unsigned>(i));
   }
   EXPECT_EQ(GplgHlasky(0).H, "");
-  EXPECT_THROW(GplgHlasky(173), std::out_of_range);
+  EXPECT_THROW(GplgHlasky(175), std::out_of_range);
   EXPECT_THROW(GplgHlasky(-1), std::out_of_range);
-  EXPECT_EQ(plgHlaska(173), "");
+  EXPECT_EQ(plgHlaska(175), "");
 }
 
 TEST_F(Hlasky, CzechTextsKeepTheirMarkers) {
@@ -75,7 +75,7 @@ TEST_F(Hlasky, NotesAndForeignTextsWhereKnown) {
     sPoznamkou +=
         GplgHlasky(i).I.empty() && GplgHlasky(i).E.empty() && GplgHlasky(i).D.empty() ? 0 : 1;
   }
-  EXPECT_EQ(sPoznamkou, 7);
+  EXPECT_EQ(sPoznamkou, 9);
 }
 
 // Format directives, carriage returns and emphasis marks in their order.
@@ -97,6 +97,8 @@ TEST_F(Hlasky, SlovakTextsExistWhereExpectedWithTheCzechMarkers) {
   }
   sk.insert(119);
   sk.insert(120);
+  sk.insert(173);
+  sk.insert(174);
   sk.erase(113); // no Czech text either
   for (int i = 0; i < plg::plgPocetHlasek; ++i) {
     const plg::TplgHlaska& h = GplgHlasky(i);
@@ -118,7 +120,7 @@ TEST_F(Hlasky, ErrorTextThatIsAMessageNumberBecomesTheMessage) {
       {"5000172", "Tento plugin nepodporuje automatickou odinstalaci."},
       {"5000000", "5000000"},
       {"4999999", "4999999"},
-      {"5000173", "5000173"},
+      {"5000175", "5000175"},
       {"-5000105", "-5000105"},
       {"5000105x", "5000105x"},
       {"Chyba 5000105", "Chyba 5000105"},
