@@ -25,7 +25,7 @@ struct TplgHlaska {
   std::string_view D;    // German text, where known
 };
 
-constexpr int plgPocetHlasek = 173;
+constexpr int plgPocetHlasek = 174;
 constexpr std::uint32_t plgPrvniCisloHlasky = 5000000;
 
 // Message n of the table; n outside 0..172 throws std::out_of_range.

@@ -40,7 +40,7 @@ LRESULT CALLBACK VolbyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, 
       if (HIWORD(wp) != BN_CLICKED || FormuOkna(GetAncestor(hwnd, GA_ROOT)) == nullptr) {
         break;
       }
-      rg->SetItemIndex(LOWORD(wp) - 1);
+      rg->Select(LOWORD(wp) - 1);
       return 0;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:

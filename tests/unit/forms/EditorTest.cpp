@@ -424,8 +424,9 @@ TEST_F(Editace, BoundsAreRestoredClampedAndForgottenAtTheInitialSize) {
   EXPECT_EQ(videno.left, 0);          // before the area: moved to its start
   EXPECT_EQ(videno.top, puvodni.top); // beyond its end: the current position
   EXPECT_EQ(videno.width, 500);
+  // The key is the editor's class name with the browse, whatever the form's Name().
   const std::string smazani = "DELETE FROM TabVelikostEditOkna\r"
-                              "WHERE LoginName = SUSER_SNAME() AND FormIdent = N'TfrmZkouska18'";
+                              "WHERE LoginName = SUSER_SNAME() AND FormIdent = N'Editor18'";
   EXPECT_EQ(host.sql.back(), smazani);
 }
 
@@ -693,6 +694,110 @@ TEST_F(Editace, LeavingAFieldForOkOrStornoDoesNotTestIt) {
   };
   NovaAkce()->ActionEdit();
   EXPECT_EQ(testy, (std::vector<bool>{false, false, true}));
+}
+
+// An editor of a price and a count, both typed as text.
+class EditorCisel : public TfrmPlgEditor {
+public:
+  static inline std::function<void(EditorCisel&)> uzivatel;
+  explicit EditorCisel(TplgAkcePrehledu& a) : TfrmPlgEditor(a, "TfrmCisla") {}
+  ui::Label LabelCena{&TabSheetEdit1, "LabelCena"};
+  ui::Edit EditCena{&TabSheetEdit1, "EditCena"};
+  ui::Label LabelPocet{&TabSheetEdit1, "LabelPocet"};
+  ui::Edit EditPocet{&TabSheetEdit1, "EditPocet"};
+
+protected:
+  void FormCreate() override {
+    TfrmPlgEditor::FormCreate();
+    SetLabelAndDBEdit(LabelCena, EditCena, "Cena");
+    SetLabelAndDBEdit(LabelPocet, EditPocet, "Pocet");
+  }
+};
+
+const TplgTridaEditoru kEditorCisel{"TfrmCisla", [](TplgAkcePrehledu& a) -> TfrmPlgEditor* {
+                                      return TfrmPlgEditor::CreateEditor<EditorCisel>(a);
+                                    }};
+
+// Typing is not converted per keystroke: a lone "-" is no error while the price is typed; an
+// integer "12a" is reported once on leaving the field, naming it, and the field takes the
+// focus back; OK converts what is still typed, and text that stays invalid keeps the editor
+// open without writing.
+TEST_F(Editace, TypedTextIsConvertedOnLeavingTheFieldAndOnSave) {
+  TplgTabulkaDef t = ::Tabulka(0, false);
+  t.Atributy.push_back(Sloupec("Cena", taNumeric_19_6));
+  t.Atributy.push_back(Sloupec("Pocet", taInt));
+  for (auto& a : t.Atributy) {
+    a.JmenoVerejne = a.JmenoSys;
+  }
+  Tabulka(t);
+  host.currentID = Variant(7);
+  host.answer = [](const std::string& s) -> std::optional<FakeResult> {
+    if (s.rfind("SELECT ID,Nazev", 0) == 0) {
+      return FakeResult{{},
+                        {{Variant(7), Variant("Stul"), Variant("K1"), Variant::Null(),
+                          Variant::Null(), Variant(1.5), Variant(3)}}};
+    }
+    return std::nullopt;
+  };
+  std::size_t chybPoMinusu = 99, chybPoOdchodu = 99, chybPoUlozeni = 99;
+  std::string pocetPoChybe, aktivniPoChybe, aktivniPoUlozeni;
+  bool otevrenoPoUlozeni = false;
+  int krok = 0;
+  EditorCisel::uzivatel = [&](EditorCisel& e) {
+    if (krok++ == 0) {
+      e.SetFocusTo(&e.EditCena);
+      e.EditCena.SetText("-");
+      chybPoMinusu = host.errors.size();
+      e.EditCena.SetText("-2,5");
+      e.SetFocusTo(&e.EditPocet);
+      e.EditPocet.SetText("12a");
+      e.SetFocusTo(&e.EditCena);
+      chybPoOdchodu = host.errors.size();
+      pocetPoChybe = e.DataSet().FieldByName("Pocet").AsString();
+      aktivniPoChybe = e.ActiveControl()->Name();
+      e.SetFocusTo(&e.ButtonOK); // leaving for OK: the save converts
+      e.ButtonOK.Click();        // still "12a"
+      return;
+    }
+    chybPoUlozeni = host.errors.size();
+    otevrenoPoUlozeni = e.Showing();
+    aktivniPoUlozeni = e.ActiveControl()->Name();
+    e.EditPocet.SetText("12");
+    e.ButtonOK.Click();
+  };
+  tk.user = [](ui::Form& f) { EditorCisel::uzivatel(static_cast<EditorCisel&>(f)); };
+  auto a = std::make_unique<Akce>(Zalmor(&host));
+  a->Create(bZadny, &kEditorCisel);
+  a->ActionEdit();
+  EXPECT_EQ(chybPoMinusu, 0u);
+  EXPECT_EQ(chybPoOdchodu, 1u);
+  ASSERT_GE(host.errors.size(), 1u);
+  EXPECT_EQ(host.errors[0], "Hodnota \"12a\" není platná pro položku \x01Pocet\x01 !");
+  EXPECT_EQ(pocetPoChybe, "3");
+  EXPECT_EQ(aktivniPoChybe, "EditPocet");
+  EXPECT_EQ(chybPoUlozeni, 2u);
+  EXPECT_TRUE(otevrenoPoUlozeni);
+  EXPECT_EQ(aktivniPoUlozeni, "EditPocet");
+  EXPECT_EQ(host.errors.size(), 2u);
+  const auto zapisy = Zapisy();
+  ASSERT_FALSE(zapisy.empty());
+  EXPECT_THAT(zapisy.back(), HasSubstr("Cena=-2.5"));
+  EXPECT_THAT(zapisy.back(), HasSubstr("Pocet=12"));
+}
+
+// A right click in the editor shows its popup menu, as its actions button does.
+TEST_F(Editace, RightClickPopsTheEditorsMenuUp) {
+  Tabulka(::Tabulka());
+  host.currentID = Variant(7);
+  Zaznam(Variant::Null());
+  bool ukazana = false;
+  Editor::uzivatel = [&ukazana](Editor& e) {
+    ukazana = e.ContextMenu();
+    e.ButtonStorno.Click();
+  };
+  NovaAkce()->ActionEdit();
+  EXPECT_TRUE(ukazana);
+  EXPECT_EQ(tk.popupMenus, (std::vector<std::string>{"PopupMenuEdit"}));
 }
 
 TEST_F(Editace, ActionsButtonPopsTheEditorsMenuWhoseItemRestoresTheInitialBounds) {

@@ -29,9 +29,9 @@ TEST_F(Hlasky, TableHoldsEveryMessageAtItsIndex) {
     EXPECT_EQ(GplgHlasky(i).W, 5000000u + static_cast<unsigned>(i));
   }
   EXPECT_EQ(GplgHlasky(0).H, "");
-  EXPECT_THROW(GplgHlasky(173), std::out_of_range);
+  EXPECT_THROW(GplgHlasky(174), std::out_of_range);
   EXPECT_THROW(GplgHlasky(-1), std::out_of_range);
-  EXPECT_EQ(plgHlaska(173), "");
+  EXPECT_EQ(plgHlaska(174), "");
 }
 
 TEST_F(Hlasky, CzechTextsKeepTheirMarkers) {
@@ -118,7 +118,7 @@ TEST_F(Hlasky, ErrorTextThatIsAMessageNumberBecomesTheMessage) {
       {"5000172", "Tento plugin nepodporuje automatickou odinstalaci."},
       {"5000000", "5000000"},
       {"4999999", "4999999"},
-      {"5000173", "5000173"},
+      {"5000174", "5000174"},
       {"-5000105", "-5000105"},
       {"5000105x", "5000105x"},
       {"Chyba 5000105", "Chyba 5000105"},
