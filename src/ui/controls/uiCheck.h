@@ -34,6 +34,8 @@ public:
   std::string dataField;
   std::string hint;
   std::vector<std::string> items;
+  // Columns the items fill, each from the top down.
+  int columns = 1;
   int ItemIndex() const { return itemIndex_; }
   // The program's choice; OnClick does not run.
   void SetItemIndex(int i);

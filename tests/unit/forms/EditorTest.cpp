@@ -4,6 +4,7 @@
 #include "ui/controls/uiCheck.h"
 #include "ui/controls/uiEdit.h"
 #include "ui/controls/uiForm.h"
+#include "ui/controls/uiMemo.h"
 #include "ui/controls/uiPageControl.h"
 #include "ui/controls/uiPanel.h"
 #include "ui/uiHeadless.h"
@@ -783,6 +784,90 @@ TEST_F(Editace, TypedTextIsConvertedOnLeavingTheFieldAndOnSave) {
   ASSERT_FALSE(zapisy.empty());
   EXPECT_THAT(zapisy.back(), HasSubstr("Cena=-2.5"));
   EXPECT_THAT(zapisy.back(), HasSubstr("Pocet=12"));
+}
+
+// An editor with a radio group, a memo and a masked price.
+class EditorVoleb : public TfrmPlgEditor {
+public:
+  static inline std::function<void(EditorVoleb&)> uzivatel;
+  explicit EditorVoleb(TplgAkcePrehledu& a) : TfrmPlgEditor(a, "TfrmVolby") {}
+  ui::Label LabelCena{&TabSheetEdit1, "LabelCena"};
+  ui::Edit EditCena{&TabSheetEdit1, "EditCena"};
+  ui::Label LabelStav{&TabSheetEdit1, "LabelStav"};
+  ui::RadioGroup RadioStav{&TabSheetEdit1, "RadioStav"};
+  ui::Label LabelKod{&TabSheetEdit1, "LabelKod"};
+  ui::Memo MemoKod{&TabSheetEdit1, "MemoKod"};
+
+protected:
+  void FormCreate() override {
+    TfrmPlgEditor::FormCreate();
+    SetLabelAndDBEdit(LabelCena, EditCena, "Cena");
+    SetLabelAndDBEdit(LabelStav, RadioStav, "Stav");
+    SetLabelAndDBEdit(LabelKod, MemoKod, "Kod");
+  }
+};
+
+const TplgTridaEditoru kEditorVoleb{"TfrmVolby", [](TplgAkcePrehledu& a) -> TfrmPlgEditor* {
+                                      return TfrmPlgEditor::CreateEditor<EditorVoleb>(a);
+                                    }};
+
+// The radio group shows the column's conversion list and stores the chosen value; the memo
+// edits its text column; the price shows by its display mask and, while edited, as the
+// number it holds, kept to its precision.
+TEST_F(Editace, RadioGroupMemoMaskAndPrecisionAreBound) {
+  TplgTabulkaDef t = ::Tabulka(0, false);
+  TplgAtributTabulky cena = Sloupec("Cena", taNumeric_19_6);
+  cena.MaskaDisplay = "#,##0.00 Kč";
+  TplgAtributTabulky stav = Sloupec("Stav", taInt);
+  stav.Konverze = "0=Rozpracovaný\r1=Hotový";
+  t.Atributy.push_back(cena);
+  t.Atributy.push_back(stav);
+  Tabulka(t);
+  host.currentID = Variant(7);
+  host.answer = [](const std::string& s) -> std::optional<FakeResult> {
+    if (s.rfind("SELECT ID,Nazev", 0) == 0) {
+      return FakeResult{{},
+                        {{Variant(7), Variant("Stul"), Variant("K1"), Variant::Null(),
+                          Variant::Null(), Variant(1234.5), Variant(1)}}};
+    }
+    return std::nullopt;
+  };
+  std::string zobrazeno, editovano, poPrevodu, memo;
+  std::vector<std::string> volby;
+  int zvoleno = -1;
+  bool memoJenKeCteni = true;
+  EditorVoleb::uzivatel = [&](EditorVoleb& e) {
+    editovano = e.EditCena.Text(); // the first field has the focus
+    e.SetFocusTo(&e.RadioStav);
+    zobrazeno = e.EditCena.Text();
+    volby = e.RadioStav.items;
+    zvoleno = e.RadioStav.ItemIndex();
+    memo = e.MemoKod.Text();
+    memoJenKeCteni = e.MemoKod.readOnly;
+    e.SetFocusTo(&e.EditCena);
+    e.EditCena.SetText("2,1234567");
+    e.SetFocusTo(&e.RadioStav);
+    poPrevodu = e.EditCena.Text();
+    e.RadioStav.Select(0);
+    e.MemoKod.Type("K2\r\nřádek");
+    e.ButtonOK.Click();
+  };
+  tk.user = [](ui::Form& f) { EditorVoleb::uzivatel(static_cast<EditorVoleb&>(f)); };
+  auto a = std::make_unique<Akce>(Zalmor(&host));
+  a->Create(bZadny, &kEditorVoleb);
+  a->ActionEdit();
+  EXPECT_EQ(zobrazeno, "1 234,50 Kč");
+  EXPECT_EQ(editovano, "1234.5");
+  EXPECT_EQ(poPrevodu, "2,12 Kč");
+  EXPECT_EQ(volby, (std::vector<std::string>{"Rozpracovaný", "Hotový"}));
+  EXPECT_EQ(zvoleno, 1);
+  EXPECT_EQ(memo, "K1");
+  EXPECT_FALSE(memoJenKeCteni);
+  const auto zapisy = Zapisy();
+  ASSERT_FALSE(zapisy.empty());
+  EXPECT_THAT(zapisy.back(), HasSubstr("Cena=2.123457"));
+  EXPECT_THAT(zapisy.back(), HasSubstr("Stav=0"));
+  EXPECT_THAT(zapisy.back(), HasSubstr("K2\r\nřádek"));
 }
 
 // A right click in the editor shows its popup menu, as its actions button does.
