@@ -228,9 +228,7 @@ constexpr std::array<TplgHlaska, plgPocetHlasek> kHlasky = {{
     {170, "Adresář pro uložení jazykových DLL neexistuje!", "", 5000170, "", "", "", ""},
     {171, "Podpora tiché instalace pluginů", "", 5000171, "", "", "", ""},
     {172, "Tento plugin nepodporuje automatickou odinstalaci.", "", 5000172, "", "", "", ""},
-    {173, "Hodnota \"%s\" není platná pro položku \x01%s\x01 !",
-     "Hodnota \"%s\" nie je platná pre položku \x01%s\x01 !", 5000173, "", "hodnota, název položky",
-     "", ""},
+    {173, "Hodnota \"%s\" není platná pro položku \x01%s\x01 !", "", 5000173, "", "", "", ""},
 }};
 
 constexpr bool TabulkaJeSouvisla() {
