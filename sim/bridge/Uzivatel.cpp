@@ -396,6 +396,11 @@ private:
       if (JeZaskrtavatko(b)) {
         const bool zaskrtnuto = SendMessageW(b, BM_GETCHECK, 0, 0) == BST_CHECKED;
         Tisk(std::string("  [") + (zaskrtnuto ? "x" : " ") + "] " + Popisek(automat::Text(b)));
+      } else if (JeVolba(b)) {
+        const bool zvoleno = SendMessageW(b, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        Tisk(std::string("  (") + (zvoleno ? "o" : " ") + ") " + Popisek(automat::Text(b)));
+      } else if ((GetWindowLongPtrW(b, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX) {
+        continue; // the frame of a radio group
       } else if (IsWindowVisible(b) && !automat::Text(b).empty()) {
         tlacitka += " <" + automat::Text(b) + ">";
       }

@@ -99,6 +99,7 @@ seen '  Kód: K-1'
 seen '  Stav: Hotový'
 # The quantity not being edited shows by its display mask.
 seen '  Množství: 1 234,500'
+seen '  (o) Běžná'
 seen '[Question] Uložit změny ? -> 6'
 [ "$(record "$id1")" = "Stůl O'Neil|K-2|12.5|1|zalmor|free" ] || fail "edited record is $(record "$id1")"
 
