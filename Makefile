@@ -50,13 +50,15 @@ demo: native
 	@find out/demo -type f | sort
 
 # The benchmarks on an optimised build (preset bench); one table of figures measured in the same
-# run. Not part of `make test`: it takes minutes. See bench/README.md.
-bench: setup
+# run, the timed ones and the same ratios in instruction counts (the program runs itself under
+# valgrind's callgrind). Not part of `make test`: it takes minutes. See bench/README.md.
+bench:
+	@scripts/setup bench
 	@cmake --preset bench >/dev/null
 	@nice -n 10 cmake --build --preset bench --target plg_bench -j $(JOBS)
 	@nice -n 10 build/bench/bench/plg_bench
 
-.PHONY: demo-windows screenshots
+.PHONY: demo-windows screenshots dist
 
 # The same export through the real plugin library under Wine, driven by zalmor-bridge.exe
 # against `zalmor-sim serve`; files under out/demo-windows/<customer>/.
@@ -80,6 +82,16 @@ screenshots: native windows
 	@SCREENSHOTS=out/screenshots/editor tests/windows/editor-bridge.sh >/dev/null 2>&1
 	@echo "Screenshots written under out/screenshots:"
 	@find out/screenshots -name '*.png' | sort
+
+# The package for administrators: out/dist/PlugKelbar25DESADV-<version>.zip with the shipped
+# library (optimised, stripped, its debug symbols beside the package, signed when PLG_SIGN_PFX
+# and PLG_SIGN_PASSWORD are set), SHA256SUMS, the guides with fresh pictures and the licence
+# texts; checked by scripts/dist-check once written.
+dist: screenshots
+	@cmake --preset windows-release >/dev/null
+	@cmake --build --preset windows-release -j $(JOBS)
+	@scripts/dist --dll build/windows-release/src/win/PlugKelbar25DESADV.dll \
+	  --version-file build/windows-release/plg-verze.txt --pictures out/screenshots --out out/dist
 
 format:
 	@clang-format -i $(SOURCES)

@@ -4,6 +4,7 @@
 // a progress step costs a few position changes, however long the list is.
 #include "BenchFigures.h"
 #include "BenchTable.h"
+#include "InstructionCount.h"
 #include "ui/controls/uiListView.h"
 
 #include "actions/frAkceList.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -41,26 +43,31 @@ public:
   int largest = 0;
 };
 
-// `progress`: every entry also moves the progress bar one step (range 0 to the entry count).
+// One list of `entries` entries as an action fills it; `progress`: every entry also moves the
+// progress bar one step (range 0 to the entry count).
+void fillList(int entries, bool progress, CountingObserver& seen) {
+  std::unique_ptr<plg::TAkceList> list = plg::TAkceList::CreateAkce(
+      "Export", {"ID", "Doklad", 100, "Popis", 500}, 0, entries, nullptr);
+  list->SetObserver(&seen);
+  for (int i = 0; i < entries; ++i) {
+    list->AddRadek(plg::TAkceList::StRuning(), {std::to_string(i), "DL" + std::to_string(i)});
+    list->EditLastRadek(plg::TAkceList::StOk(), {2}, {"Exportováno"});
+    if (progress) {
+      list->ProgresPlus();
+    }
+  }
+  benchmark::DoNotOptimize(list->GetStatistiku(plg::TAkceList::StOk()));
+  list->SetObserver(nullptr);
+  plg::TAkceList::Kill(list);
+}
+
 void runList(benchmark::State& state, bool progress) {
   const int entries = static_cast<int>(state.range(0));
   plg::ui::HeadlessToolkit toolkit;
   plg::ui::Toolkit* previous = plg::ui::NastavToolkit(&toolkit);
   CountingObserver seen;
   for (auto _ : state) {
-    std::unique_ptr<plg::TAkceList> list = plg::TAkceList::CreateAkce(
-        "Export", {"ID", "Doklad", 100, "Popis", 500}, 0, entries, nullptr);
-    list->SetObserver(&seen);
-    for (int i = 0; i < entries; ++i) {
-      list->AddRadek(plg::TAkceList::StRuning(), {std::to_string(i), "DL" + std::to_string(i)});
-      list->EditLastRadek(plg::TAkceList::StOk(), {2}, {"Exportováno"});
-      if (progress) {
-        list->ProgresPlus();
-      }
-    }
-    benchmark::DoNotOptimize(list->GetStatistiku(plg::TAkceList::StOk()));
-    list->SetObserver(nullptr);
-    plg::TAkceList::Kill(list);
+    fillList(entries, progress, seen);
   }
   plg::ui::NastavToolkit(previous);
   const double perEntry = static_cast<double>(state.iterations()) * entries;
@@ -126,4 +133,30 @@ void bench::AkceListFigures() {
              k.at("positions") <= 4);
     }
   }
+}
+
+void bench::AkceListCountFigures() {
+  plg::ui::HeadlessToolkit toolkit;
+  plg::ui::Toolkit* previous = plg::ui::NastavToolkit(&toolkit);
+  for (const bool progress : {false, true}) {
+    const std::string what = progress ? "Result list with progress" : "Result list";
+    double perEntry[3] = {};
+    const int sizes[3] = {1000, 10000, 100000};
+    for (int k = 0; k < 3; ++k) {
+      CountingObserver seen;
+      count::Toggle(); // on
+      fillList(sizes[k], progress, seen);
+      count::Toggle();
+      perEntry[k] = static_cast<double>(count::Dump(what + " " + std::to_string(sizes[k]))) /
+                    static_cast<double>(sizes[k]);
+    }
+    std::cerr << "  " << what << " counted" << std::endl;
+    const std::string at = what + ", instructions: ";
+    Figure(at + "per entry, 10 000 / 1 000", perEntry[1] / perEntry[0], 2, "< 1.3",
+           perEntry[1] / perEntry[0] < 1.3);
+    Figure(at + "per entry, 100 000 / 1 000", perEntry[2] / perEntry[0], 2, "< 1.3",
+           perEntry[2] / perEntry[0] < 1.3);
+    Figure(at + "per entry (1 000)", perEntry[0], 0);
+  }
+  plg::ui::NastavToolkit(previous);
 }

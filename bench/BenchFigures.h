@@ -8,5 +8,8 @@ void ExportScaleFigures();
 // Figures derived from the Google benchmarks of the result list and of the interchange writer.
 void AkceListFigures();
 void EdifactFigures();
+// The same ratios in instructions, in the counted run under callgrind (InstructionCount.h).
+void ExportCountFigures();
+void AkceListCountFigures();
 
 } // namespace bench

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -85,6 +86,27 @@ const Result* Find(const std::string& name) {
 void RunGoogleBenchmarks() {
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
+}
+
+void SaveLines(const std::string& file) {
+  std::ofstream out(file);
+  for (const Line& l : Lines()) {
+    out << l.name << '\t' << l.value << '\t' << l.goal << '\t' << l.met << '\n';
+  }
+}
+
+void AddLines(const std::string& file) {
+  std::ifstream in(file);
+  std::string text;
+  while (std::getline(in, text)) {
+    Line l;
+    std::istringstream fields(text);
+    std::getline(fields, l.name, '\t');
+    std::getline(fields, l.value, '\t');
+    std::getline(fields, l.goal, '\t');
+    std::getline(fields, l.met, '\t');
+    Lines().push_back(l);
+  }
 }
 
 bool PrintTable() {

@@ -30,5 +30,9 @@ const Result* Find(const std::string& name);
 void RunGoogleBenchmarks();
 // Prints the table on standard output; true when every goal is met.
 bool PrintTable();
+// The counted run hands its lines to the timed one through a file: Save writes the table's
+// lines (tab-separated), Add puts a file's lines after those of the table.
+void SaveLines(const std::string& file);
+void AddLines(const std::string& file);
 
 } // namespace bench

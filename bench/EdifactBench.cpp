@@ -64,8 +64,13 @@ void BM_InterchangeFile(benchmark::State& state) {
       (folder(static_cast<int>(state.range(1))) / "interchange.DESADV").string();
   const double bytes = static_cast<double>(message(lines).Bajty().size());
   for (auto _ : state) {
+    // The writer never replaces a file: the last one goes first, outside the measured time.
+    state.PauseTiming();
+    fs::remove(path);
+    state.ResumeTiming();
     message(lines).ZapisDoSouboru(path);
   }
+  fs::remove(path);
   state.counters["bytes"] = bytes;
 }
 BENCHMARK(BM_InterchangeFile)->ArgsProduct({{10, 1000}, {0, 1}})->Repetitions(3);

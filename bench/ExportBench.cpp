@@ -6,6 +6,7 @@
 #include "BenchFigures.h"
 #include "BenchTable.h"
 #include "HeapMeter.h"
+#include "InstructionCount.h"
 #include "ui/controls/uiForm.h"
 
 #include "actions/frAkceList.h"
@@ -63,9 +64,14 @@ void BM_ExportDemoRequest(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportDemoRequest)->Unit(benchmark::kMillisecond);
 
+// What a run of the export measures: time, or the instructions of the whole request, or only
+// those outside the simulated host (the plugin's).
+enum class Measure { Time, WholeInstructions, PluginInstructions };
+
 // Statements and the host's time as the simulated host reports them.
 class Meter : public zsim::SimMeter {
 public:
+  explicit Meter(Measure measure) : plugin_(measure == Measure::PluginInstructions) {}
   void Statement(const std::string& sql) override {
     ++statements;
     if (sql == plg::plgDotazHlavickyDokladu()) {
@@ -76,6 +82,9 @@ public:
     if (depth_++ == 0) {
       ++calls;
       start_ = Clock::now();
+      if (plugin_) {
+        bench::count::Toggle(); // off while the host serves
+      }
     }
     ++bench::heap::hostDepth;
   }
@@ -83,6 +92,9 @@ public:
     --bench::heap::hostDepth;
     if (--depth_ == 0) {
       inHost += Clock::now() - start_;
+      if (plugin_) {
+        bench::count::Toggle();
+      }
     }
   }
 
@@ -92,6 +104,7 @@ public:
   Clock::duration inHost{};
 
 private:
+  bool plugin_;
   int depth_ = 0;
   Clock::time_point start_;
 };
@@ -121,6 +134,7 @@ struct Run {
   long long perDocument = 0; // statements after the header query
   long long minimum = 0;
   long long heapBeyondList = 0;
+  long long instructions = 0; // of the request, or the plugin's part of them
 };
 
 // The plugin's heap for a result list of `entries` rows as the export fills it: the peak while
@@ -149,12 +163,12 @@ fs::path exportFolder(bool onDisk) {
   return (onDisk || !fs::is_directory(shm) ? fs::temp_directory_path() : shm) / "plg-bench-scale";
 }
 
-Run exportDocuments(int documents, bool onDisk) {
+Run exportDocuments(int documents, bool onDisk, Measure measure = Measure::Time) {
   const fs::path out = exportFolder(onDisk);
   fs::remove_all(out);
   Run run;
   run.documents = documents;
-  const long long listHeld = listBytes(documents);
+  const long long listHeld = measure == Measure::Time ? listBytes(documents) : 0;
   {
     zsim::SimHost host = zsim::SimHost::Fresh();
     const zsim::ScaleSummary data = zsim::CreateScaleData(host.Db(), out, documents);
@@ -179,7 +193,7 @@ Run exportDocuments(int documents, bool onDisk) {
       waiting.KeyEscape();
     };
     plg::ui::Toolkit* previous = plg::ui::NastavToolkit(&toolkit);
-    Meter meter;
+    Meter meter(measure);
     host.meter = &meter;
     long long sqliteNs = 0;
     sqlite3_trace_v2(host.Db().Handle(), SQLITE_TRACE_PROFILE, sqliteProfile, &sqliteNs);
@@ -189,7 +203,14 @@ Run exportDocuments(int documents, bool onDisk) {
     bench::heap::ResetPeaks();
     const double cpuStart = processCpuSeconds();
     const auto start = Clock::now();
+    if (measure != Measure::Time) {
+      bench::count::Toggle(); // on
+    }
     const HRESULT hr = plugin->Execute(&host);
+    if (measure != Measure::Time) {
+      bench::count::Toggle();
+      run.instructions = bench::count::Dump("export of " + std::to_string(documents));
+    }
     const auto end = Clock::now();
     run.cpuSeconds = processCpuSeconds() - cpuStart;
     const long long peak = bench::heap::Plugin().peak - baseline;
@@ -281,4 +302,38 @@ void bench::ExportScaleFigures() {
          100 * (disk.seconds - disk.hostSeconds) / disk.seconds, 1);
   Figure("Export of 1 000, folders on the disk: real time per document / in memory",
          (disk.seconds / disk.documents) / (runs[1].seconds / runs[1].documents), 2);
+}
+
+void bench::ExportCountFigures() {
+  // Two runs per size: the whole request, and only what runs outside the simulated host. The
+  // counts are the same in every run on this machine, so one run of each is enough; sizes are
+  // modest, since callgrind runs the program some fifty times slower.
+  struct Counted {
+    int documents;
+    Run whole, plugin;
+  };
+  std::vector<Counted> runs;
+  for (int n : {100, 1000}) {
+    Counted c{n, exportDocuments(n, false, Measure::WholeInstructions),
+              exportDocuments(n, false, Measure::PluginInstructions)};
+    std::cerr << "  " << n << " documents counted" << std::endl;
+    runs.push_back(c);
+  }
+  auto perDoc = [](const Run& r) {
+    return static_cast<double>(r.instructions) / static_cast<double>(r.documents);
+  };
+  for (const Counted& c : runs) {
+    const std::string at = "Export of " + thousands(c.documents) + ", instructions: ";
+    if (c.whole.exported != c.documents || c.plugin.exported != c.documents) {
+      Note(at + "documents exported", c.whole.firstError + c.plugin.firstError);
+    }
+    const double share = 100 * perDoc(c.plugin) / perDoc(c.whole);
+    Figure(at + "plugin's share, %", share, 2, "< 5", share < 5);
+    Figure(at + "plugin's per document, thousands", perDoc(c.plugin) / 1000, 1);
+    Figure(at + "whole request per document, thousands", perDoc(c.whole) / 1000, 1);
+  }
+  const double p = perDoc(runs[1].plugin) / perDoc(runs[0].plugin);
+  Figure("Export, instructions: plugin's per document, 1 000 / 100", p, 2, "< 1.3", p < 1.3);
+  const double w = perDoc(runs[1].whole) / perDoc(runs[0].whole);
+  Figure("Export, instructions: whole request per document, 1 000 / 100", w, 2, "< 1.3", w < 1.3);
 }

@@ -10,29 +10,32 @@ namespace {
 
 // Lines of a text as a string list takes them: CR LF, CR or LF end a line; a final line end
 // opens no further line.
-std::vector<std::string> Radky(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
+void Radky(std::string_view text, std::vector<std::string_view>& lines) {
+  lines.clear();
+  std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
+      lines.push_back(text.substr(start, i - start));
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
         ++i;
       }
-    } else {
-      line += c;
+      start = i + 1;
     }
   }
-  if (!line.empty()) {
-    lines.push_back(line);
+  if (start < text.size()) {
+    lines.push_back(text.substr(start));
   }
-  return lines;
 }
 
-bool JePrazdnyRadek(const std::string& line) {
-  return Trim(line).empty();
+// Blank as Trim sees it: nothing but characters up to the space.
+bool JePrazdnyRadek(std::string_view line) {
+  for (const char c : line) {
+    if (static_cast<unsigned char>(c) > ' ') {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool JePocitany(int state) {
@@ -59,17 +62,24 @@ const AkceListModel::Column& AkceListModel::ColumnAt(int column) const {
 
 // ---- Entries ----
 
-std::vector<AkceListModel::Row> AkceListModel::RowsOf(int state,
-                                                      const std::vector<std::string>& texts) {
+int AkceListModel::AppendRows(int state, const std::vector<std::string>& texts) {
   const auto n = std::min(columns_.size(), texts.size());
-  std::vector<std::string> full(n);
-  std::vector<std::vector<std::string>> lines(n);
+  if (lines_.size() < n) {
+    lines_.resize(n);
+    full_.resize(n);
+    hiddenTexts_.resize(n);
+  }
   std::size_t rowCount = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    full[i] = columns_[i].hidden ? NahradKonceRadku(texts[i], " | ") : texts[i];
-    lines[i] = Radky(full[i]);
-    for (std::size_t r = lines[i].size(); r > 0; --r) {
-      if (!JePrazdnyRadek(lines[i][r - 1])) {
+    std::string_view full = texts[i];
+    if (columns_[i].hidden && full.find('\r') != std::string_view::npos) {
+      hiddenTexts_[i] = NahradKonceRadku(full, " | ");
+      full = hiddenTexts_[i];
+    }
+    full_[i] = full;
+    Radky(full, lines_[i]);
+    for (std::size_t r = lines_[i].size(); r > 0; --r) {
+      if (!JePrazdnyRadek(lines_[i][r - 1])) {
         rowCount = std::max(rowCount, r);
         break;
       }
@@ -79,32 +89,69 @@ std::vector<AkceListModel::Row> AkceListModel::RowsOf(int state,
     ++counts_[state];
   }
 
-  std::vector<Row> rows(rowCount);
   for (std::size_t r = 0; r < rowCount; ++r) {
-    rows[r].image = r == 0 ? state : StNic;
-    rows[r].cells.resize(n);
+    rows_.push_back({r == 0 ? state : StNic, static_cast<std::uint32_t>(cells_.size()),
+                     static_cast<std::uint32_t>(n)});
     for (std::size_t c = 0; c < n; ++c) {
-      if (columns_[c].hidden) {
-        rows[r].cells[c] = full[c];
-      } else if (r < lines[c].size()) {
-        rows[r].cells[c] = lines[c][r];
-      }
+      // A hidden column's text stands whole in every row of the entry.
+      const std::vector<std::string_view>& lines = lines_[c];
+      const std::string_view text = columns_[c].hidden ? full_[c]
+                                    : r < lines.size() ? lines[r]
+                                                       : std::string_view();
+      cells_.push_back(StoreText(text));
     }
   }
-  return rows;
+  return static_cast<int>(rowCount);
+}
+
+AkceListModel::Cell AkceListModel::StoreText(std::string_view text) {
+  constexpr std::size_t kBlock = 16 * 1024;
+  if (blocks_.empty()) {
+    blocks_.emplace_back();
+  }
+  if (blocks_[currentBlock_].used + text.size() > blocks_[currentBlock_].size) {
+    ++currentBlock_;
+    if (currentBlock_ == blocks_.size()) {
+      blocks_.emplace_back();
+    }
+    Block& b = blocks_[currentBlock_];
+    if (b.size < text.size()) {
+      b.size = std::max(kBlock, text.size());
+      b.data = std::make_unique<char[]>(b.size);
+    }
+    b.used = 0;
+  }
+  Block& b = blocks_[currentBlock_];
+  std::copy(text.begin(), text.end(), b.data.get() + b.used);
+  const Cell cell{static_cast<std::uint32_t>(currentBlock_), static_cast<std::uint32_t>(b.used),
+                  static_cast<std::uint32_t>(text.size())};
+  b.used += text.size();
+  return cell;
+}
+
+void AkceListModel::TruncateRows(int row) {
+  if (row >= RowCount()) {
+    return;
+  }
+  const Row& first = rows_[static_cast<std::size_t>(row)];
+  if (first.firstCell < cells_.size()) {
+    const Cell& cell = cells_[first.firstCell];
+    currentBlock_ = cell.block;
+    blocks_[currentBlock_].used = cell.offset;
+  }
+  cells_.resize(first.firstCell);
+  rows_.resize(static_cast<std::size_t>(row));
 }
 
 void AkceListModel::Add(int state, const std::vector<std::string>& texts) {
-  std::vector<Row> rows = RowsOf(state, texts);
-  hasLast_ = !rows.empty();
+  const int firstRow = RowCount();
+  const int rowCount = AppendRows(state, texts);
+  hasLast_ = rowCount > 0;
   if (!hasLast_) {
     return;
   }
-  const Entry entry{state, RowCount(), static_cast<int>(rows.size())};
-  entries_.push_back(entry);
-  rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
-               std::make_move_iterator(rows.end()));
-  NotifyRowsAdded(entry.firstRow, entry.rowCount);
+  entries_.push_back({state, firstRow, rowCount});
+  NotifyRowsAdded(firstRow, rowCount);
 }
 
 void AkceListModel::EditLast(int state, const std::vector<int>& columns,
@@ -115,6 +162,7 @@ void AkceListModel::EditLast(int state, const std::vector<int>& columns,
   const int last = EntryCount() - 1;
   const bool wasRunning = entries_.back().state == StNic || entries_.back().state == StRuning;
   std::vector<std::string> newTexts;
+  newTexts.reserve(columns_.size());
   for (int c = 0; c < ColumnCount(); ++c) {
     const auto it = std::find(columns.begin(), columns.end(), c);
     const auto k = static_cast<std::size_t>(it - columns.begin());
@@ -134,14 +182,11 @@ void AkceListModel::EditLast(int state, const std::vector<int>& columns,
   // The running entry's rows become the new entry's rows.
   const Entry old = entries_.back();
   entries_.pop_back();
-  rows_.resize(static_cast<std::size_t>(old.firstRow));
-  std::vector<Row> rows = RowsOf(state, newTexts);
-  const int now = static_cast<int>(rows.size());
+  TruncateRows(old.firstRow);
+  const int now = AppendRows(state, newTexts);
   hasLast_ = now > 0;
   if (hasLast_) {
     entries_.push_back({state, old.firstRow, now});
-    rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
-                 std::make_move_iterator(rows.end()));
   }
   const int same = std::min(old.rowCount, now);
   if (same > 0) {
@@ -168,7 +213,7 @@ std::string AkceListModel::EntryText(int entry, int column) const {
     if (r > 0) {
       joined += "\r\n";
     }
-    joined += CellText(e.firstRow + r, column);
+    joined += CellView(e.firstRow + r, column);
   }
   return joined;
 }
@@ -185,7 +230,7 @@ std::string AkceListModel::LastText(int column) const {
   }
   bool first = true;
   for (int r = last->firstRow; r < last->firstRow + last->rowCount; ++r) {
-    const std::string text = CellText(r, column);
+    const std::string_view text = CellView(r, column);
     if (JePrazdnyRadek(text)) {
       continue;
     }
@@ -208,10 +253,20 @@ int AkceListModel::RowImage(int row) const {
   return rows_.at(static_cast<std::size_t>(row)).image;
 }
 
-std::string AkceListModel::CellText(int row, int column) const {
+std::string_view AkceListModel::CellView(int row, int column) const {
   const Row& r = rows_.at(static_cast<std::size_t>(row));
-  const auto c = static_cast<std::size_t>(column);
-  return c < r.cells.size() ? r.cells[c] : std::string();
+  if (column < 0 || static_cast<std::uint32_t>(column) >= r.cellCount) {
+    return {};
+  }
+  const Cell& c = cells_[r.firstCell + static_cast<std::uint32_t>(column)];
+  if (c.length == 0) {
+    return {};
+  }
+  return std::string_view(blocks_[c.block].data.get() + c.offset, c.length);
+}
+
+std::string AkceListModel::CellText(int row, int column) const {
+  return std::string(CellView(row, column));
 }
 
 // ---- Saving ----

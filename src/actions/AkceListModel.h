@@ -10,7 +10,11 @@
 
 #include "ui/controls/uiListView.h"
 
+#include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -76,16 +80,44 @@ public:
   std::string CellText(int row, int column) const override;
 
 private:
+  // The rows keep their texts one after another in blocks that never move, and rows and cells
+  // live in arrays of fixed-size pieces: a growing list never copies what it holds nor gives
+  // memory back to the system and takes it again while it fills, however long it grows. Only
+  // the last entry ever changes: its rows, cells and texts are the ends of the stores.
   struct Row {
     int image = StNic;
-    std::vector<std::string> cells; // columns beyond are empty
+    std::uint32_t firstCell = 0;
+    std::uint32_t cellCount = 0; // columns beyond are empty
   };
-  // The rows of an entry of these texts, counting it.
-  std::vector<Row> RowsOf(int state, const std::vector<std::string>& texts);
+  struct Cell {
+    std::uint32_t block = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+  };
+  struct Block {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::size_t used = 0;
+  };
+  // Appends the rows of an entry of these texts, counting it; returns the number of rows.
+  int AppendRows(int state, const std::vector<std::string>& texts);
+  // Drops the rows from `row` to the end with their cells and texts.
+  void TruncateRows(int row);
+  Cell StoreText(std::string_view text);
+  std::string_view CellView(int row, int column) const;
 
   std::vector<Column> columns_;
-  std::vector<Entry> entries_;
-  std::vector<Row> rows_;
+  std::deque<Entry> entries_;
+  std::deque<Row> rows_;
+  std::deque<Cell> cells_;
+  // Blocks of texts; those after the current one are empty and kept for reuse.
+  std::vector<Block> blocks_;
+  std::size_t currentBlock_ = 0;
+  // Reused between entries: each column's text (a hidden one's line ends replaced) and its
+  // lines.
+  std::vector<std::string_view> full_;
+  std::vector<std::vector<std::string_view>> lines_;
+  std::vector<std::string> hiddenTexts_;
   bool hasLast_ = false;
   int counts_[3] = {0, 0, 0};
 };

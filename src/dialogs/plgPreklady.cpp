@@ -5,8 +5,11 @@
 #include "i18n/plgHlasky.h"
 #include "i18n/wsTranslationPortal.h"
 #include "platform/files.h"
+#include "platform/scopeguard.h"
+#include "platform/tajne.h"
 #include "ui/uiToolkit.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -16,22 +19,18 @@ namespace {
 
 // The portal's interface version the client speaks.
 constexpr int kApiVer = 2;
+// The result's last line after the user cancelled a transfer.
+constexpr const char* kPrenosPrerusen = "Přenos byl přerušen.";
 
 std::string SLomitkem(const std::string& slozka) {
   return slozka.empty() || slozka.back() == '\\' || slozka.back() == '/' ? slozka : slozka + "\\";
 }
 
-// Overwrites the copy of a password before its memory is given back.
-struct SmazHeslo {
-  std::string& heslo;
-  ~SmazHeslo() {
-    volatile char* p = heslo.data();
-    for (std::size_t i = 0; i < heslo.size(); ++i) {
-      p[i] = '\0';
-    }
-    heslo.clear();
-  }
-};
+// Empty after trimming, tested without making a trimmed copy of the password.
+bool JenMezery(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+}
 
 } // namespace
 
@@ -69,6 +68,7 @@ TfrmPreklady::TfrmPreklady() : TfrmPlgPredek("TfrmPreklady") {
   bStorno.SetAnchors(ui::akRight | ui::akTop);
   bStorno.SetCancel(true);
   bStorno.SetModalResult(ui::mrCancel);
+  bStorno.OnClick = [this] { bStornoClick(); };
   for (ui::Panel* panel : {&PanelHeslo, &PanelCesta, &PanelVysledek, &PanelButtons}) {
     panel->lowered = false;
   }
@@ -89,7 +89,15 @@ TfrmPreklady::TfrmPreklady() : TfrmPlgPredek("TfrmPreklady") {
 }
 
 TfrmPreklady::~TfrmPreklady() {
+  VymazHeslo();
   ui::AktualniToolkit().FormDestroyed(*this);
+}
+
+void TfrmPreklady::VymazHeslo() {
+  // The edit's own buffer is overwritten before the edit lets it go.
+  std::string& text = const_cast<std::string&>(EditHeslo.Text());
+  VymazPamet(text.data(), text.capacity());
+  EditHeslo.SetText({});
 }
 
 int TfrmPreklady::ShowModalEx(const Zalmor& AZalmor, TplgSmerPrenosuHlasek ASmerPrenosu) {
@@ -121,7 +129,7 @@ void TfrmPreklady::ceCestaButtonClick() {
 }
 
 void TfrmPreklady::bOKClick() {
-  if (Trim(EditHeslo.Text()).empty()) {
+  if (JenMezery(EditHeslo.Text())) {
     FZalmor.ShowError(plgHlaska(168));
     SetActiveControl(&EditHeslo);
     return;
@@ -141,23 +149,64 @@ void TfrmPreklady::bOKClick() {
       SetActiveControl(&ceCesta);
       return;
     }
-    std::string heslo = EditHeslo.Text();
-    SmazHeslo smaz{heslo};
-    Stahni(heslo);
+    // Read where it lies, in the edit: the sign-in's message is the only copy, wiped once sent.
+    try {
+      Stahni(EditHeslo.Text());
+    } catch (const EHttpPreruseno&) {
+      // The user's own Storno: the files already complete stay, nothing else is reported.
+      PridejRadek(kPrenosPrerusen);
+      return;
+    }
   }
   // The transfer is done: the password is not kept in the window either.
-  EditHeslo.SetText({});
+  VymazHeslo();
   bOK.SetVisible(false);
   bStorno.SetCaption(plgHlaska(15));
 }
 
-void TfrmPreklady::Stahni(const std::string& heslo) {
+void TfrmPreklady::bStornoClick() {
+  if (FPrenosBezi) {
+    // While a transfer runs, Storno cancels the transfer and the window stays.
+    FZrusit = true;
+    SetModalResult(ui::mrNone);
+  }
+}
+
+bool TfrmPreklady::CloseQuery() {
+  if (FPrenosBezi) {
+    FZrusit = true;
+    return false;
+  }
+  return TfrmPlgPredek::CloseQuery();
+}
+
+void TfrmPreklady::Stahni(std::string_view heslo) {
   const std::string slozka = SLomitkem(ceCesta.Text());
   const std::string systemoveJmeno = plgKonfigurace().PluginSystemoveJmeno();
-  std::unique_ptr<wsSoap> ws =
-      GetwsSoap(false, "", std::make_shared<THttpTransportSoap>(systemoveJmeno));
-  // The sign-off is attempted however the transfer ends; its own failure after another one
-  // is not the one reported.
+  auto transport = std::make_shared<THttpTransportSoap>(systemoveJmeno);
+  // While a request waits, the window's messages run: it repaints, and its Storno (or its
+  // close) cancels the request. The fields and OK wait until the transfer ends.
+  transport->NastavPrubeh([this] {
+    ui::AktualniToolkit().ProcessMessages();
+    return !FZrusit;
+  });
+  std::unique_ptr<wsSoap> ws = GetwsSoap(false, "", transport);
+  FPrenosBezi = true;
+  FZrusit = false;
+  for (ui::Control* c :
+       std::initializer_list<ui::Control*>{&bOK, &EditHeslo, &chbZobrazitHeslo, &ceCesta}) {
+    c->SetEnabled(false);
+  }
+  auto konec = ScopeGuard([this] {
+    FPrenosBezi = false;
+    FZrusit = false;
+    for (ui::Control* c :
+         std::initializer_list<ui::Control*>{&bOK, &EditHeslo, &chbZobrazitHeslo, &ceCesta}) {
+      c->SetEnabled(true);
+    }
+  });
+  // The sign-off is attempted however the transfer ends (after a Storno too, which a second
+  // Storno cancels); its own failure after another one is not the one reported.
   try {
     ws->Login(systemoveJmeno, heslo, kApiVer);
     for (const Language& jazyk : ws->GetLanguages()) {
@@ -170,6 +219,7 @@ void TfrmPreklady::Stahni(const std::string& heslo) {
       PridejRadek({});
     }
   } catch (...) {
+    FZrusit = false;
     try {
       ws->Logoff();
     } catch (const std::exception&) {

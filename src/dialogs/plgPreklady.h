@@ -1,7 +1,9 @@
 // The translations window: downloads the plugin's compiled language files from the
 // translation portal into a chosen folder, or sends the plugin's own texts to the portal.
 // The portal signs the plugin in by its system name and the password the user types; the
-// password lives only in the edit box and, for the moment of the sign-in, in the request.
+// password lives only in the edit box and, for the moment of the sign-in, in the request's
+// message. Both are overwritten before their memory is given back: the message once sent,
+// the edit's text after a transfer and when the window goes.
 #pragma once
 
 #include "forms/plgForm.h"
@@ -13,6 +15,7 @@
 #include "ui/controls/uiPanel.h"
 
 #include <string>
+#include <string_view>
 
 namespace plg {
 
@@ -31,6 +34,8 @@ public:
   void bOKClick();
   void chbZobrazitHesloClick();
   void ceCestaButtonClick();
+  // While a transfer runs: cancels it (the window stays, the files already complete too).
+  void bStornoClick();
 
   // The language file's name in the folder: system name + "Lng" + language + ".zip".
   static std::string JmenoJazykovehoSouboru(int language);
@@ -49,12 +54,19 @@ public:
   ui::Button bOK{&PanelButtons, "bOK"};
   ui::Button bStorno{&PanelButtons, "bStorno"};
 
+protected:
+  // A close while a transfer runs cancels the transfer instead.
+  bool CloseQuery() override;
+
 private:
   void PridejRadek(const std::string& radek);
-  void Stahni(const std::string& heslo);
+  void Stahni(std::string_view heslo);
+  void VymazHeslo();
 
   Zalmor FZalmor;
   TplgSmerPrenosuHlasek FSmerPrenosu = sphDoDLL;
+  bool FPrenosBezi = false;
+  bool FZrusit = false;
 };
 
 } // namespace plg

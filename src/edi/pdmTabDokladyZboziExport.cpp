@@ -180,7 +180,9 @@ std::vector<TEdiNalez> exportujDoklad(const Zalmor& zalmor, const ZaQuery& hlavi
                                       TEdiZprava& zprava, std::string& reference,
                                       std::set<std::string>& vycisteneSlozky) {
   zprava.Clear();
-  if (!hlavicka.Field("_DatumExpEDI").IsNull() && !zalmor.AskYesNo(kDotazOpakovanyExport, true)) {
+  // Read once: the booking below tests the same date.
+  const Variant datumExpEDI = hlavicka.Field("_DatumExpEDI");
+  if (!datumExpEDI.IsNull() && !zalmor.AskYesNo(kDotazOpakovanyExport, true)) {
     throw Exception(kJizExportovan);
   }
   const int typExportu = hlavicka.Field("_TypExportuDodacihoListu").AsInteger();
@@ -201,7 +203,8 @@ std::vector<TEdiNalez> exportujDoklad(const Zalmor& zalmor, const ZaQuery& hlavi
     throw Exception(kChybiIdOdberatele);
   }
   // The pairing mark names the file and the message; without it there is nothing to send.
-  const std::string parovaciZnak = hlavicka.Field("ParovaciZnak").ToStr();
+  // The caller named the document by its pairing mark: the same value, not read again.
+  const std::string parovaciZnak = reference;
   if (Trim(parovaciZnak).empty()) {
     throw Exception(kChybiCisloDokladu);
   }
@@ -244,8 +247,7 @@ std::vector<TEdiNalez> exportujDoklad(const Zalmor& zalmor, const ZaQuery& hlavi
   // file, so the clean-up below cannot remove another one.
   try {
     zalmor.ExecSQL(plgSkriptZauctovaniExportu(hlavicka.Field("OdbId").AsInteger(), cisloZpravy,
-                                              hlavicka.Field("IDDoklad").AsInteger(),
-                                              hlavicka.Field("_DatumExpEDI")));
+                                              hlavicka.Field("IDDoklad").AsInteger(), datumExpEDI));
   } catch (const std::exception& e) {
     // Nothing was booked: the file must not stay either. When it cannot be removed (locked,
     // or already taken by a pickup agent), the row names it and says it must not go out.

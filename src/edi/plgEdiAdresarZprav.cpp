@@ -171,8 +171,13 @@ const EdiSkupina& plgTabulkaDesadv(EdiAdresar /*adresar*/) {
 }
 
 const EdiSegment* plgSegmentAdresare(EdiAdresar /*adresar*/, std::string_view tag) {
+  // Tags are three letters: compared letter by letter, with no call per table entry.
+  if (tag.size() != 3) {
+    return nullptr;
+  }
   for (const EdiSegment& segment : kSegmenty) {
-    if (segment.tag == tag) {
+    const std::string_view t = segment.tag;
+    if (t.size() == 3 && t[0] == tag[0] && t[1] == tag[1] && t[2] == tag[2]) {
       return &segment;
     }
   }

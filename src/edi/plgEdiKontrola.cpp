@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 
 namespace plg {
 
@@ -110,16 +111,28 @@ struct Oddelovace {
 };
 
 struct Segment {
-  int cislo = 0;                               // from 1
-  std::vector<std::vector<std::string>> prvky; // [0][0] is the tag; values without release
-  std::string_view Tag() const { return prvky.front().front(); }
+  int cislo = 0; // from 1
+  // Every component in order, values without release; [0] is the tag. Element p holds the
+  // components from zacatky[p] to the next element's first.
+  std::vector<std::string> slozky;
+  std::vector<std::size_t> zacatky;
+  std::string_view Tag() const { return slozky.front(); }
+  std::size_t PocetPrvku() const { return zacatky.size(); }
+  std::span<const std::string> Prvek(std::size_t prvek) const {
+    if (prvek >= zacatky.size()) {
+      return {};
+    }
+    const std::size_t konec = prvek + 1 < zacatky.size() ? zacatky[prvek + 1] : slozky.size();
+    return std::span<const std::string>(slozky).subspan(zacatky[prvek], konec - zacatky[prvek]);
+  }
   // The component's value, empty when not there; positions from 1, prvek 0 is the tag.
   const std::string& Hodnota(std::size_t prvek, std::size_t slozka) const {
     static const std::string prazdna;
-    if (prvek >= prvky.size() || slozka == 0 || slozka > prvky[prvek].size()) {
+    const std::span<const std::string> hodnoty = Prvek(prvek);
+    if (slozka == 0 || slozka > hodnoty.size()) {
       return prazdna;
     }
-    return prvky[prvek][slozka - 1];
+    return hodnoty[slozka - 1];
   }
 };
 
@@ -145,23 +158,38 @@ std::vector<Segment> Rozdel(std::string_view text, Oddelovace& o, bool& neukonce
     }
     Segment s;
     s.cislo = static_cast<int>(segmenty.size()) + 1;
-    s.prvky.emplace_back(1);
+    s.slozky.reserve(16);
+    s.zacatky.reserve(8);
+    s.zacatky.push_back(0);
+    s.slozky.emplace_back();
     bool ukonceny = false;
-    for (; i < text.size(); ++i) {
+    const char zvlastni[] = {o.uvolneni, o.konec, o.prvek, o.slozka};
+    const std::string_view zvlastniZnaky(zvlastni, sizeof zvlastni);
+    while (i < text.size()) {
+      // A run of ordinary characters at once.
+      const std::size_t dalsi = std::min(text.find_first_of(zvlastniZnaky, i), text.size());
+      s.slozky.back().append(text.substr(i, dalsi - i));
+      i = dalsi;
+      if (i >= text.size()) {
+        break;
+      }
       const char c = text[i];
-      if (c == o.uvolneni && i + 1 < text.size()) {
-        s.prvky.back().back() += text[++i];
+      if (c == o.uvolneni) {
+        if (i + 1 < text.size()) {
+          ++i;
+        }
+        s.slozky.back() += text[i];
       } else if (c == o.konec) {
         ++i;
         ukonceny = true;
         break;
       } else if (c == o.prvek) {
-        s.prvky.emplace_back(1);
-      } else if (c == o.slozka) {
-        s.prvky.back().emplace_back();
+        s.zacatky.push_back(s.slozky.size());
+        s.slozky.emplace_back();
       } else {
-        s.prvky.back().back() += c;
+        s.slozky.emplace_back();
       }
+      ++i;
     }
     segmenty.push_back(std::move(s));
     if (!ukonceny) {
@@ -563,7 +591,7 @@ private:
     }
   }
 
-  static bool Prazdne(const std::vector<std::string>& hodnoty, std::size_t od = 0) {
+  static bool Prazdne(std::span<const std::string> hodnoty, std::size_t od = 0) {
     return std::all_of(hodnoty.begin() + static_cast<std::ptrdiff_t>(od), hodnoty.end(),
                        [](const std::string& h) { return h.empty(); });
   }
@@ -579,10 +607,9 @@ private:
                  Format(kUdajNavic, {std::string(s.Tag()), nazevAdresare}), kontext);
     };
     // Positions beyond the written ones count as empty: a mandatory one is reported too.
-    const std::size_t pocet = std::max(s.prvky.size() - 1, def->prvky.size());
-    static const std::vector<std::string> kNic;
+    const std::size_t pocet = std::max(s.PocetPrvku() - 1, def->prvky.size());
     for (std::size_t p = 1; p <= pocet; ++p) {
-      const std::vector<std::string>& hodnoty = p < s.prvky.size() ? s.prvky[p] : kNic;
+      const std::span<const std::string> hodnoty = s.Prvek(p);
       const int prvek = static_cast<int>(p);
       if (p > def->prvky.size()) {
         if (!Prazdne(hodnoty)) {

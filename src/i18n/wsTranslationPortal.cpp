@@ -1,5 +1,7 @@
 #include "i18n/wsTranslationPortal.h"
 
+#include "definition/plgKonfigBase.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -86,15 +88,6 @@ std::string PoleTextu(const char* jmeno, const std::vector<std::string>& polozky
   return xml + "</" + jmeno + ">";
 }
 
-// Overwrites a text that held a secret before its memory is given back.
-void Vymaz(std::string& text) {
-  volatile char* p = text.data();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    p[i] = '\0';
-  }
-  text.clear();
-}
-
 } // namespace
 
 std::string plgAdresaPortalu() {
@@ -104,7 +97,7 @@ std::string plgAdresaPortalu() {
 }
 
 HttpOdpoved THttpTransportSoap::Posli(const std::string& adresa, const std::string& soapAction,
-                                      const std::string& obalka) {
+                                      std::string_view obalka) {
   return relace_.Post(
       adresa,
       {{"Content-Type", "application/soap+xml; charset=utf-8; action=\"" + soapAction + "\""}},
@@ -118,20 +111,39 @@ HttpOdpoved THttpTransportSoap::Stahni(const std::string& adresa) {
 wsSoap::wsSoap(std::string adresa, std::shared_ptr<TTransportSoap> transport, std::string ns)
     : adresa_(std::move(adresa)), transport_(std::move(transport)), ns_(std::move(ns)) {}
 
-xml::Prvek wsSoap::Volej(const std::string& operace, const std::string& parametry) {
-  std::string obalka = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-                       "<soap12:Envelope xmlns:soap12=\"" +
-                       std::string(kSoapEnvelope) + "\"><soap12:Body><" + operace + " xmlns=\"" +
-                       xml::Escapuj(ns_) + "\">" + parametry + "</" + operace +
-                       "></soap12:Body></soap12:Envelope>";
+xml::Prvek wsSoap::Volej(const std::string& operace, std::string_view parametry, bool sVysledkem) {
+  const std::string ns = xml::Escapuj(ns_);
+  const std::string_view casti[] = {"<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                                    "<soap12:Envelope xmlns:soap12=\"",
+                                    kSoapEnvelope,
+                                    "\"><soap12:Body><",
+                                    operace,
+                                    " xmlns=\"",
+                                    ns,
+                                    "\">",
+                                    parametry,
+                                    "</",
+                                    operace,
+                                    "></soap12:Body></soap12:Envelope>"};
+  // A message may hold a password: made in one buffer of its whole size, which is wiped
+  // once the message was sent, however that ended.
   HttpOdpoved odpoved;
   {
-    // A message may hold a password: overwritten once it was sent, however that ended.
-    struct Smaz {
-      std::string& s;
-      ~Smaz() { Vymaz(s); }
-    } smaz{obalka};
+    std::size_t delka = 0;
+    for (const std::string_view cast : casti) {
+      delka += cast.size();
+    }
+    TajnyText obalka;
+    obalka.reserve(delka);
+    for (const std::string_view cast : casti) {
+      obalka.append(cast);
+    }
     odpoved = transport_->Posli(adresa_, ns_ + operace, obalka);
+  }
+  if (odpoved.status >= 300 && odpoved.status < 400) {
+    throw ESoapFault("Portál odpověděl na " + operace + " přesměrováním (stav HTTP " +
+                     std::to_string(odpoved.status) +
+                     "); přesměrování klient nenásleduje, nic nebylo odesláno jinam.");
   }
   xml::Prvek dokument;
   try {
@@ -140,7 +152,8 @@ xml::Prvek wsSoap::Volej(const std::string& operace, const std::string& parametr
     throw ESoapFault("Portál odpověděl na " + operace + " stavem HTTP " +
                      std::to_string(odpoved.status) + " bez zprávy SOAP (" + e.what() + ").");
   }
-  const xml::Prvek* telo = dokument.jmeno == "Envelope" ? dokument.Dite("Body") : nullptr;
+  std::string().swap(odpoved.telo); // the tree holds what is needed
+  xml::Prvek* telo = dokument.jmeno == "Envelope" ? dokument.Dite("Body") : nullptr;
   if (telo == nullptr) {
     throw ESoapFault("Portál odpověděl na " + operace + " zprávou, která není obálka SOAP.");
   }
@@ -151,22 +164,31 @@ xml::Prvek wsSoap::Volej(const std::string& operace, const std::string& parametr
     throw ESoapFault("Portál odpověděl na " + operace + " stavem HTTP " +
                      std::to_string(odpoved.status) + ".");
   }
-  const xml::Prvek* odpovedOperace = telo->Dite(operace + "Response");
+  xml::Prvek* odpovedOperace = telo->Dite(operace + "Response");
   if (odpovedOperace == nullptr) {
     throw ESoapFault("Odpověď portálu postrádá prvek " + operace + "Response.");
   }
-  const xml::Prvek* vysledek = odpovedOperace->Dite(operace + "Result");
-  return vysledek != nullptr ? *vysledek : xml::Prvek{};
+  xml::Prvek* vysledek = odpovedOperace->Dite(operace + "Result");
+  if (vysledek == nullptr && sVysledkem) {
+    throw ESoapFault("Odpověď portálu postrádá prvek " + operace + "Result.");
+  }
+  return vysledek != nullptr ? std::move(*vysledek) : xml::Prvek{};
 }
 
-void wsSoap::Login(const std::string& LoginName, const std::string& Password, int ApiVer) {
-  // The message holds the password: overwritten however the call ends.
-  std::string parametry = Prvek("LoginName", LoginName) + Prvek("Password", Password) +
-                          Prvek("ApiVer", std::to_string(ApiVer));
-  struct Smaz {
-    std::string& s;
-    ~Smaz() { Vymaz(s); }
-  } smaz{parametry};
+void wsSoap::Login(const std::string& LoginName, std::string_view Password, int ApiVer) {
+  // The parameters hold the password: written into one buffer large enough for all of them,
+  // wiped however the call ends.
+  const std::string apiVer = std::to_string(ApiVer);
+  TajnyText parametry;
+  parametry.reserve(xml::DelkaEscapovaneho(LoginName.size() + Password.size()) + apiVer.size() +
+                    64);
+  parametry += "<LoginName>";
+  xml::PridejEscapovane(parametry, LoginName);
+  parametry += "</LoginName><Password>";
+  xml::PridejEscapovane(parametry, Password);
+  parametry += "</Password><ApiVer>";
+  parametry += apiVer;
+  parametry += "</ApiVer>";
   Volej("Login", parametry);
 }
 
@@ -175,11 +197,15 @@ void wsSoap::Logoff() {
 }
 
 std::vector<Language> wsSoap::GetLanguages() {
-  const xml::Prvek vysledek = Volej("GetLanguages", "");
+  const xml::Prvek vysledek = Volej("GetLanguages", "", true);
   std::vector<Language> jazyky;
   for (const xml::Prvek& p : vysledek.deti) {
     if (p.jmeno != "Language") {
       continue;
+    }
+    if (jazyky.size() == kMaxJazyku) {
+      throw ESoapFault("Portál nabízí více než " + std::to_string(kMaxJazyku) +
+                       " jazyků; seznam nebyl přijat a nic se nestáhlo.");
     }
     Language l;
     l.ID = Cislo(Povinne(p, "ID"));
@@ -201,10 +227,20 @@ std::string wsSoap::GetLanguageFile(int Language, TypeOfFile Typ) {
       "VisualStudioResx",         "ZalmorVerdaLangXml",
       "ProgramSource1",           "ProgramSource2"};
   const auto typ = static_cast<std::size_t>(Typ);
-  return Base64Dekoduj(
-      Volej("GetLanguageFile", Prvek("Language", std::to_string(Language)) +
-                                   Prvek("Typ", typ < kTypy.size() ? kTypy[typ] : ""))
-          .text);
+  const xml::Prvek vysledek = Volej("GetLanguageFile",
+                                    Prvek("Language", std::to_string(Language)) +
+                                        Prvek("Typ", typ < kTypy.size() ? kTypy[typ] : ""),
+                                    true);
+  std::string obsah;
+  try {
+    obsah = Base64Dekoduj(vysledek.text);
+  } catch (const EConvertError&) {
+    throw ESoapFault("Odpověď portálu na GetLanguageFile obsahuje neplatná data base64.");
+  }
+  if (obsah.empty()) {
+    throw ESoapFault("Odpověď portálu na GetLanguageFile neobsahuje žádná data souboru.");
+  }
+  return obsah;
 }
 
 void wsSoap::PutTexts(const std::vector<Text>& Texts) {
@@ -278,6 +314,9 @@ std::vector<TrText> wsSoap::GetTexts(int Language) {
 std::unique_ptr<wsSoap> GetwsSoap(bool UseWSDL, const std::string& Addr,
                                   std::shared_ptr<TTransportSoap> transport) {
   const std::string vychozi = plgAdresaPortalu() + kCestaSluzbyPortalu;
+  if (!transport) {
+    transport = std::make_shared<THttpTransportSoap>(plgKonfigurace().PluginSystemoveJmeno());
+  }
   if (!UseWSDL) {
     return std::make_unique<wsSoap>(Addr.empty() ? vychozi : Addr, std::move(transport));
   }
@@ -319,6 +358,7 @@ std::string Base64Zakoduj(std::string_view bytes) {
 
 std::string Base64Dekoduj(std::string_view text) {
   std::string out;
+  out.reserve(text.size() / 4 * 3);
   std::uint32_t v = 0;
   int bitu = 0;
   bool konec = false;

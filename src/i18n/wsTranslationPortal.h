@@ -3,17 +3,20 @@
 // hands out the plugin's compiled language files.
 //
 //   auto ws = GetwsSoap(false, "", std::make_shared<THttpTransportSoap>("PlugX"));
-//   ws->Login("PlugX", heslo, 2);
+//   ws->Login("PlugX", heslo, 2);   // the message that carries heslo is wiped once sent
 //   for (const Language& l : ws->GetLanguages()) { ... ws->GetLanguageFile(l.ID, ...) ... }
 //   ws->Logoff();
 #pragma once
 
 #include "platform/http.h"
+#include "platform/tajne.h"
 #include "platform/xml.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plg {
@@ -27,6 +30,9 @@ inline constexpr const char* kAdresaPortaluNenastavena =
 inline constexpr const char* kCestaSluzbyPortalu = "/preklady/wsTranslationPortal.asmx";
 // The service's namespace of its messages.
 inline constexpr const char* kNamespacePortalu = "http://preklady.zalmor.cz/";
+// Most languages a list may hold: the portal translates into a few dozen, and each language is
+// one file written into the user's folder, so a list beyond this is refused whole.
+inline constexpr std::size_t kMaxJazyku = 200;
 
 // Kinds of file the portal produces; the plugin asks for its compiled language library.
 enum TypeOfFile {
@@ -77,22 +83,26 @@ public:
   using Exception::Exception;
 };
 
-// How a SOAP message travels: posts the envelope with its action, returns the answer.
+// How a SOAP message travels: posts the envelope with its action, returns the answer. The
+// envelope may hold a password: it is sent as it is, never copied or kept.
 class TTransportSoap {
 public:
   virtual ~TTransportSoap() = default;
   virtual HttpOdpoved Posli(const std::string& adresa, const std::string& soapAction,
-                            const std::string& obalka) = 0;
+                            std::string_view obalka) = 0;
   virtual HttpOdpoved Stahni(const std::string& adresa) = 0;
 };
 
-// Over HTTPS, one session (and its cookies) for the client's whole life.
+// Over HTTPS, one session (and its cookies) for the client's whole life; every request within
+// the deadline and size limit of platform/http.h.
 class THttpTransportSoap : public TTransportSoap {
 public:
   explicit THttpTransportSoap(std::string userAgent) : relace_(std::move(userAgent)) {}
   HttpOdpoved Posli(const std::string& adresa, const std::string& soapAction,
-                    const std::string& obalka) override;
+                    std::string_view obalka) override;
   HttpOdpoved Stahni(const std::string& adresa) override;
+  // Runs while a request waits; returning false cancels it (EHttpPreruseno).
+  void NastavPrubeh(HttpPrubeh prubeh) { relace_.NastavPrubeh(std::move(prubeh)); }
 
 private:
   HttpRelace relace_;
@@ -103,10 +113,12 @@ public:
   wsSoap(std::string adresa, std::shared_ptr<TTransportSoap> transport,
          std::string ns = kNamespacePortalu);
 
-  void Login(const std::string& LoginName, const std::string& Password, int ApiVer);
+  // The password is read where it lies; the message that carries it is wiped once sent.
+  void Login(const std::string& LoginName, std::string_view Password, int ApiVer);
   void Logoff();
+  // At most kMaxJazyku languages; a longer list, or an answer without the list, is an error.
   std::vector<Language> GetLanguages();
-  // The file's content.
+  // The file's content; an answer without it, or with no or broken data, is an error.
   std::string GetLanguageFile(int Language, TypeOfFile Typ);
   void PutTexts(const std::vector<Text>& Texts);
   std::vector<OldText> CheckTexts();
@@ -118,15 +130,18 @@ public:
 
 private:
   // Sends one operation with its parameters (already written as XML elements) and returns
-  // the element `<operace>Result` of the answer (empty when the operation returns nothing).
-  xml::Prvek Volej(const std::string& operace, const std::string& parametry);
+  // the element `<operace>Result` of the answer (empty when the operation returns nothing;
+  // a missing one is an error when `sVysledkem`).
+  xml::Prvek Volej(const std::string& operace, std::string_view parametry, bool sVysledkem = false);
 
   std::string adresa_;
   std::shared_ptr<TTransportSoap> transport_;
   std::string ns_;
 };
 
-// A client for the address (the portal's service when empty). With the service description
+// A client for the address (the portal's service when empty), over the transport given, or
+// over HTTPS of its own with the plugin's system name as the user agent. With the service
+// description
 // the client reads it from the address (+ "?WSDL" for the default one) and posts to the
 // address of port "wsSoap12" of service "ws"; without it, it posts to the address itself.
 std::unique_ptr<wsSoap> GetwsSoap(bool UseWSDL, const std::string& Addr,

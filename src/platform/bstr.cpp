@@ -2,28 +2,78 @@
 
 #include "platform/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <new>
 
 namespace plg {
 
-std::u16string Utf8ToUtf16(std::string_view s) {
-  std::u16string out;
-  out.reserve(s.size());
+namespace {
+
+// Whether every byte is below 0x80; no early exit, so that the loop runs vectorised.
+bool JenAscii(std::string_view s) {
+  unsigned char vse = 0;
+  for (const char c : s) {
+    vse |= static_cast<unsigned char>(c);
+  }
+  return vse < 0x80;
+}
+
+constexpr std::uint64_t kHorniBity = 0x8080808080808080ULL;
+
+// Writes the UTF-16 units of the text to `out`, which has room for s.size() units (no UTF-8
+// sequence gives more units than it has bytes); returns the number of units written.
+std::size_t ZapisUtf16(std::string_view s, char16_t* out) {
+  std::size_t k = 0;
   std::size_t i = 0;
   while (i < s.size()) {
-    // A run of ASCII, the usual text of statements and names, goes over unit by unit.
-    if (static_cast<unsigned char>(s[i]) < 0x80) {
-      out += static_cast<char16_t>(s[i++]);
+    // Eight ASCII bytes at a time where they are.
+    std::uint64_t osm = 0;
+    while (i + 8 <= s.size() && (std::memcpy(&osm, s.data() + i, 8), (osm & kHorniBity) == 0)) {
+      for (int b = 0; b < 8; ++b) {
+        out[k + b] = static_cast<char16_t>(static_cast<unsigned char>(s[i + b]));
+      }
+      i += 8;
+      k += 8;
+    }
+    if (i >= s.size()) {
+      break;
+    }
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      out[k++] = static_cast<char16_t>(b);
+      ++i;
       continue;
     }
     char32_t cp = utf8::Dalsi(s, i);
     if (cp >= 0x10000) {
       cp -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (cp >> 10));
-      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+      out[k++] = static_cast<char16_t>(0xD800 + (cp >> 10));
+      out[k++] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     } else {
-      out += static_cast<char16_t>(cp);
+      out[k++] = static_cast<char16_t>(cp);
     }
+  }
+  return k;
+}
+
+// ASCII, the usual text of statements and names: one unit per byte, a loop that runs
+// vectorised.
+void ZapisAscii(std::string_view s, char16_t* out) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    out[i] = static_cast<char16_t>(static_cast<unsigned char>(s[i]));
+  }
+}
+
+} // namespace
+
+std::u16string Utf8ToUtf16(std::string_view s) {
+  std::u16string out(s.size(), u'\0');
+  if (JenAscii(s)) {
+    ZapisAscii(s, out.data());
+  } else {
+    out.resize(ZapisUtf16(s, out.data()));
   }
   return out;
 }
@@ -58,9 +108,19 @@ std::string BstrToUtf8(BSTR value) {
 }
 
 BSTR Utf8ToBstr(std::string_view utf8) {
-  const std::u16string wide = Utf8ToUtf16(utf8);
-  BSTR result = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(wide.data()),
-                                  static_cast<UINT>(wide.size()));
+  // ASCII goes straight into the new string; other text through a buffer of its units.
+  BSTR result = nullptr;
+  if (JenAscii(utf8)) {
+    result = SysAllocStringLen(nullptr, static_cast<UINT>(utf8.size()));
+    if (result != nullptr) {
+      ZapisAscii(utf8, reinterpret_cast<char16_t*>(result));
+    }
+  } else {
+    const std::unique_ptr<char16_t[]> jednotky(new char16_t[utf8.size()]);
+    const std::size_t pocet = ZapisUtf16(utf8, jednotky.get());
+    result = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(jednotky.get()),
+                               static_cast<UINT>(pocet));
+  }
   if (result == nullptr) {
     throw std::bad_alloc();
   }

@@ -20,30 +20,25 @@ std::string Prvek::Atribut(std::string_view localName) const {
   return {};
 }
 
+std::string TextDtd() {
+  return "Odpověď není platný dokument XML: obsahuje definici typu dokumentu (DTD), kterou "
+         "klient nepřijímá.";
+}
+
+std::string TextHloubka() {
+  return "Odpověď není platný dokument XML: prvky jsou vnořeny hlouběji než " +
+         std::to_string(kMaxHloubka) + " úrovní.";
+}
+
+std::string TextUzlu() {
+  return "Odpověď není platný dokument XML: má více než " + std::to_string(kMaxUzlu) +
+         " prvků a atributů.";
+}
+
 std::string Escapuj(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-    case '&':
-      out += "&amp;";
-      break;
-    case '<':
-      out += "&lt;";
-      break;
-    case '>':
-      out += "&gt;";
-      break;
-    case '"':
-      out += "&quot;";
-      break;
-    case '\'':
-      out += "&apos;";
-      break;
-    default:
-      out += c;
-    }
-  }
+  PridejEscapovane(out, text);
   return out;
 }
 

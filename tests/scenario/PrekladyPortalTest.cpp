@@ -13,13 +13,16 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -72,6 +75,7 @@ protected:
     }
     unsetenv(kPromennaAdresyPortalu);
     NastavCertifikatyCA({});
+    NastavLimityHttp({});
     ui::NastavToolkit(previous_);
   }
 
@@ -192,5 +196,109 @@ TEST_F(PortalPrekladu, EmptyPasswordNeverContactsThePortal) {
   EXPECT_THAT(host.errors, ElementsAre("Není zadáno heslo!"));
   EXPECT_THAT(Log(), IsEmpty());
 }
+
+TEST_F(PortalPrekladu, StornoCancelsTheTransferAndKeepsTheFilesAlreadyComplete) {
+  Spust("slow-second"); // the second file never ends; the deadline stays the product's
+  TfrmPreklady okno;
+  bool stisknuto = false;
+  tk.onProcessMessages = [&] {
+    EXPECT_FALSE(okno.bOK.Enabled());
+    if (!stisknuto && okno.MemoVysledek.Text().find("English (3)") != std::string::npos) {
+      stisknuto = true;
+      okno.bStorno.Click();
+    }
+  };
+  const auto zacatek = std::chrono::steady_clock::now();
+  tk.user = [&](ui::Form&) {
+    okno.EditHeslo.SetText("spravne-heslo");
+    okno.ceCesta.SetText(slozka.string());
+    okno.bOK.Click(); // returns: the user's Storno is no error
+    EXPECT_LT(std::chrono::steady_clock::now() - zacatek, std::chrono::seconds(30));
+    EXPECT_EQ(okno.GetModalResult(), ui::mrNone); // the window stays open
+    EXPECT_TRUE(okno.bOK.Visible());
+    EXPECT_TRUE(okno.bOK.Enabled());
+    okno.KeyEscape();
+  };
+  EXPECT_EQ(okno.ShowModalEx(zalmor, sphDoDLL), ui::mrCancel);
+  EXPECT_TRUE(stisknuto);
+  EXPECT_EQ(Obsah(slozka / "PlugKelbar25DESADVLng2.zip"), "PK\x03\x04 jazyk 2");
+  EXPECT_FALSE(fs::exists(slozka / "PlugKelbar25DESADVLng3.zip"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(slozka), fs::directory_iterator()), 1);
+  EXPECT_EQ(okno.MemoVysledek.Text(), "Slovenčina (2)\r\n" + slozka.string() +
+                                          "\\PlugKelbar25DESADVLng2.zip (12 bytes)\r\n\r\n"
+                                          "English (3)\r\nPřenos byl přerušen.");
+  EXPECT_EQ(Log().back(), std::string("Logoff ") + kUA);
+  EXPECT_THAT(host.errors, IsEmpty());
+}
+
+// A hostile or broken portal: every way ends in a clear error within the deadline, with the
+// memory bounded, no file written and the file already in the folder left as it was. The
+// limits are lowered so that a case takes seconds; PLG_PORTAL_MERENI=1 keeps the product's
+// own (64 MB, 120 s) and the case prints its time and peak memory.
+struct Nepritel {
+  const char* mode;
+  const char* chyba;
+};
+
+class NepratelskyPortal : public PortalPrekladu, public testing::WithParamInterface<Nepritel> {};
+
+long SpickaPametiKB() {
+  rusage r{};
+  getrusage(RUSAGE_SELF, &r);
+  return r.ru_maxrss;
+}
+
+TEST_P(NepratelskyPortal, EndsInAClearErrorAndWritesNothing) {
+  const bool mereni = std::getenv("PLG_PORTAL_MERENI") != nullptr;
+  if (!mereni) {
+    NastavLimityHttp({std::size_t{4} << 20, std::chrono::seconds(2)});
+  }
+  Spust(GetParam().mode);
+  const std::string stary = "stary obsah, ktery musi zustat";
+  std::ofstream(slozka / "PlugKelbar25DESADVLng2.zip") << stary;
+  const long pametPred = SpickaPametiKB();
+  const auto zacatek = std::chrono::steady_clock::now();
+  TfrmPreklady okno;
+  const std::string chyba = Stahni(okno, "spravne-heslo", slozka.string());
+  const double sekund =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - zacatek).count();
+  const long pametPo = SpickaPametiKB();
+  std::cout << "[ figures  ] " << GetParam().mode << ": " << sekund << " s, peak RSS "
+            << pametPo / 1024 << " MB (before " << pametPred / 1024 << " MB)\n"
+            << "[ error    ] " << chyba << "\n";
+
+  EXPECT_NE(chyba.find(GetParam().chyba), std::string::npos) << chyba;
+  EXPECT_EQ(chyba.find("spravne-heslo"), std::string::npos);
+  EXPECT_EQ(Obsah(slozka / "PlugKelbar25DESADVLng2.zip"), stary);
+  EXPECT_EQ(std::distance(fs::directory_iterator(slozka), fs::directory_iterator()), 1);
+  EXPECT_TRUE(okno.bOK.Visible());
+  const std::vector<std::string> log = Log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), std::string("Logoff ") + kUA);
+  for (const std::string& radek : log) {
+    EXPECT_EQ(radek.rfind("REDIRECTED", 0), std::string::npos) << radek;
+  }
+  if (!mereni) {
+    // Generous for a slow machine: the deadline is 2 s, the oversized answer 300 MB.
+    EXPECT_LT(sekund, 30.0);
+    EXPECT_LT(pametPo - pametPred, 100L * 1024) << "KB more at the peak";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rezimy, NepratelskyPortal,
+                         testing::Values(Nepritel{"big", "; čtení bylo zastaveno"},
+                                         Nepritel{"big-announced", "; čtení bylo zastaveno"},
+                                         Nepritel{"slow", "nedostal celou odpověď do"},
+                                         Nepritel{"dtd-element", "definici typu dokumentu (DTD)"},
+                                         Nepritel{"dtd-attribute", "definici typu dokumentu (DTD)"},
+                                         Nepritel{"redirect", "přesměrováním (stav HTTP 307)"},
+                                         Nepritel{"no-result",
+                                                  "postrádá prvek GetLanguageFileResult"},
+                                         Nepritel{"many-languages", "více než 200 jazyků"}),
+                         [](const testing::TestParamInfo<Nepritel>& pripad) {
+                           std::string jmeno = pripad.param.mode;
+                           std::replace(jmeno.begin(), jmeno.end(), '-', '_');
+                           return jmeno;
+                         });
 
 } // namespace

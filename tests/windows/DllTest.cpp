@@ -1,5 +1,6 @@
 // The plugin library as the host sees it: loaded with LoadLibrary, the plugin object created
 // through DllGetClassObject and its class factory, requests run against a recording host.
+#include "definition/plgKonfigBase.h"
 #include "hostapi/ddPlugin_TLB.h"
 #include "platform/bstr.h"
 #include "platform/errorinfo.h"
@@ -12,6 +13,8 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -225,6 +228,56 @@ TEST_F(DllTest, ExternalCommandOfBrowse18ReachesTheExportActionHost) {
   EXPECT_THAT(host.sql, testing::Contains(HasSubstr("dbo.epx_PlugKelbar25DESADV_"
                                                     "4F49A575BE024ED9AF8C61891B689296")));
   EXPECT_THAT(host.questions, ElementsAre("Exportovat označené doklady?"));
+}
+
+// The version resource, read back as Explorer and the host read it, carries the plugin's
+// version constant and identity.
+std::string VersionValue(const std::vector<char>& data, const wchar_t* name) {
+  void* value = nullptr;
+  UINT length = 0;
+  const std::wstring path = std::wstring(L"\\StringFileInfo\\040504B0\\") + name;
+  if (!VerQueryValueW(data.data(), path.c_str(), &value, &length) || length == 0) {
+    return "<none>";
+  }
+  const auto* text = static_cast<const char16_t*>(value);
+  return plg::Utf16ToUtf8(std::u16string_view(text, length - 1));
+}
+
+TEST_F(DllTest, VersionResourceCarriesTheVersionConstantAndIdentity) {
+  wchar_t path[MAX_PATH] = {};
+  ASSERT_GT(GetModuleFileNameW(Dll().Modul(), path, MAX_PATH), 0u);
+  DWORD handle = 0;
+  const DWORD size = GetFileVersionInfoSizeW(path, &handle);
+  ASSERT_GT(size, 0u);
+  std::vector<char> data(size);
+  ASSERT_TRUE(GetFileVersionInfoW(path, 0, size, data.data()));
+
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
+  const auto version = static_cast<std::uint64_t>(plg::plgVerzePluginu);
+  const std::string build = plg::plgVerzeText(plg::plgVerzePluginu, 3);
+  const DWORD ms = static_cast<DWORD>((version >> 40 & 0xFF) << 16 | (version >> 32 & 0xFF));
+  const DWORD ls =
+      static_cast<DWORD>(std::stoul(build.substr(0, 4)) << 16 | std::stoul(build.substr(4)));
+  EXPECT_EQ(fixed->dwFileVersionMS, ms);
+  EXPECT_EQ(fixed->dwFileVersionLS, ls);
+  EXPECT_EQ(fixed->dwProductVersionMS, ms);
+  EXPECT_EQ(fixed->dwProductVersionLS, ls);
+  EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
+
+  const plg::TPluginKonfigBase& konfig = plg::plgKonfigurace();
+  const std::string text = plg::plgVerzeText(plg::plgVerzePluginu, 4);
+  EXPECT_EQ(text, "2.0.2026.1102");
+  EXPECT_EQ(VersionValue(data, L"FileVersion"), text);
+  EXPECT_EQ(VersionValue(data, L"ProductVersion"), text);
+  EXPECT_EQ(VersionValue(data, L"ProductName"), "EDI DESADV");
+  EXPECT_EQ(VersionValue(data, L"ProductName"), konfig.GetPluginVerejneJmeno());
+  EXPECT_EQ(VersionValue(data, L"CompanyName"), konfig.PluginCopyrightVyrobce());
+  EXPECT_EQ(VersionValue(data, L"OriginalFilename"), konfig.PluginSystemoveJmeno() + ".dll");
+  EXPECT_EQ(VersionValue(data, L"FileDescription"),
+            "Zásuvný modul Zalmor: export dodacích listů jako EDIFACT DESADV");
 }
 
 } // namespace

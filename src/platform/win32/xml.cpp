@@ -8,6 +8,8 @@
 #include <windows.h>
 #include <xmllite.h>
 
+#include <climits>
+
 namespace plg::xml {
 
 namespace {
@@ -38,6 +40,12 @@ std::string Text(const wchar_t* text, UINT delka) {
 }
 
 [[noreturn]] void Chyba(HRESULT hr) {
+  if (static_cast<unsigned>(hr) == static_cast<unsigned>(WC_E_DTDPROHIBITED)) {
+    throw EConvertError(TextDtd());
+  }
+  if (static_cast<unsigned>(hr) == static_cast<unsigned>(SC_E_MAXELEMENTDEPTH)) {
+    throw EConvertError(TextHloubka());
+  }
   char buf[16];
   wsprintfA(buf, "%08X", static_cast<unsigned>(hr));
   throw EConvertError(std::string("Odpověď není platný dokument XML: 0x") + buf);
@@ -46,6 +54,9 @@ std::string Text(const wchar_t* text, UINT delka) {
 } // namespace
 
 Prvek Nacti(std::string_view dokument) {
+  if (dokument.size() > UINT_MAX) {
+    throw EConvertError("Odpověď je pro čtení XML příliš velká.");
+  }
   ComPtr<IStream> proud = ComPtr<IStream>::Adopt(SHCreateMemStream(
       reinterpret_cast<const BYTE*>(dokument.data()), static_cast<UINT>(dokument.size())));
   if (!proud) {
@@ -58,6 +69,8 @@ Prvek Nacti(std::string_view dokument) {
   }
   // No DTD: a document that brings one is refused, so no entity is ever expanded.
   ctenar->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
+  // The reader's own limit only backs up the exact one below, as it counts levels its own way.
+  ctenar->SetProperty(XmlReaderProperty_MaxElementDepth, kMaxHloubka + 2);
   if (FAILED(hr = ctenar->SetInput(proud.Get()))) {
     Chyba(hr);
   }
@@ -65,11 +78,23 @@ Prvek Nacti(std::string_view dokument) {
   Prvek koren;
   bool mameKoren = false;
   XmlNodeType typ;
+  std::size_t uzlu = 0;
   while ((hr = ctenar->Read(&typ)) == S_OK) {
     const wchar_t* hodnota = nullptr;
     UINT delka = 0;
     switch (typ) {
+    case XmlNodeType_DocumentType:
+      throw EConvertError(TextDtd());
     case XmlNodeType_Element: {
+      if (zasobnik.size() >= kMaxHloubka) {
+        throw EConvertError(TextHloubka());
+      }
+      UINT atributu = 0;
+      ctenar->GetAttributeCount(&atributu);
+      uzlu += 1 + atributu;
+      if (uzlu > kMaxUzlu) {
+        throw EConvertError(TextUzlu());
+      }
       Prvek p;
       ctenar->GetLocalName(&hodnota, &delka);
       p.jmeno = Text(hodnota, delka);

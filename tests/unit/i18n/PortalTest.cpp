@@ -32,8 +32,8 @@ public:
   std::deque<HttpOdpoved> odpovedi;
 
   HttpOdpoved Posli(const std::string& adresa, const std::string& akce,
-                    const std::string& obalka) override {
-    zpravy.push_back({adresa, akce, obalka});
+                    std::string_view obalka) override {
+    zpravy.push_back({adresa, akce, std::string(obalka)});
     HttpOdpoved o = odpovedi.front();
     odpovedi.pop_front();
     return o;
@@ -109,6 +109,7 @@ TEST(Portal, FaultsAndBrokenAnswersBecomeErrorsWithTheirReason) {
       {{503, "application/soap+xml",
         "<e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Body/></e:Envelope>"},
        "stavem HTTP 503"},
+      {{307, "text/html", ""}, "přesměrováním (stav HTTP 307)"},
   };
   for (const Pripad& p : pripady) {
     auto portal = std::make_shared<PortalNaZkousku>();
@@ -121,6 +122,53 @@ TEST(Portal, FaultsAndBrokenAnswersBecomeErrorsWithTheirReason) {
       EXPECT_NE(std::string(e.what()).find(p.ocekavany), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(Portal, LanguageFileAnswerWithoutGoodDataIsAnError) {
+  struct Pripad {
+    std::string vysledek;
+    const char* ocekavany;
+  } pripady[] = {
+      {"", "postrádá prvek GetLanguageFileResult"},
+      {"<GetLanguageFileResult/>", "neobsahuje žádná data"},
+      {"<GetLanguageFileResult>UEsDBA=?=</GetLanguageFileResult>", "neplatná data base64"},
+  };
+  for (const Pripad& p : pripady) {
+    auto portal = std::make_shared<PortalNaZkousku>();
+    portal->Odpovez("GetLanguageFile", p.vysledek);
+    plg::wsSoap ws("https://portal.test/ws.asmx", portal);
+    try {
+      ws.GetLanguageFile(2, plg::ZalmorUmbraPluginLangDll);
+      ADD_FAILURE() << p.ocekavany;
+    } catch (const plg::ESoapFault& e) {
+      EXPECT_NE(std::string(e.what()).find(p.ocekavany), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(Portal, LanguageListIsTakenUpToItsLimitAndRefusedBeyond) {
+  const auto seznam = [](std::size_t n) {
+    std::string xml = "<GetLanguagesResult>";
+    for (std::size_t i = 0; i < n; ++i) {
+      xml += "<Language><ID>" + std::to_string(i + 1) + "</ID></Language>";
+    }
+    return xml + "</GetLanguagesResult>";
+  };
+  auto portal = std::make_shared<PortalNaZkousku>();
+  portal->Odpovez("GetLanguages", seznam(plg::kMaxJazyku));
+  portal->Odpovez("GetLanguages", seznam(plg::kMaxJazyku + 1));
+  portal->Odpovez("GetLanguages", "");
+  plg::wsSoap ws("https://portal.test/ws.asmx", portal);
+  EXPECT_EQ(ws.GetLanguages().size(), plg::kMaxJazyku);
+  EXPECT_THROW(ws.GetLanguages(), plg::ESoapFault);
+  EXPECT_THROW(ws.GetLanguages(), plg::ESoapFault); // no list at all
+}
+
+TEST(Portal, ClientWithoutTransportMakesItsOwn) {
+  // Port 1 of the machine itself refuses at once: the client's own HTTPS transport reports it.
+  auto ws = plg::GetwsSoap(false, "https://127.0.0.1:1/ws.asmx", nullptr);
+  ASSERT_NE(ws, nullptr);
+  EXPECT_THROW(ws->Logoff(), plg::EHttpError);
 }
 
 TEST(Portal, ServiceDescriptionGivesTheSoap12PortOfServiceWs) {

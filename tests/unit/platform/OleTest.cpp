@@ -28,6 +28,31 @@ TEST(OleBstr, Utf8RoundTripIncludingSurrogates) {
   EXPECT_EQ(plg::BstrToUtf8(nullptr), "");
 }
 
+TEST(OleBstr, Utf8ToBstrGivesTheUnitsOfEveryKindOfText) {
+  struct Case {
+    std::string text;
+    std::u16string units;
+  };
+  const Case cases[] = {
+      {"", u""},
+      {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+      {"SELECT 1 FROM TabCisOrg WHERE Nazev=N'Kůň'", u"SELECT 1 FROM TabCisOrg WHERE Nazev=N'Kůň'"},
+      {"a\xFF"
+       "b",
+       u"a\uFFFD"
+       "b"}, // an invalid byte as the replacement character
+      {"\xF0\x9F\x93\xA6", u"\U0001F4E6"},
+  };
+  for (const Case& c : cases) {
+    plg::Bstr b(c.text);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(b.Get()), SysStringLen(b.Get())),
+              c.units)
+        << c.text;
+    EXPECT_EQ(b.Get()[SysStringLen(b.Get())], 0);
+    EXPECT_EQ(plg::Utf8ToUtf16(c.text), c.units) << c.text;
+  }
+}
+
 TEST(OleVariant, CopyDuplicatesTheStringAndClearFreesIt) {
   VARIANT a, b;
   VariantInit(&a);
