@@ -295,6 +295,12 @@ private:
            styl == BS_AUTO3STATE;
   }
 
+  // One choice of a radio group.
+  static bool JeVolba(HWND b) {
+    const auto styl = GetWindowLongPtrW(b, GWL_STYLE) & BS_TYPEMASK;
+    return styl == BS_RADIOBUTTON || styl == BS_AUTORADIOBUTTON;
+  }
+
   static bool JeVyber(HWND pole) { return automat::TridaOkna(pole) == "ComboBox"; }
 
   // A field the user cannot change: a read-only edit, a disabled list.
@@ -390,6 +396,11 @@ private:
       if (JeZaskrtavatko(b)) {
         const bool zaskrtnuto = SendMessageW(b, BM_GETCHECK, 0, 0) == BST_CHECKED;
         Tisk(std::string("  [") + (zaskrtnuto ? "x" : " ") + "] " + Popisek(automat::Text(b)));
+      } else if (JeVolba(b)) {
+        const bool zvoleno = SendMessageW(b, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        Tisk(std::string("  (") + (zvoleno ? "o" : " ") + ") " + Popisek(automat::Text(b)));
+      } else if ((GetWindowLongPtrW(b, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX) {
+        continue; // the frame of a radio group
       } else if (IsWindowVisible(b) && !automat::Text(b).empty()) {
         tlacitka += " <" + automat::Text(b) + ">";
       }
@@ -434,7 +445,9 @@ private:
             Tisk("  set " + popisek + ": " + automat::Text(pole));
             return true;
           }
-          // Typed over the whole text, as a user selecting it first.
+          // Clicked into and typed over the whole text, as a user selecting it first; the
+          // field converts it when the focus leaves it.
+          SetFocus(pole);
           SendMessageW(pole, EM_SETSEL, 0, -1);
           const std::wstring w = W(text);
           SendMessageW(pole, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(w.c_str()));
@@ -444,7 +457,7 @@ private:
       }
     } else if (druh == "check") {
       for (HWND b : automat::Potomci(h, "Button")) {
-        if (JeZaskrtavatko(b) && Popisek(automat::Text(b)) == hodnota) {
+        if ((JeZaskrtavatko(b) || JeVolba(b)) && Popisek(automat::Text(b)) == hodnota) {
           automat::Stiskni(b);
           Tisk("  click " + hodnota);
           return true;

@@ -96,6 +96,8 @@ public:
     return {FOriginalLeft, FOriginalTop, FOriginalWidth, FOriginalHeight};
   }
   const std::string& KlicProRozmeryOkna() const { return FKlicProRozmeryOkna; }
+  // The name of the editor's own class (the descendant's), without its namespaces.
+  std::string ClassName() const;
   const std::vector<TFramePLG*>& SeznamFrames() const { return FSeznamFrames; }
 
 protected:
@@ -135,6 +137,15 @@ private:
   ZaBrowseData PovolNavigaci();
   // Bound controls show the record's values.
   void NactiOvladace();
+  // The text typed into a bound edit into its field; invalid text is reported once, naming
+  // the field, and the field takes the focus back. False when the text was invalid.
+  bool PrevedVstup(ui::Edit& e);
+  // The field's text in a bound edit: as edited, or by its display mask.
+  void UkazTextPole(ui::Edit& e, bool editace);
+  // Every text typed and not yet converted (on save); false at the first invalid one.
+  bool PrevedVstupy();
+  // Bound edits whose typed text has not reached the field yet.
+  std::vector<ui::Edit*> FNeprevedene;
   bool FNacitamOvladace = false;
 
   TplgEditaceZaznamu& FAkcePrehledu;

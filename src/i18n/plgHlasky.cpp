@@ -235,6 +235,7 @@ constexpr std::array<TplgHlaska, plgPocetHlasek> kHlasky = {{
      "Another user has locked the record meanwhile - the changes cannot be saved!",
      "Ein anderer Benutzer hat den Datensatz inzwischen gesperrt - die Änderungen können nicht "
      "gespeichert werden!"},
+    {175, "Hodnota \"%s\" není platná pro položku \x01%s\x01 !", "", 5000175, "", "", "", ""},
 }};
 
 constexpr bool TabulkaJeSouvisla() {

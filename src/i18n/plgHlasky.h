@@ -25,10 +25,10 @@ struct TplgHlaska {
   std::string_view D;    // German text, where known
 };
 
-constexpr int plgPocetHlasek = 175;
+constexpr int plgPocetHlasek = 176;
 constexpr std::uint32_t plgPrvniCisloHlasky = 5000000;
 
-// Message n of the table; n outside 0..172 throws std::out_of_range.
+// Message n of the table; n outside 0..175 throws std::out_of_range.
 const TplgHlaska& GplgHlasky(TplgTxt n);
 
 // The text of message n in the user's language (the current lookup); empty for an index

@@ -42,6 +42,18 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOVE:
       okno->PrevezmiRozmery();
       return 0;
+    case WM_CONTEXTMENU:
+      // A right click anywhere in the window but in a control that has its own menu.
+      if (okno->form_.ContextMenu()) {
+        return 0;
+      }
+      break;
+    case WM_SYSCOMMAND:
+      // The form may take a command over (a modal window's minimize goes to the host).
+      if (okno->form_.SysCommandTakenOver(static_cast<unsigned>(wp))) {
+        return 0;
+      }
+      break;
     case WM_GETMINMAXINFO: {
       auto* mm = reinterpret_cast<MINMAXINFO*>(lp);
       mm->ptMinTrackSize.x = std::max<LONG>(mm->ptMinTrackSize.x, okno->form_.minWidth);
@@ -533,6 +545,9 @@ void OknoFormu::PrikazPrvku(Control& c, HWND h, WORD kod) {
     break;
   case Control::Kind::ComboBox:
     PrikazVolby(static_cast<ComboBox&>(c), h, kod);
+    break;
+  case Control::Kind::Memo:
+    PrikazMema(static_cast<Memo&>(c), h, kod, synchronizuji);
     break;
   default:
     break;

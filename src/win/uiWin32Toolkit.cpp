@@ -38,6 +38,15 @@ std::optional<std::string> Win32ToolkitImpl::SelectFolder(const std::string& tit
   return Win32VyberSlozku(title, start);
 }
 
+void Win32ToolkitImpl::MinimizeApplication() {
+  // The host's window takes its owned windows (the modal one too) with it to the task bar;
+  // enabled, so that the user can bring it back from there.
+  if (HWND h = OknoAplikace()) {
+    EnableWindow(h, TRUE);
+    ShowWindow(h, SW_MINIMIZE);
+  }
+}
+
 void Win32ToolkitImpl::PopupMenuAtCursor(PopupMenu& menu) {
   Form* form = menu.OwnerForm();
   if (OknoFormu* okno = form != nullptr ? Okno(*form) : nullptr) {

@@ -28,6 +28,7 @@ public:
   Rect WorkArea(const Form& form) const override;
   Rect WorkAreaOf(const Rect& bounds) const override;
   void TerminateApplication() override;
+  void MinimizeApplication() override;
   void BringToFront(Form& form) override;
   bool FontInstalled(const std::string& name) const override;
   void SetClipboardText(const std::string& text) override;

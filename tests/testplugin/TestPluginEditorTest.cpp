@@ -32,7 +32,8 @@ constexpr const char* kTabulka =
     "CREATE TABLE Tabx_TPZaznamy(ID INTEGER PRIMARY KEY, Nazev NVARCHAR(40) NOT NULL, "
     "Kod VARCHAR(10), Stav INT, Cena NUMERIC(19,6), "
     "CenaSDPH NUMERIC(19,6) GENERATED ALWAYS AS (Cena*1.21), Zmenil NVARCHAR(128), "
-    "Aktivni BIT NOT NULL DEFAULT 0, DatZmeny DATETIME, BlokovaniEditoru SMALLINT)";
+    "Aktivni BIT NOT NULL DEFAULT 0, Priorita TINYINT, Mnozstvi NUMERIC(19,6), "
+    "Poznamka NVARCHAR(4000), DatZmeny DATETIME, BlokovaniEditoru SMALLINT)";
 
 class TestPluginEditor : public testing::Test {
 protected:

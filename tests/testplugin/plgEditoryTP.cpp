@@ -6,6 +6,7 @@
 #include "testplugin/plgDefinice.h"
 #include "ui/controls/uiCheck.h"
 #include "ui/controls/uiEdit.h"
+#include "ui/controls/uiMemo.h"
 #include "ui/controls/uiPageControl.h"
 #include "ui/controls/uiPanel.h"
 
@@ -43,6 +44,10 @@ TplgTabulkaDef Zaznamy() {
   aktivni.ServerDEFAULT = "0";
   TplgAtributTabulky sDPH = Sloupec("CenaSDPH", "Cena s DPH", taNumeric_19_6, 0, nNULL);
   sDPH.Pocitany = "Cena*1.21";
+  TplgAtributTabulky priorita = Sloupec("Priorita", "Priorita", taByte, 0, nNULL);
+  priorita.Konverze = "1=Nízká\r2=Běžná\r3=Vysoká";
+  TplgAtributTabulky mnozstvi = Sloupec("Mnozstvi", "Množství", taNumeric_19_6, 0, nNULL);
+  mnozstvi.MaskaDisplay = "#,##0.000";
   t.Atributy = {Druh(plg_utaSystemoveCislo),
                 Sloupec("Nazev", "Název", taNVarChar, 40, nNOTNULL),
                 Sloupec("Kod", "Kód", taVarChar, 10, nNULL),
@@ -50,6 +55,9 @@ TplgTabulkaDef Zaznamy() {
                 Sloupec("Cena", "Cena", taNumeric_19_6, 0, nNULL),
                 sDPH,
                 aktivni,
+                priorita,
+                mnozstvi,
+                Sloupec("Poznamka", "Poznámka", taNVarChar, -1, nNULL),
                 Druh(plg_utaZmenil),
                 Druh(plg_utaDatZmeny),
                 Druh(plg_utaBlokovaniEditoru)};
@@ -90,6 +98,14 @@ public:
     // The check box carries its own caption: its label stays hidden.
     LabelAktivni.SetVisible(false);
     CheckAktivni.SetBounds({100, 95, 140, 17});
+    LabelMnozstvi.SetBounds({8, 121, 85, 13});
+    EditMnozstvi.SetBounds({100, 118, 120, 21});
+    // The priority's conversion list as exclusive choices; the group carries its caption.
+    RadioPriorita.SetBounds({8, 143, 352, 38});
+    RadioPriorita.columns = 3;
+    LabelPriorita.SetVisible(false);
+    LabelPoznamka.SetBounds({8, 188, 85, 13});
+    MemoPoznamka.SetBounds({100, 185, 260, 46});
   }
   ui::Label LabelNazev{&TabSheetEdit1, "LabelNazev"};
   ui::Edit EditNazev{&TabSheetEdit1, "EditNazev"};
@@ -100,6 +116,13 @@ public:
   ui::ComboBox ComboStav{&TabSheetEdit1, "ComboStav"};
   ui::Label LabelAktivni{&TabSheetEdit1, "LabelAktivni"};
   ui::CheckBox CheckAktivni{&TabSheetEdit1, "CheckAktivni"};
+  ui::Label LabelMnozstvi{&TabSheetEdit1, "LabelMnozstvi"};
+  // Shown by the column's display mask when not edited.
+  ui::Edit EditMnozstvi{&TabSheetEdit1, "EditMnozstvi"};
+  ui::Label LabelPriorita{&TabSheetEdit1, "LabelPriorita"};
+  ui::RadioGroup RadioPriorita{&TabSheetEdit1, "RadioPriorita"};
+  ui::Label LabelPoznamka{&TabSheetEdit1, "LabelPoznamka"};
+  ui::Memo MemoPoznamka{&TabSheetEdit1, "MemoPoznamka"};
   ui::TabSheet TabSheetEdit2{PageControlEdit, "TabSheetEdit2"};
   TFrameCena FrameCena{&TabSheetEdit2};
 
@@ -111,6 +134,9 @@ protected:
     SetLabelAndDBEdit(LabelKod, EditKod, "Kod");
     SetLabelAndDBEdit(LabelStav, ComboStav, "Stav");
     SetLabelAndDBEdit(LabelAktivni, CheckAktivni, "Aktivni");
+    SetLabelAndDBEdit(LabelMnozstvi, EditMnozstvi, "Mnozstvi");
+    SetLabelAndDBEdit(LabelPriorita, RadioPriorita, "Priorita");
+    SetLabelAndDBEdit(LabelPoznamka, MemoPoznamka, "Poznamka");
   }
   bool Validace() override {
     return TfrmPlgEditor::Validace() && TestujVyplnenost(EditNazev, DataSet().FieldByName("Nazev"));

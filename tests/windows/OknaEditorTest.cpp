@@ -309,4 +309,77 @@ TEST_F(EditorOknaTest, ActionsButtonPopsTheMenuUpAtTheMouse) {
   EXPECT_TRUE(EqualRect(&poVolbe, &puvodni));
 }
 
+// A right click in the editor pops its menu up, as the actions button does.
+TEST_F(EditorOknaTest, RightClickPopsTheEditorsMenuUp) {
+  int krok = 0;
+  bool nabidkaVidena = false;
+  Hrac uzivatel([&] {
+    switch (krok) {
+    case 0: {
+      if (!Najdi()) {
+        return true;
+      }
+      RECT r{};
+      GetWindowRect(okno_, &r);
+      PostMessageW(okno_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(okno_),
+                   MAKELPARAM(r.left + 60, r.top + 80));
+      krok = 1;
+      return true;
+    }
+    case 1:
+      for (HWND m : OknaVlakna()) {
+        if (TridaOkna(m) == "#32768" && IsWindowVisible(m)) {
+          nabidkaVidena = true;
+          Klavesa(m, VK_ESCAPE);
+          krok = 2;
+        }
+      }
+      return true;
+    case 2:
+      Stiskni(storno_);
+      krok = 3;
+      return true;
+    default:
+      return OknoSTitulkem("Zkouška fokusu") != nullptr;
+    }
+  });
+  Edituj();
+  ASSERT_FALSE(uzivatel.Vyprselo());
+  EXPECT_TRUE(nabidkaVidena);
+}
+
+// Minimizing the modal editor minimizes the host instead, enabled so that the user can bring
+// it back from the task bar; the editor itself is not minimized.
+TEST_F(EditorOknaTest, MinimizeOfTheEditorMinimizesTheHost) {
+  int krok = 0;
+  bool editorIkonou = true, hostitelPovolen = false;
+  Hrac uzivatel([&] {
+    switch (krok) {
+    case 0:
+      if (!Najdi()) {
+        return true;
+      }
+      PostMessageW(okno_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+      krok = 1;
+      return true;
+    case 1:
+      if (!IsIconic(hostitel_)) {
+        return true;
+      }
+      editorIkonou = IsIconic(okno_) != FALSE;
+      hostitelPovolen = IsWindowEnabled(hostitel_) != FALSE;
+      ShowWindow(hostitel_, SW_RESTORE);
+      Stiskni(storno_);
+      krok = 2;
+      return true;
+    default:
+      return OknoSTitulkem("Zkouška fokusu") != nullptr;
+    }
+  });
+  Edituj();
+  ASSERT_FALSE(uzivatel.Vyprselo());
+  EXPECT_FALSE(editorIkonou);
+  EXPECT_TRUE(hostitelPovolen);
+}
+
 } // namespace

@@ -67,6 +67,7 @@ shots=()
 
 # ---- User 1: a new record, filled on both pages and saved with OK ----
 run "${on_browse[@]}" --command "$new" --tab Ceny --set "Cena=12,5" --tab Základní \
+  --set "Množství=1234,5" --set "Poznámka=Dodat do pátku" --check Běžná \
   --set "Název=Stůl O'Neil" --set "Kód=K-1" --set "Stav=Hotový" --check Aktivní "${shots[@]}"
 [ "$status" -eq 0 ] || fail "the new record's request ended with $status"
 seen '[Editor Záznam]'
@@ -84,6 +85,11 @@ seen '  set Stav: Hotový'
 [ "$(sql "SELECT ifnull(Stav, 'null') FROM Tabx_TPZaznamy WHERE ID=$id1")" = 1 ] ||
   fail "the state was stored as $(sql "SELECT ifnull(Stav, 'null') FROM Tabx_TPZaznamy WHERE ID=$id1")"
 
+# The quantity typed with a decimal comma, the note in the memo and the priority chosen from
+# the radio group are stored as values.
+extra() { sql "SELECT Mnozstvi || '|' || Priorita || '|' || Poznamka FROM Tabx_TPZaznamy WHERE ID=$1"; }
+[ "$(extra "$id1")" = "1234.5|2|Dodat do pátku" ] || fail "quantity, priority, note saved as $(extra "$id1")"
+
 # ---- User 1: the record edited, Storno, "Uložit změny ?" answered yes ----
 run "${on_browse[@]}" --command "$edit" --current "$id1" --set "Kód=K-2" --press Storno \
   --yes-no-cancel y
@@ -91,6 +97,9 @@ run "${on_browse[@]}" --command "$edit" --current "$id1" --set "Kód=K-2" --pres
 seen '  Název: Stůl O'"'"'Neil'
 seen '  Kód: K-1'
 seen '  Stav: Hotový'
+# The quantity not being edited shows by its display mask.
+seen '  Množství: 1 234,500'
+seen '  (o) Běžná'
 seen '[Question] Uložit změny ? -> 6'
 [ "$(record "$id1")" = "Stůl O'Neil|K-2|12.5|1|zalmor|free" ] || fail "edited record is $(record "$id1")"
 

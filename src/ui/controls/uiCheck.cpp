@@ -26,4 +26,14 @@ void RadioGroup::SetItemIndex(int i) {
   }
 }
 
+void RadioGroup::Select(int i) {
+  if (!Enabled() || itemIndex_ == i) {
+    return;
+  }
+  SetItemIndex(i);
+  if (OnClick) {
+    OnClick();
+  }
+}
+
 } // namespace plg::ui

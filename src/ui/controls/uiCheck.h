@@ -32,9 +32,16 @@ public:
   RadioGroup(Control* parent, std::string name)
       : Control(parent, std::move(name), Kind::RadioGroup) {}
   std::string dataField;
+  std::string hint;
   std::vector<std::string> items;
+  // Columns the items fill, each from the top down.
+  int columns = 1;
   int ItemIndex() const { return itemIndex_; }
+  // The program's choice; OnClick does not run.
   void SetItemIndex(int i);
+  // The user's choice of item i: chosen, then OnClick (only when the choice changed).
+  void Select(int i);
+  std::function<void()> OnClick;
 
 private:
   int itemIndex_ = -1;

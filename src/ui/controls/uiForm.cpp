@@ -147,10 +147,22 @@ void Form::KeyEscape() {
   }
 }
 
-void Form::SysCommand(unsigned cmdType) {
+bool Form::ContextMenu() {
+  if (popupMenu == nullptr) {
+    return false;
+  }
+  AktualniToolkit().PopupMenuAtCursor(*popupMenu);
+  return true;
+}
+
+bool Form::SysCommandTakenOver(unsigned cmdType) {
   SysCommandMessage msg{cmdType, false};
   WMSysCommand(msg);
-  if (msg.handled) {
+  return msg.handled;
+}
+
+void Form::SysCommand(unsigned cmdType) {
+  if (SysCommandTakenOver(cmdType)) {
     return;
   }
   switch (cmdType & 0xFFF0) {

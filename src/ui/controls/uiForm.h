@@ -11,6 +11,8 @@
 
 namespace plg::ui {
 
+class PopupMenu;
+
 // Key codes of the key-down event.
 inline constexpr int VK_PRIOR_KEY = 0x21;
 inline constexpr int VK_NEXT_KEY = 0x22;
@@ -96,6 +98,9 @@ public:
   // A command of the system menu or the caption buttons: the window's handler may take it
   // over; otherwise minimize, maximize and restore change the window state.
   void SysCommand(unsigned cmdType);
+  // The window's own handler of a system command (the native window's WM_SYSCOMMAND before
+  // its default handling); true when it took the command over.
+  bool SysCommandTakenOver(unsigned cmdType);
 
   // Shows the window modally: shown through the toolkit with the other windows disabled,
   // activated, then the user's turns until a modal result other than mrNone closes it (a
@@ -113,6 +118,11 @@ public:
   // The control that has the keyboard focus (null: the form decides).
   // The focus set by a window's code (ActiveControl := ...): as SetFocusTo.
   void SetActiveControl(Control* c) { SetFocusTo(c); }
+  // The window's popup menu (null: none), shown on a right click in the window.
+  PopupMenu* popupMenu = nullptr;
+  // The user's right click (or the menu key) in the window, outside controls with a menu of
+  // their own: the popup menu at the mouse position. False when the window has none.
+  bool ContextMenu();
   // The form sees keys before its controls (then FormKeyDown runs first).
   bool keyPreview = false;
   // A key pressed in the window (key code, shift state; letters and digits by their upper-case

@@ -11,4 +11,21 @@ void Memo::SetText(std::string text) {
   }
 }
 
+void Memo::SetReadOnly(bool value) {
+  if (readOnly != value) {
+    readOnly = value;
+    Changed("ReadOnly");
+  }
+}
+
+void Memo::Type(std::string text) {
+  if (readOnly || text == text_) {
+    return;
+  }
+  SetText(std::move(text));
+  if (OnChange) {
+    OnChange();
+  }
+}
+
 } // namespace plg::ui

@@ -16,14 +16,17 @@ void UmistiVolby(HWND h, const RadioGroup& rg) {
   if (n == 0) {
     return;
   }
-  // Below the group's caption, the items share the height evenly.
+  // Below the group's caption, the items share the height evenly, column by column.
+  const int sloupcu = std::clamp(rg.columns, 1, n);
+  const int radku = (n + sloupcu - 1) / sloupcu;
   const int nahore = 16;
-  const int radek = std::max(1, static_cast<int>(k.bottom - nahore - 4) / n);
+  const int radek = std::max(1, static_cast<int>(k.bottom - nahore - 4) / radku);
   const int vyska = std::min(radek, 20);
+  const int sirka = std::max(0, static_cast<int>(k.right) - 16) / sloupcu;
   for (int i = 0; i < n; ++i) {
     if (HWND volba = GetDlgItem(h, i + 1); volba != nullptr) {
-      MoveWindow(volba, 8, nahore + i * radek + (radek - vyska) / 2,
-                 std::max(0, static_cast<int>(k.right) - 16), vyska, TRUE);
+      MoveWindow(volba, 8 + (i / radku) * sirka, nahore + (i % radku) * radek + (radek - vyska) / 2,
+                 sirka, vyska, TRUE);
     }
   }
 }
@@ -40,7 +43,7 @@ LRESULT CALLBACK VolbyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, 
       if (HIWORD(wp) != BN_CLICKED || FormuOkna(GetAncestor(hwnd, GA_ROOT)) == nullptr) {
         break;
       }
-      rg->SetItemIndex(LOWORD(wp) - 1);
+      rg->Select(LOWORD(wp) - 1);
       return 0;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:

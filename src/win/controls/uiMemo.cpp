@@ -31,11 +31,33 @@ HWND VytvorMemo(const Memo& memo, const Misto& misto) {
 }
 
 bool ZmenaMema(const Memo& memo, HWND h, const std::string& vlastnost) {
+  if (vlastnost == "ReadOnly") {
+    SendMessageW(h, EM_SETREADONLY, memo.readOnly ? TRUE : FALSE, 0);
+    return true;
+  }
   if (vlastnost != "Text") {
     return false;
   }
-  SetWindowTextW(h, TextMema(memo.Text()).c_str());
+  // The user's own typing is already in the window (and moving the caret would hurt).
+  std::wstring nyni(static_cast<std::size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
+  GetWindowTextW(h, nyni.data(), static_cast<int>(nyni.size()));
+  const std::wstring novy = TextMema(memo.Text());
+  if (novy != nyni.c_str()) {
+    SetWindowTextW(h, novy.c_str());
+  }
   return true;
+}
+
+void PrikazMema(Memo& memo, HWND h, WORD kod, bool synchronizuji) {
+  if (kod != EN_CHANGE || synchronizuji) {
+    return;
+  }
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
+  GetWindowTextW(h, text.data(), static_cast<int>(text.size()));
+  // The model's own text as the window shows it (line breaks as CR LF) is no typing.
+  if (TextMema(memo.Text()) != text.c_str()) {
+    memo.Type(U(text.c_str()));
+  }
 }
 
 } // namespace plg::ui::win32

@@ -4,6 +4,7 @@
 #include "ui/controls/uiCheck.h"
 #include "ui/controls/uiEdit.h"
 #include "ui/controls/uiForm.h"
+#include "ui/controls/uiMemo.h"
 #include "ui/controls/uiPageControl.h"
 #include "ui/controls/uiPanel.h"
 #include "ui/uiHeadless.h"
@@ -468,8 +469,9 @@ TEST_F(Editace, BoundsAreRestoredClampedAndForgottenAtTheInitialSize) {
   EXPECT_EQ(videno.left, 0);          // before the area: moved to its start
   EXPECT_EQ(videno.top, puvodni.top); // beyond its end: the current position
   EXPECT_EQ(videno.width, 500);
+  // The key is the editor's class name with the browse, whatever the form's Name().
   const std::string smazani = "DELETE FROM TabVelikostEditOkna\r"
-                              "WHERE LoginName = SUSER_SNAME() AND FormIdent = N'TfrmZkouska18'";
+                              "WHERE LoginName = SUSER_SNAME() AND FormIdent = N'Editor18'";
   EXPECT_EQ(host.sql.back(), smazani);
 }
 
@@ -743,6 +745,194 @@ TEST_F(Editace, LeavingAFieldForOkOrStornoDoesNotTestIt) {
   };
   NovaAkce()->ActionEdit();
   EXPECT_EQ(testy, (std::vector<bool>{false, false, true}));
+}
+
+// An editor of a price and a count, both typed as text.
+class EditorCisel : public TfrmPlgEditor {
+public:
+  static inline std::function<void(EditorCisel&)> uzivatel;
+  explicit EditorCisel(TplgAkcePrehledu& a) : TfrmPlgEditor(a, "TfrmCisla") {}
+  ui::Label LabelCena{&TabSheetEdit1, "LabelCena"};
+  ui::Edit EditCena{&TabSheetEdit1, "EditCena"};
+  ui::Label LabelPocet{&TabSheetEdit1, "LabelPocet"};
+  ui::Edit EditPocet{&TabSheetEdit1, "EditPocet"};
+
+protected:
+  void FormCreate() override {
+    TfrmPlgEditor::FormCreate();
+    SetLabelAndDBEdit(LabelCena, EditCena, "Cena");
+    SetLabelAndDBEdit(LabelPocet, EditPocet, "Pocet");
+  }
+};
+
+const TplgTridaEditoru kEditorCisel{"TfrmCisla", [](TplgAkcePrehledu& a) -> TfrmPlgEditor* {
+                                      return TfrmPlgEditor::CreateEditor<EditorCisel>(a);
+                                    }};
+
+// Typing is not converted per keystroke: a lone "-" is no error while the price is typed; an
+// integer "12a" is reported once on leaving the field, naming it, and the field takes the
+// focus back; OK converts what is still typed, and text that stays invalid keeps the editor
+// open without writing.
+TEST_F(Editace, TypedTextIsConvertedOnLeavingTheFieldAndOnSave) {
+  TplgTabulkaDef t = ::Tabulka(0, false);
+  t.Atributy.push_back(Sloupec("Cena", taNumeric_19_6));
+  t.Atributy.push_back(Sloupec("Pocet", taInt));
+  for (auto& a : t.Atributy) {
+    a.JmenoVerejne = a.JmenoSys;
+  }
+  Tabulka(t);
+  host.currentID = Variant(7);
+  host.answer = [](const std::string& s) -> std::optional<FakeResult> {
+    if (s.rfind("SELECT ID,Nazev", 0) == 0) {
+      return FakeResult{{},
+                        {{Variant(7), Variant("Stul"), Variant("K1"), Variant::Null(),
+                          Variant::Null(), Variant(1.5), Variant(3)}}};
+    }
+    return std::nullopt;
+  };
+  std::size_t chybPoMinusu = 99, chybPoOdchodu = 99, chybPoUlozeni = 99;
+  std::string pocetPoChybe, aktivniPoChybe, aktivniPoUlozeni;
+  bool otevrenoPoUlozeni = false;
+  int krok = 0;
+  EditorCisel::uzivatel = [&](EditorCisel& e) {
+    if (krok++ == 0) {
+      e.SetFocusTo(&e.EditCena);
+      e.EditCena.SetText("-");
+      chybPoMinusu = host.errors.size();
+      e.EditCena.SetText("-2,5");
+      e.SetFocusTo(&e.EditPocet);
+      e.EditPocet.SetText("12a");
+      e.SetFocusTo(&e.EditCena);
+      chybPoOdchodu = host.errors.size();
+      pocetPoChybe = e.DataSet().FieldByName("Pocet").AsString();
+      aktivniPoChybe = e.ActiveControl()->Name();
+      e.SetFocusTo(&e.ButtonOK); // leaving for OK: the save converts
+      e.ButtonOK.Click();        // still "12a"
+      return;
+    }
+    chybPoUlozeni = host.errors.size();
+    otevrenoPoUlozeni = e.Showing();
+    aktivniPoUlozeni = e.ActiveControl()->Name();
+    e.EditPocet.SetText("12");
+    e.ButtonOK.Click();
+  };
+  tk.user = [](ui::Form& f) { EditorCisel::uzivatel(static_cast<EditorCisel&>(f)); };
+  auto a = std::make_unique<Akce>(Zalmor(&host));
+  a->Create(bZadny, &kEditorCisel);
+  a->ActionEdit();
+  EXPECT_EQ(chybPoMinusu, 0u);
+  EXPECT_EQ(chybPoOdchodu, 1u);
+  ASSERT_GE(host.errors.size(), 1u);
+  EXPECT_EQ(host.errors[0], "Hodnota \"12a\" není platná pro položku \x01Pocet\x01 !");
+  EXPECT_EQ(pocetPoChybe, "3");
+  EXPECT_EQ(aktivniPoChybe, "EditPocet");
+  EXPECT_EQ(chybPoUlozeni, 2u);
+  EXPECT_TRUE(otevrenoPoUlozeni);
+  EXPECT_EQ(aktivniPoUlozeni, "EditPocet");
+  EXPECT_EQ(host.errors.size(), 2u);
+  const auto zapisy = Zapisy();
+  ASSERT_FALSE(zapisy.empty());
+  EXPECT_THAT(zapisy.back(), HasSubstr("Cena=-2.5"));
+  EXPECT_THAT(zapisy.back(), HasSubstr("Pocet=12"));
+}
+
+// An editor with a radio group, a memo and a masked price.
+class EditorVoleb : public TfrmPlgEditor {
+public:
+  static inline std::function<void(EditorVoleb&)> uzivatel;
+  explicit EditorVoleb(TplgAkcePrehledu& a) : TfrmPlgEditor(a, "TfrmVolby") {}
+  ui::Label LabelCena{&TabSheetEdit1, "LabelCena"};
+  ui::Edit EditCena{&TabSheetEdit1, "EditCena"};
+  ui::Label LabelStav{&TabSheetEdit1, "LabelStav"};
+  ui::RadioGroup RadioStav{&TabSheetEdit1, "RadioStav"};
+  ui::Label LabelKod{&TabSheetEdit1, "LabelKod"};
+  ui::Memo MemoKod{&TabSheetEdit1, "MemoKod"};
+
+protected:
+  void FormCreate() override {
+    TfrmPlgEditor::FormCreate();
+    SetLabelAndDBEdit(LabelCena, EditCena, "Cena");
+    SetLabelAndDBEdit(LabelStav, RadioStav, "Stav");
+    SetLabelAndDBEdit(LabelKod, MemoKod, "Kod");
+  }
+};
+
+const TplgTridaEditoru kEditorVoleb{"TfrmVolby", [](TplgAkcePrehledu& a) -> TfrmPlgEditor* {
+                                      return TfrmPlgEditor::CreateEditor<EditorVoleb>(a);
+                                    }};
+
+// The radio group shows the column's conversion list and stores the chosen value; the memo
+// edits its text column; the price shows by its display mask and, while edited, as the
+// number it holds, kept to its precision.
+TEST_F(Editace, RadioGroupMemoMaskAndPrecisionAreBound) {
+  TplgTabulkaDef t = ::Tabulka(0, false);
+  TplgAtributTabulky cena = Sloupec("Cena", taNumeric_19_6);
+  cena.MaskaDisplay = "#,##0.00 Kč";
+  TplgAtributTabulky stav = Sloupec("Stav", taInt);
+  stav.Konverze = "0=Rozpracovaný\r1=Hotový";
+  t.Atributy.push_back(cena);
+  t.Atributy.push_back(stav);
+  Tabulka(t);
+  host.currentID = Variant(7);
+  host.answer = [](const std::string& s) -> std::optional<FakeResult> {
+    if (s.rfind("SELECT ID,Nazev", 0) == 0) {
+      return FakeResult{{},
+                        {{Variant(7), Variant("Stul"), Variant("K1"), Variant::Null(),
+                          Variant::Null(), Variant(1234.5), Variant(1)}}};
+    }
+    return std::nullopt;
+  };
+  std::string zobrazeno, editovano, poPrevodu, memo;
+  std::vector<std::string> volby;
+  int zvoleno = -1;
+  bool memoJenKeCteni = true;
+  EditorVoleb::uzivatel = [&](EditorVoleb& e) {
+    editovano = e.EditCena.Text(); // the first field has the focus
+    e.SetFocusTo(&e.RadioStav);
+    zobrazeno = e.EditCena.Text();
+    volby = e.RadioStav.items;
+    zvoleno = e.RadioStav.ItemIndex();
+    memo = e.MemoKod.Text();
+    memoJenKeCteni = e.MemoKod.readOnly;
+    e.SetFocusTo(&e.EditCena);
+    e.EditCena.SetText("2,1234567");
+    e.SetFocusTo(&e.RadioStav);
+    poPrevodu = e.EditCena.Text();
+    e.RadioStav.Select(0);
+    e.MemoKod.Type("K2\r\nřádek");
+    e.ButtonOK.Click();
+  };
+  tk.user = [](ui::Form& f) { EditorVoleb::uzivatel(static_cast<EditorVoleb&>(f)); };
+  auto a = std::make_unique<Akce>(Zalmor(&host));
+  a->Create(bZadny, &kEditorVoleb);
+  a->ActionEdit();
+  EXPECT_EQ(zobrazeno, "1 234,50 Kč");
+  EXPECT_EQ(editovano, "1234.5");
+  EXPECT_EQ(poPrevodu, "2,12 Kč");
+  EXPECT_EQ(volby, (std::vector<std::string>{"Rozpracovaný", "Hotový"}));
+  EXPECT_EQ(zvoleno, 1);
+  EXPECT_EQ(memo, "K1");
+  EXPECT_FALSE(memoJenKeCteni);
+  const auto zapisy = Zapisy();
+  ASSERT_FALSE(zapisy.empty());
+  EXPECT_THAT(zapisy.back(), HasSubstr("Cena=2.123457"));
+  EXPECT_THAT(zapisy.back(), HasSubstr("Stav=0"));
+  EXPECT_THAT(zapisy.back(), HasSubstr("K2\r\nřádek"));
+}
+
+// A right click in the editor shows its popup menu, as its actions button does.
+TEST_F(Editace, RightClickPopsTheEditorsMenuUp) {
+  Tabulka(::Tabulka());
+  host.currentID = Variant(7);
+  Zaznam(Variant::Null());
+  bool ukazana = false;
+  Editor::uzivatel = [&ukazana](Editor& e) {
+    ukazana = e.ContextMenu();
+    e.ButtonStorno.Click();
+  };
+  NovaAkce()->ActionEdit();
+  EXPECT_TRUE(ukazana);
+  EXPECT_EQ(tk.popupMenus, (std::vector<std::string>{"PopupMenuEdit"}));
 }
 
 TEST_F(Editace, ActionsButtonPopsTheEditorsMenuWhoseItemRestoresTheInitialBounds) {

@@ -29,9 +29,9 @@ TEST_F(Hlasky, TableHoldsEveryMessageAtItsIndex) {
     EXPECT_EQ(GplgHlasky(i).W, 5000000u + static_cast<unsigned>(i));
   }
   EXPECT_EQ(GplgHlasky(0).H, "");
-  EXPECT_THROW(GplgHlasky(175), std::out_of_range);
+  EXPECT_THROW(GplgHlasky(176), std::out_of_range);
   EXPECT_THROW(GplgHlasky(-1), std::out_of_range);
-  EXPECT_EQ(plgHlaska(175), "");
+  EXPECT_EQ(plgHlaska(176), "");
 }
 
 TEST_F(Hlasky, CzechTextsKeepTheirMarkers) {
@@ -120,7 +120,7 @@ TEST_F(Hlasky, ErrorTextThatIsAMessageNumberBecomesTheMessage) {
       {"5000172", "Tento plugin nepodporuje automatickou odinstalaci."},
       {"5000000", "5000000"},
       {"4999999", "4999999"},
-      {"5000175", "5000175"},
+      {"5000176", "5000176"},
       {"-5000105", "-5000105"},
       {"5000105x", "5000105x"},
       {"Chyba 5000105", "Chyba 5000105"},
