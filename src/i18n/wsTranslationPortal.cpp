@@ -1,7 +1,5 @@
 #include "i18n/wsTranslationPortal.h"
 
-#include "definition/plgKonfigBase.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -315,7 +313,9 @@ std::unique_ptr<wsSoap> GetwsSoap(bool UseWSDL, const std::string& Addr,
                                   std::shared_ptr<TTransportSoap> transport) {
   const std::string vychozi = plgAdresaPortalu() + kCestaSluzbyPortalu;
   if (!transport) {
-    transport = std::make_shared<THttpTransportSoap>(plgKonfigurace().PluginSystemoveJmeno());
+    // The window gives a transport with the plugin's system name as its user agent; a client
+    // made without one names itself.
+    transport = std::make_shared<THttpTransportSoap>("wsTranslationPortal");
   }
   if (!UseWSDL) {
     return std::make_unique<wsSoap>(Addr.empty() ? vychozi : Addr, std::move(transport));

@@ -140,9 +140,8 @@ private:
 };
 
 // A client for the address (the portal's service when empty), over the transport given, or
-// over HTTPS of its own with the plugin's system name as the user agent. With the service
-// description
-// the client reads it from the address (+ "?WSDL" for the default one) and posts to the
+// over HTTPS of its own (user agent "wsTranslationPortal"). With the service description the
+// client reads it from the address (+ "?WSDL" for the default one) and posts to the
 // address of port "wsSoap12" of service "ws"; without it, it posts to the address itself.
 std::unique_ptr<wsSoap> GetwsSoap(bool UseWSDL, const std::string& Addr,
                                   std::shared_ptr<TTransportSoap> transport);
