@@ -235,7 +235,10 @@ constexpr std::array<TplgHlaska, plgPocetHlasek> kHlasky = {{
      "Another user has locked the record meanwhile - the changes cannot be saved!",
      "Ein anderer Benutzer hat den Datensatz inzwischen gesperrt - die Änderungen können nicht "
      "gespeichert werden!"},
-    {175, "Hodnota \"%s\" není platná pro položku \x01%s\x01 !", "", 5000175, "", "", "", ""},
+    {175, "Hodnota \"%s\" není platná pro položku \x01%s\x01 !",
+     "Hodnota \"%s\" nie je platná pre položku \x01%s\x01 !", 5000175, "", "hodnota, název položky",
+     "The value \"%s\" is not valid for the field \x01%s\x01!",
+     "Der Wert \"%s\" ist für das Feld \x01%s\x01 nicht gültig!"},
 }};
 
 constexpr bool TabulkaJeSouvisla() {

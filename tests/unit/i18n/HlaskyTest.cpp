@@ -70,12 +70,13 @@ TEST_F(Hlasky, NotesAndForeignTextsWhereKnown) {
   EXPECT_EQ(GplgHlasky(7).E, "(none)");
   EXPECT_EQ(GplgHlasky(75).D, "Autor");
   EXPECT_EQ(GplgHlasky(76).E, "Creation date");
+  EXPECT_EQ(GplgHlasky(175).I, "hodnota, název položky");
   int sPoznamkou = 0;
   for (int i = 0; i < plg::plgPocetHlasek; ++i) {
     sPoznamkou +=
         GplgHlasky(i).I.empty() && GplgHlasky(i).E.empty() && GplgHlasky(i).D.empty() ? 0 : 1;
   }
-  EXPECT_EQ(sPoznamkou, 9);
+  EXPECT_EQ(sPoznamkou, 10);
 }
 
 // Format directives, carriage returns and emphasis marks in their order.
@@ -99,6 +100,7 @@ TEST_F(Hlasky, SlovakTextsExistWhereExpectedWithTheCzechMarkers) {
   sk.insert(120);
   sk.insert(173);
   sk.insert(174);
+  sk.insert(175);
   sk.erase(113); // no Czech text either
   for (int i = 0; i < plg::plgPocetHlasek; ++i) {
     const plg::TplgHlaska& h = GplgHlasky(i);
