@@ -5,6 +5,7 @@
 #include "sim/SimPatterns.h"
 
 #include <cctype>
+#include <charconv>
 
 namespace zsim::catalog {
 
@@ -42,11 +43,13 @@ Variant DefaultValue(SimConnection& db, const std::string& stored) {
     const std::size_t q = e.find('\'');
     return Variant(UnquoteN(e.substr(q + 1, e.size() - q - 2)));
   }
-  try {
-    return Variant(std::stod(e));
-  } catch (...) {
-    return Variant::Null();
+  // A number, read with a point whatever the C locale says.
+  double value = 0;
+  const char* first = e.data() + (!e.empty() && e.front() == '+' ? 1 : 0);
+  if (std::from_chars(first, e.data() + e.size(), value).ec == std::errc()) {
+    return Variant(value);
   }
+  return Variant::Null();
 }
 
 std::optional<std::string> SqliteDefault(const std::string& stored) {

@@ -125,8 +125,12 @@ double CtiCislo(const std::string& text) {
   if (!digits || i != text.size()) {
     NeniCislo(text);
   }
-  const double value = std::strtod(text.c_str(), nullptr);
-  if (!std::isfinite(value)) {
+  // from_chars reads the point whatever the C locale says (strtod would stop at it under a
+  // locale with a decimal comma); it takes no plus sign.
+  const char* zacatek = text.data() + (text.front() == '+' ? 1 : 0);
+  double value = 0;
+  const auto [konec, chyba] = std::from_chars(zacatek, text.data() + text.size(), value);
+  if (chyba != std::errc() || konec != text.data() + text.size() || !std::isfinite(value)) {
     NeniCislo(text);
   }
   return value;

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,6 +35,31 @@ TEST(EdifactFormats, FormatCisloRoundsHalvesAwayFromZero) {
   }
   EXPECT_THROW(plg::FormatCislo(Variant("abc"), 0), plg::EConvertError);
   EXPECT_THROW(plg::FormatCislo(Variant("1.2.3"), 0), plg::EConvertError);
+}
+
+// The customers' machines read numbers with a decimal comma; the interchange's numbers must not
+// lose what follows the point.
+TEST(EdifactFormats, FormatCisloKeepsTheDecimalsUnderACommaLocale) {
+  const std::string puvodni = std::setlocale(LC_NUMERIC, nullptr);
+  bool carka = false;
+  for (const char* jazyk : {"cs_CZ.UTF-8", "cs_CZ.utf8", "Czech", "cs-CZ"}) {
+    if (std::setlocale(LC_NUMERIC, jazyk) != nullptr &&
+        std::string(std::localeconv()->decimal_point) == ",") {
+      carka = true;
+      break;
+    }
+  }
+  if (!carka) {
+    std::setlocale(LC_NUMERIC, puvodni.c_str());
+    GTEST_SKIP() << "no locale with a decimal comma";
+  }
+  const std::string texty[] = {plg::FormatCislo(Variant("12.5"), 1),
+                               plg::FormatCislo(Variant("+2,675"), 2),
+                               plg::FormatCislo(Variant(-0.25), 2)};
+  std::setlocale(LC_NUMERIC, puvodni.c_str());
+  EXPECT_EQ(texty[0], "12.5");
+  EXPECT_EQ(texty[1], "2.68");
+  EXPECT_EQ(texty[2], "-0.25");
 }
 
 TEST(EdifactFormats, QuantityTextIsGeneralFormat) {
