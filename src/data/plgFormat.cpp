@@ -4,6 +4,7 @@
 #include "platform/exceptions.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -91,13 +92,23 @@ std::string formatFixed(double v, int decimals, bool thousands) {
   return r;
 }
 
+// "d.dddE+xx" with `precision` significant digits and a point whatever the C locale says.
+std::string exponentialni(double v, int precision) {
+  char buf[64];
+  const auto konec =
+      std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, precision - 1).ptr;
+  std::string s(buf, konec);
+  if (const std::size_t e = s.find('e'); e != std::string::npos) { // not "inf" or "nan"
+    s[e] = 'E';
+  }
+  return s;
+}
+
 std::string formatScientific(double v, int precision) {
   if (precision < 1 || precision > 17) {
     precision = 15;
   }
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*E", precision - 1, v);
-  std::string s = buf;
+  std::string s = exponentialni(v, precision);
   // Exponent with a sign and at least three digits.
   const std::size_t e = s.find('E');
   if (e != std::string::npos) {
@@ -118,9 +129,8 @@ std::string formatGeneral(double v, int precision) {
   if (v == 0) {
     return "0";
   }
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", precision - 1, v);
-  const int exp = std::atoi(std::string(buf).substr(std::string(buf).find('e') + 1).c_str());
+  const std::string mantisa = exponentialni(v, precision);
+  const int exp = std::atoi(mantisa.c_str() + mantisa.find('E') + 1);
   if (exp >= precision || exp < -5) {
     std::string s = formatScientific(v, precision);
     // Drop trailing zeros of the mantissa.

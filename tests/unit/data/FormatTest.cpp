@@ -1,5 +1,6 @@
 #include "data/plgFormat.h"
 #include "platform/exceptions.h"
+#include "support/DesetinnaCarka.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,17 @@ TEST(Format, Directives) {
   for (const Case& c : cases) {
     EXPECT_EQ(c.actual, c.expected);
   }
+}
+
+// Format writes statements: its numbers keep their point on a machine with a decimal comma.
+TEST(Format, NumbersKeepTheirPointUnderACommaLocale) {
+  const plgtest::DesetinnaCarka carka;
+  if (!carka.Plati()) {
+    GTEST_SKIP() << "no locale with a decimal comma";
+  }
+  EXPECT_EQ(Format("%.2f|%n", {1.5, 1234.5}), "1.50|1,234.50");
+  EXPECT_EQ(Format("%.3e", {1234.5}), "1.23E+003");
+  EXPECT_EQ(Format("%g|%g|%.3g", {1.25, 1e20, 123456.0}), "1.25|1E+20|1.23E+5");
 }
 
 TEST(Format, ArgumentIndexesRepeatAndContinue) {

@@ -3,10 +3,10 @@
 #include "platform/codepage.h"
 #include "platform/exceptions.h"
 #include "platform/files.h"
+#include "support/DesetinnaCarka.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -40,26 +40,13 @@ TEST(EdifactFormats, FormatCisloRoundsHalvesAwayFromZero) {
 // The customers' machines read numbers with a decimal comma; the interchange's numbers must not
 // lose what follows the point.
 TEST(EdifactFormats, FormatCisloKeepsTheDecimalsUnderACommaLocale) {
-  const std::string puvodni = std::setlocale(LC_NUMERIC, nullptr);
-  bool carka = false;
-  for (const char* jazyk : {"cs_CZ.UTF-8", "cs_CZ.utf8", "Czech", "cs-CZ"}) {
-    if (std::setlocale(LC_NUMERIC, jazyk) != nullptr &&
-        std::string(std::localeconv()->decimal_point) == ",") {
-      carka = true;
-      break;
-    }
-  }
-  if (!carka) {
-    std::setlocale(LC_NUMERIC, puvodni.c_str());
+  const plgtest::DesetinnaCarka carka;
+  if (!carka.Plati()) {
     GTEST_SKIP() << "no locale with a decimal comma";
   }
-  const std::string texty[] = {plg::FormatCislo(Variant("12.5"), 1),
-                               plg::FormatCislo(Variant("+2,675"), 2),
-                               plg::FormatCislo(Variant(-0.25), 2)};
-  std::setlocale(LC_NUMERIC, puvodni.c_str());
-  EXPECT_EQ(texty[0], "12.5");
-  EXPECT_EQ(texty[1], "2.68");
-  EXPECT_EQ(texty[2], "-0.25");
+  EXPECT_EQ(plg::FormatCislo(Variant("12.5"), 1), "12.5");
+  EXPECT_EQ(plg::FormatCislo(Variant("+2,675"), 2), "2.68");
+  EXPECT_EQ(plg::FormatCislo(Variant(-0.25), 2), "-0.25");
 }
 
 TEST(EdifactFormats, QuantityTextIsGeneralFormat) {

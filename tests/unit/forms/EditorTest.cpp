@@ -1,10 +1,11 @@
 // The record editor: the lock, new and changed records, saving, deleting and remembered bounds.
 #include "unit/forms/EditorTest.h"
 
+#include "support/DesetinnaCarka.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 
 namespace {
@@ -194,17 +195,8 @@ TEST_F(Editace, FieldValuesAsSqlLiteralsNeverLeaveTheirLiteral) {
 
 // The customers' machines write numbers with a decimal comma; the statements must not.
 TEST_F(Editace, FloatLiteralsKeepTheirPointUnderACommaLocale) {
-  const std::string puvodni = std::setlocale(LC_NUMERIC, nullptr);
-  bool carka = false;
-  for (const char* jazyk : {"cs_CZ.UTF-8", "cs_CZ.utf8", "Czech", "cs-CZ"}) {
-    if (std::setlocale(LC_NUMERIC, jazyk) != nullptr &&
-        std::string(std::localeconv()->decimal_point) == ",") {
-      carka = true;
-      break;
-    }
-  }
-  if (!carka) {
-    std::setlocale(LC_NUMERIC, puvodni.c_str());
+  const plgtest::DesetinnaCarka carka;
+  if (!carka.Plati()) {
     GTEST_SKIP() << "no locale with a decimal comma";
   }
   TplgQuery ds;
@@ -212,11 +204,8 @@ TEST_F(Editace, FloatLiteralsKeepTheirPointUnderACommaLocale) {
   ds.Open();
   ds.Append();
   f.SetValue(Variant(1234.5));
-  const std::string sql = TplgAkcePrehledu::HodnotaProSQL(f);
-  const std::string text = Variant(-0.25).ToStr();
-  std::setlocale(LC_NUMERIC, puvodni.c_str());
-  EXPECT_EQ(sql, "1234.500000");
-  EXPECT_EQ(text, "-0.25");
+  EXPECT_EQ(TplgAkcePrehledu::HodnotaProSQL(f), "1234.500000");
+  EXPECT_EQ(Variant(-0.25).ToStr(), "-0.25");
 }
 
 TEST_F(Editace, RecordLockedByAnotherUserOpensReadOnlyAndNeverAsks) {
