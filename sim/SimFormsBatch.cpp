@@ -13,8 +13,6 @@
 
 namespace zsim {
 
-namespace {} // namespace
-
 void AddBatchForms(FormCatalogue& forms) {
   forms.AddMatcher("TryCatchTransaction", [](SimConnection& db, const std::string& normalized,
                                              SimResult& result) {

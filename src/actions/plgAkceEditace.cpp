@@ -183,6 +183,11 @@ std::vector<std::pair<std::string, std::string>> RadkyKonverze(const std::string
   return radky;
 }
 
+// A record ID as it may reach a statement: digits only.
+bool JeIDZaznamu(std::string_view id) {
+  return !id.empty() && id.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 bool MaEditor(TplgFormClass trida) {
   return trida != nullptr && trida->Vytvor != nullptr;
 }
@@ -354,7 +359,7 @@ bool TplgAkcePrehledu::PripravNovyZaznam() {
       // The pre-inserted row goes again, with the lock it was inserted under.
       OdpojHandlery();
       FLastID = Variant::Null();
-      if (!noveID.empty() && noveID.find_first_not_of("0123456789") == std::string::npos) {
+      if (JeIDZaznamu(noveID)) {
         try {
           FZalmor.ExecSQL(Format(SkriptSmazani(FTabulka, false), {noveID}));
         } catch (const std::exception&) {
@@ -387,8 +392,7 @@ void TplgAkcePrehledu::NactiZaznam(const std::string& id) {
   ds.Append();
   // The ID comes from the host or from the database; only digits reach the statement.
   std::string cislo = Trim(id);
-  const bool platne = !cislo.empty() && cislo.find_first_not_of("0123456789") == std::string::npos;
-  if (!platne) {
+  if (!JeIDZaznamu(cislo)) {
     throw Exception("Neplatné ID záznamu: " + id);
   }
   std::string jmena;
@@ -729,7 +733,7 @@ void TplgAkcePrehledu::ActionDelete() {
     ids.push_back(Trim(FZalmor.GetCurrentID().ToStr()));
   }
   for (const std::string& id : ids) {
-    if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) {
+    if (!JeIDZaznamu(id)) {
       throw Exception("Neplatné ID záznamu: " + id);
     }
   }

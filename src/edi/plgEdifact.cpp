@@ -92,50 +92,6 @@ bool JeZnakUNOA(char32_t cp) {
   throw EConvertError("'" + text + "' is not a valid floating point value");
 }
 
-// A decimal number as the user types it: optional sign, digits with one optional point,
-// optional exponent. Anything else is refused (no hexadecimal, no "inf").
-double CtiCislo(const std::string& text) {
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    ++i;
-  }
-  bool digits = false;
-  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-    ++i;
-    digits = true;
-  }
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-      ++i;
-      digits = true;
-    }
-  }
-  if (digits && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
-      ++j;
-    }
-    const std::size_t start = j;
-    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) {
-      ++j;
-    }
-    i = j > start ? j : text.size() + 1;
-  }
-  if (!digits || i != text.size()) {
-    NeniCislo(text);
-  }
-  // from_chars reads the point whatever the C locale says (strtod would stop at it under a
-  // locale with a decimal comma); it takes no plus sign.
-  const char* zacatek = text.data() + (text.front() == '+' ? 1 : 0);
-  double value = 0;
-  const auto [konec, chyba] = std::from_chars(zacatek, text.data() + text.size(), value);
-  if (chyba != std::errc() || konec != text.data() + text.size() || !std::isfinite(value)) {
-    NeniCislo(text);
-  }
-  return value;
-}
-
 // Rounds the shortest decimal form of the number to `desetinnych` decimals, halves away from
 // zero, so that 2.675 gives 2.68 as written and not as its binary neighbour.
 std::string ZaokrouhliText(double value, int desetinnych) {
@@ -234,16 +190,12 @@ void OverTypExportu(int typExportu) {
 }
 
 std::string FormatCislo(const Variant& value, int desetinnych) {
-  std::string text = Trim(value.ToStr());
-  if (text.empty()) {
-    text = "0";
+  // A decimal comma or point, whatever the C locale says; a blank value is 0.
+  double cislo = 0;
+  if (!TextNaCislo(value.ToStr(), "0", cislo)) {
+    NeniCislo(Trim(value.ToStr()));
   }
-  for (char& c : text) {
-    if (c == ',') {
-      c = '.';
-    }
-  }
-  return ZaokrouhliText(CtiCislo(text), desetinnych < 0 ? 0 : desetinnych);
+  return ZaokrouhliText(cislo, desetinnych < 0 ? 0 : desetinnych);
 }
 
 std::string MnozstviNaText(const Variant& value) {
@@ -428,16 +380,7 @@ std::string DatumYYYYMMDDHHNN(TDateTime value) {
 
 namespace {
 
-// Whether every byte is below 0x80; no early exit, so that the loop runs vectorised.
-bool JenAscii(std::string_view text) {
-  unsigned char vse = 0;
-  for (const char c : text) {
-    vse |= static_cast<unsigned char>(c);
-  }
-  return vse < 0x80;
-}
-
-// Whether every byte is a printable ASCII character (32 to 126); vectorised like JenAscii.
+// Whether every byte is a printable ASCII character (32 to 126); vectorised like utf8::JenAscii.
 bool JenTisknutelneAscii(std::string_view text) {
   bool tisknutelne = true;
   for (const char c : text) {
@@ -498,7 +441,7 @@ std::string EdiHodnota(std::string_view value) {
   // like any other "?", and not in the finished text, where it would release the separator
   // after it.
   const std::string bezRidicich = BezRidicichZnaku(value);
-  return Uvolni(JenAscii(bezRidicich) ? bezRidicich : PresAnsi(bezRidicich));
+  return Uvolni(utf8::JenAscii(bezRidicich) ? bezRidicich : PresAnsi(bezRidicich));
 }
 
 std::string ReferenceZpravy(int typExportu, const std::string& parovaciZnak,
@@ -585,7 +528,7 @@ std::string TEdiZprava::Text() const {
 
 std::string TEdiZprava::Bajty() const {
   std::string text = Text();
-  return JenAscii(text) ? text : Utf8ToAnsi(text);
+  return utf8::JenAscii(text) ? text : Utf8ToAnsi(text);
 }
 
 void TEdiZprava::ZapisDoSouboru(const std::string& cesta) const {

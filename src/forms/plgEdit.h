@@ -144,6 +144,9 @@ private:
   void UkazTextPole(ui::Edit& e, bool editace);
   // Every text typed and not yet converted (on save); false at the first invalid one.
   bool PrevedVstupy();
+  // The field a bound control writes its new value to; null while the controls are being
+  // loaded or when the record cannot be changed.
+  TplgField* PoleProZapis(const std::string& pole);
   // Bound edits whose typed text has not reached the field yet.
   std::vector<ui::Edit*> FNeprevedene;
   bool FNacitamOvladace = false;

@@ -214,6 +214,14 @@ void TfrmPlgEditor::UkazTextPole(ui::Edit& e, bool editace) {
   }
 }
 
+TplgField* TfrmPlgEditor::PoleProZapis(const std::string& pole) {
+  if (FNacitamOvladace) {
+    return nullptr;
+  }
+  TplgQuery& ds = DataSet();
+  return ds.CanModify() ? ds.FindField(pole) : nullptr;
+}
+
 bool TfrmPlgEditor::PrevedVstupy() {
   while (!FNeprevedene.empty()) {
     if (!PrevedVstup(*FNeprevedene.front())) {
@@ -280,11 +288,7 @@ void TfrmPlgEditor::SetLabelAndDBEdit(ui::Label& aLabel, ui::Control& aDBEdit,
       b.hint = atribut->Hint;
     }
     b.OnClick = [this, &b] {
-      if (FNacitamOvladace) {
-        return;
-      }
-      TplgQuery& ds = DataSet();
-      if (TplgField* f = ds.FindField(b.dataField); f != nullptr && ds.CanModify()) {
+      if (TplgField* f = PoleProZapis(b.dataField)) {
         f->SetValue(Variant(b.Checked()));
       }
     };
@@ -298,11 +302,7 @@ void TfrmPlgEditor::SetLabelAndDBEdit(ui::Label& aLabel, ui::Control& aDBEdit,
       cb.SetItems(plgKonverzeTexty(atribut->Konverze));
     }
     cb.OnChange = [this, &cb] {
-      if (FNacitamOvladace) {
-        return;
-      }
-      TplgQuery& ds = DataSet();
-      if (TplgField* f = ds.FindField(cb.dataField); f != nullptr && ds.CanModify()) {
+      if (TplgField* f = PoleProZapis(cb.dataField)) {
         f->SetText(cb.Text());
       }
     };
@@ -318,12 +318,9 @@ void TfrmPlgEditor::SetLabelAndDBEdit(ui::Label& aLabel, ui::Control& aDBEdit,
       }
     }
     rg.OnClick = [this, &rg] {
-      if (FNacitamOvladace || rg.ItemIndex() < 0 ||
-          rg.ItemIndex() >= static_cast<int>(rg.items.size())) {
-        return;
-      }
-      TplgQuery& ds = DataSet();
-      if (TplgField* f = ds.FindField(rg.dataField); f != nullptr && ds.CanModify()) {
+      TplgField* f = PoleProZapis(rg.dataField);
+      if (f != nullptr && rg.ItemIndex() >= 0 &&
+          rg.ItemIndex() < static_cast<int>(rg.items.size())) {
         f->SetText(rg.items[static_cast<std::size_t>(rg.ItemIndex())]);
       }
     };
@@ -334,11 +331,7 @@ void TfrmPlgEditor::SetLabelAndDBEdit(ui::Label& aLabel, ui::Control& aDBEdit,
       m.hint = atribut->Hint;
     }
     m.OnChange = [this, &m] {
-      if (FNacitamOvladace) {
-        return;
-      }
-      TplgQuery& ds = DataSet();
-      if (TplgField* f = ds.FindField(m.dataField); f != nullptr && ds.CanModify()) {
+      if (TplgField* f = PoleProZapis(m.dataField)) {
         f->SetText(m.Text());
       }
     };

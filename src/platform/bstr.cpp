@@ -11,15 +11,6 @@ namespace plg {
 
 namespace {
 
-// Whether every byte is below 0x80; no early exit, so that the loop runs vectorised.
-bool JenAscii(std::string_view s) {
-  unsigned char vse = 0;
-  for (const char c : s) {
-    vse |= static_cast<unsigned char>(c);
-  }
-  return vse < 0x80;
-}
-
 constexpr std::uint64_t kHorniBity = 0x8080808080808080ULL;
 
 // Writes the UTF-16 units of the text to `out`, which has room for s.size() units (no UTF-8
@@ -70,7 +61,7 @@ void ZapisAscii(std::string_view s, char16_t* out) {
 
 std::u16string Utf8ToUtf16(std::string_view s) {
   std::u16string out(s.size(), u'\0');
-  if (JenAscii(s)) {
+  if (utf8::JenAscii(s)) {
     ZapisAscii(s, out.data());
   } else {
     out.resize(ZapisUtf16(s, out.data()));
@@ -110,7 +101,7 @@ std::string BstrToUtf8(BSTR value) {
 BSTR Utf8ToBstr(std::string_view utf8) {
   // ASCII goes straight into the new string; other text through a buffer of its units.
   BSTR result = nullptr;
-  if (JenAscii(utf8)) {
+  if (utf8::JenAscii(utf8)) {
     result = SysAllocStringLen(nullptr, static_cast<UINT>(utf8.size()));
     if (result != nullptr) {
       ZapisAscii(utf8, reinterpret_cast<char16_t*>(result));

@@ -56,12 +56,8 @@ void Pridej(std::string& out, char32_t cp) {
 }
 
 int PocetZnaku(std::string_view text) {
-  // ASCII, the usual text, has a character per byte; the check runs vectorised.
-  unsigned char vse = 0;
-  for (const char c : text) {
-    vse |= static_cast<unsigned char>(c);
-  }
-  if (vse < 0x80) {
+  // ASCII, the usual text, has a character per byte.
+  if (JenAscii(text)) {
     return static_cast<int>(text.size());
   }
   int n = 0;

@@ -18,6 +18,16 @@ char32_t Dalsi(std::string_view text, std::size_t& i);
 // Appends the UTF-8 form of a code point (a surrogate or a value above U+10FFFF as U+FFFD).
 void Pridej(std::string& out, char32_t cp);
 
+// Whether every byte is below 0x80 (ASCII, the same in UTF-8 and every supported code page).
+// No early exit, so that the loop runs vectorised.
+inline bool JenAscii(std::string_view text) {
+  unsigned char vse = 0;
+  for (const char c : text) {
+    vse |= static_cast<unsigned char>(c);
+  }
+  return vse < 0x80;
+}
+
 // Number of code points.
 int PocetZnaku(std::string_view text);
 // Number of UTF-16 units, as Windows and the host's Unicode columns count a text.

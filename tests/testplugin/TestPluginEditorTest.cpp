@@ -12,12 +12,12 @@
 #include "definition/plgType.h"
 #include "forms/plgEdit.h"
 #include "sim/SimHost.h"
+#include "support/DesetinnaCarka.h"
 #include "ui/uiHeadless.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <deque>
 #include <functional>
 #include <map>
@@ -460,15 +460,10 @@ TEST_F(TestPluginEditor, OkOnARecordDeletedMeanwhileSaysSoAndWritesNothing) {
 }
 
 TEST_F(TestPluginEditor, NumbersReachTheStatementsWithAPointUnderACommaLocale) {
-  std::string puvodni = std::setlocale(LC_NUMERIC, nullptr);
-  if (std::setlocale(LC_NUMERIC, "cs_CZ.UTF-8") == nullptr) {
-    GTEST_SKIP() << "no cs_CZ.UTF-8 locale (scripts/setup generates it)";
+  const plgtest::DesetinnaCarka carka;
+  if (!carka.Plati()) {
+    GTEST_SKIP() << "no locale with a decimal comma (scripts/setup generates cs_CZ.UTF-8)";
   }
-  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
-  struct Vrat {
-    std::string& jazyk;
-    ~Vrat() { std::setlocale(LC_NUMERIC, jazyk.c_str()); }
-  } vrat{puvodni};
   fronta.push_back([](ui::Form& f) {
     Napis(f, "EditNazev", "Stůl");
     Napis(f, "EditCena", "12,5");

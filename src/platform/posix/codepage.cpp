@@ -2,6 +2,7 @@
 
 #include "platform/bstr.h"
 #include "platform/exceptions.h"
+#include "platform/utf8.h"
 
 #include <array>
 
@@ -52,15 +53,6 @@ const std::array<char16_t, 128>& tableFor(int codePage) {
   }
 }
 
-// ASCII is the same in every supported code page and in UTF-8.
-bool isAscii(std::string_view text) {
-  unsigned char all = 0; // no early exit: the loop runs vectorised
-  for (const char c : text) {
-    all |= static_cast<unsigned char>(c);
-  }
-  return all < 0x80;
-}
-
 } // namespace
 
 int SystemAnsiCodePage() {
@@ -71,7 +63,7 @@ std::string CodePageToUtf8(std::string_view bytes, int codePage) {
   if (codePage != 65001) {
     tableFor(codePage); // an unsupported code page fails for any text
   }
-  if (isAscii(bytes)) {
+  if (utf8::JenAscii(bytes)) {
     return std::string(bytes);
   }
   if (codePage == 65001) {
@@ -91,7 +83,7 @@ std::string Utf8ToCodePage(std::string_view utf8, int codePage) {
   if (codePage != 65001) {
     tableFor(codePage);
   }
-  if (isAscii(utf8)) {
+  if (utf8::JenAscii(utf8)) {
     return std::string(utf8);
   }
   const std::u16string wide = Utf8ToUtf16(utf8);
