@@ -198,4 +198,45 @@ TEST_F(OknaTest, ComboBoxItemsAndChoiceSyncBothWays) {
   EXPECT_EQ(vybranaPoZmene, CB_ERR);
 }
 
+// A group box paints only its frame and caption: the space between the choices of a radio
+// group takes the background of the window it stands on, and never keeps what the surface
+// held before (black on a new one).
+TEST_F(OknaTest, RadioGroupFillsTheSpaceBetweenItsChoices) {
+  plg::ui::Form form("TfrmVolba");
+  form.SetCaption("Zkouška voleb");
+  form.SetBounds({0, 0, 300, 160});
+  plg::ui::RadioGroup volba(&form, "Volba");
+  volba.SetCaption("Priorita");
+  volba.SetBounds({10, 10, 260, 60});
+  volba.items = {"Nízká", "Vysoká"};
+  volba.columns = 2;
+  volba.SetEnabled(false);
+  COLORREF vRohu = CLR_INVALID;
+  Hrac uzivatel([&] {
+    HWND h = OknoSTitulkem("Zkouška voleb");
+    HWND skupina = h != nullptr ? Tlacitko(h, "Priorita") : nullptr;
+    if (skupina == nullptr) {
+      return true;
+    }
+    RECT r;
+    GetClientRect(skupina, &r);
+    HDC obrazovka = GetDC(skupina);
+    HDC dc = CreateCompatibleDC(obrazovka);
+    HBITMAP bmp = CreateCompatibleBitmap(obrazovka, r.right, r.bottom);
+    HGDIOBJ stara = SelectObject(dc, bmp);
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    SendMessageW(skupina, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    vRohu = GetPixel(dc, 3, r.bottom - 4); // inside the frame, below the choices
+    SelectObject(dc, stara);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    ReleaseDC(skupina, obrazovka);
+    form.SetModalResult(plg::ui::mrOk);
+    return false;
+  });
+  EXPECT_EQ(form.ShowModal(), plg::ui::mrOk);
+  ASSERT_FALSE(uzivatel.Vyprselo());
+  EXPECT_EQ(vRohu, GetSysColor(COLOR_BTNFACE));
+}
+
 } // namespace

@@ -48,6 +48,18 @@ LRESULT CALLBACK VolbyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, 
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
       return SendMessageW(GetParent(hwnd), msg, wp, lp);
+    case WM_ERASEBKGND: {
+      // A group box paints only its frame and caption, and its parent clips it out: the space
+      // between the item buttons takes the parent's background, or it keeps whatever the
+      // surface held.
+      auto stetec = reinterpret_cast<HBRUSH>(
+          SendMessageW(GetParent(hwnd), WM_CTLCOLORSTATIC, wp, reinterpret_cast<LPARAM>(hwnd)));
+      RECT r;
+      GetClientRect(hwnd, &r);
+      FillRect(reinterpret_cast<HDC>(wp), &r,
+               stetec != nullptr ? stetec : GetSysColorBrush(COLOR_BTNFACE));
+      return TRUE;
+    }
     default:
       break;
     }
